@@ -1,0 +1,80 @@
+// The whole default run beside the same number of bare exponentials on arguments of the same
+// range; the ratio of the two is what the search's bookkeeping costs on top of exp.
+
+#include "model/characteristicrun.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <random>
+#include <vector>
+
+namespace {
+
+long defaultEvaluations()
+{
+    static const long count = model::runCharacteristic(model::CellParameters{}).evaluations;
+    return count;
+}
+
+void DefaultRun(benchmark::State &state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(model::runCharacteristic(model::CellParameters{}));
+    state.counters["evaluations"] = static_cast<double>(defaultEvaluations());
+}
+
+void BareExp(benchmark::State &state)
+{
+    // The default cell's arguments q(V - Rs I)/(n k T) lie between about -6 and 31.
+    std::mt19937_64 random(1);
+    std::uniform_real_distribution<double> argument(-6.0, 31.0);
+    std::vector<double> arguments(static_cast<std::size_t>(defaultEvaluations()));
+    for (double &x : arguments)
+        x = argument(random);
+    for (auto _ : state) {
+        double sum = 0;
+        for (double x : arguments)
+            sum += std::exp(x);
+        benchmark::DoNotOptimize(sum);
+    }
+    state.counters["evaluations"] = static_cast<double>(arguments.size());
+}
+
+BENCHMARK(DefaultRun)->Unit(benchmark::kMillisecond);
+BENCHMARK(BareExp)->Unit(benchmark::kMillisecond);
+
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run &run : runs) {
+            if (run.run_name.function_name == "DefaultRun")
+                m_run = run.GetAdjustedRealTime();
+            if (run.run_name.function_name == "BareExp")
+                m_exp = run.GetAdjustedRealTime();
+        }
+    }
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        if (m_run > 0 && m_exp > 0)
+            std::printf("default run / bare exponentials: %.2f\n", m_run / m_exp);
+    }
+
+private:
+    double m_run = 0;
+    double m_exp = 0;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+}

@@ -1,0 +1,38 @@
+#include "model/characteristicrun.h"
+
+#include "model/figuretracker.h"
+#include "model/sweep.h"
+
+namespace model {
+
+NoConvergenceError::NoConvergenceError()
+    : std::runtime_error("どの電圧でも電流が収束しませんでした")
+{
+}
+
+RunOutcome runCharacteristic(const CellParameters &p, const RunHooks &hooks)
+{
+    RunOutcome outcome;
+    FigureTracker tracker;
+    tracker.reset();
+    fp::LimitedExp exp(hooks.expOverflow);
+    outcome.evaluations = runSweep(p, exp, [&](const SweepPoint &point) {
+        ++outcome.points;
+        if (hooks.everyPoint)
+            hooks.everyPoint(point);
+        if (!point.converged) {
+            ++outcome.unconverged;
+            return;
+        }
+        tracker.addPoint(point.V, point.I);
+        if (hooks.plot)
+            hooks.plot(point);
+    });
+    if (outcome.unconverged == outcome.points)
+        throw NoConvergenceError();
+    tracker.finish(p.S);
+    outcome.figures = tracker.figures();
+    return outcome;
+}
+
+} // namespace model

@@ -1,0 +1,37 @@
+#pragma once
+// One whole characteristic, shared by the window and the command line: the sweep feeds each
+// converged point to the figure tracker and then to the plot, and the tracker is finished at
+// the end.
+
+#include "model/cellparameters.h"
+
+#include <functional>
+#include <stdexcept>
+
+namespace model {
+
+/// No voltage of the sweep found its current.
+class NoConvergenceError : public std::runtime_error {
+public:
+    NoConvergenceError();
+};
+
+/// What the caller may watch during a run.
+struct RunHooks {
+    std::function<void(const SweepPoint &)> plot;       ///< each converged point, after the tracker
+    std::function<void(const SweepPoint &)> everyPoint; ///< each swept point, converged or not
+    std::function<void()> expOverflow;                  ///< the exponential overflowed (once per run)
+};
+
+/// The figures of a finished run with its point counts.
+struct RunOutcome {
+    CurveFigures figures;
+    int points = 0;
+    int unconverged = 0;
+    long evaluations = 0;
+};
+
+/// Runs one characteristic; throws the faults of the computation and NoConvergenceError.
+RunOutcome runCharacteristic(const CellParameters &p, const RunHooks &hooks = {});
+
+} // namespace model

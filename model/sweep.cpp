@@ -1,0 +1,167 @@
+#include "model/sweep.h"
+
+#include "platform/fpfault.h"
+#include "platform/heldsum.h"
+
+#include <cmath>
+
+namespace model {
+
+using fp::held;
+using LD = long double;
+
+CellModel::CellModel(const CellParameters &p, fp::LimitedExp &exp)
+    : m_p(p)
+    , m_exp(exp)
+    , m_Io(held(LD(p.Jo) * p.S))
+    // n*k*T is the same at every evaluation; holding it once keeps the order of its fault,
+    // since nothing before it in the first evaluation can fault.
+    , m_b(held(LD(p.n) * sweep::k * p.T))
+    , m_photocurrent(LD(p.Jph) * p.S)
+{
+}
+
+CellModel::Evaluation CellModel::evaluate(double V, double I) const
+{
+    const LD drop = V - LD(m_p.Rs) * I;
+    const double a = held(drop * sweep::q);
+    const double e = m_exp(held(fp::quotient(a, m_b)));
+    const double D = held(fp::product(LD(e) - 1, m_Io));
+    return {fp::sum(D - m_photocurrent, fp::quotient(drop, m_p.Rsh)), e};
+}
+
+long double CellModel::residualSlope(double e) const
+{
+    return 1 + LD(m_p.Rs) * (LD(m_Io) * e * sweep::q / m_b + 1 / LD(m_p.Rsh));
+}
+
+long double CellModel::residualTolerance(long double F) const
+{
+    // Far above the rounding of one evaluation (an exponential argument below 700 is held to
+    // about 1e-13 relative), far below the acceptance window for currents of the sweep's range.
+    return 1e-9L * (1e-6L + std::fabs(F) + std::fabs(m_photocurrent) + m_Io);
+}
+
+bool CellModel::isTame() const
+{
+    if (!(m_p.Rs >= 0 && m_Io >= 0 && std::isnormal(m_b) && m_b > 0 && m_p.Rsh != 0))
+        return false;
+    // Bounds over every voltage and candidate the sweep can reach.
+    const LD maxDrop = 0.81L + LD(m_p.Rs) * 0.0056L;
+    const LD maxArgument = maxDrop * sweep::q / m_b;
+    if (!(maxArgument < 700))
+        return false;
+    const LD bound = 1e290L;
+    return std::exp(maxArgument) * m_Io < bound && std::fabs(m_photocurrent) < bound &&
+           maxDrop / std::fabs(LD(m_p.Rsh)) < bound;
+}
+
+namespace {
+
+double nextCandidate(double I)
+{
+    return fp::heldSum(I, sweep::currentStep);
+}
+
+// The residual r(I) = I - F(V, I) is concave in I when the cell is tame: F's diode term falls
+// ever more slowly as the candidate rises. So the tangent at a rejected candidate bounds every
+// later residual from above, and the lower of two residuals bounds every residual between them
+// from below. Candidates that these bounds keep outside the acceptance window cannot be
+// accepted and are passed over; the candidates themselves are still stepped one by one, so
+// the accepted candidate, its current and the next voltage's start are those of the plain walk.
+class BoundedWalk {
+public:
+    explicit BoundedWalk(const CellModel &model)
+        : m_model(model)
+    {
+    }
+
+    /// The candidate after a rejected one at I, passing over those that cannot be accepted; counts them in `tried`.
+    double next(double V, double I, double r, const CellModel::Evaluation &at, long &tried) const
+    {
+        const LD tolerance = m_model.residualTolerance(at.F);
+        if (r <= -sweep::acceptance) {
+            const LD headroom = -LD(sweep::acceptance) - tolerance - r;
+            const LD slope = m_model.residualSlope(at.e) * (1 + 1e-6L);
+            if (headroom <= 0)
+                return nextCandidate(I);
+            const LD reach = slope > 0 ? headroom / slope : HUGE_VALL;
+            return stepWithin(I, reach, tried);
+        }
+        if (r >= LD(sweep::acceptance) + tolerance)
+            return beyondFalling(V, I, tried);
+        return nextCandidate(I);
+    }
+
+private:
+    // Steps past every candidate within `reach` of I, stopping on the last candidate of the
+    // search at the latest, which must be tried for the point's current.
+    static double stepWithin(double I, LD reach, long &tried)
+    {
+        double J = nextCandidate(I);
+        for (;;) {
+            const double after = nextCandidate(J);
+            if (after > sweep::lastCandidate || !(J - LD(I) <= reach))
+                return J;
+            ++tried;
+            J = after;
+        }
+    }
+
+    // A residual above the window that is still above it at the last candidate stays above it
+    // everywhere between; otherwise walk on plainly.
+    double beyondFalling(double V, double I, long &tried) const
+    {
+        long passed = 0;
+        double last = I;
+        for (double J = nextCandidate(I); J <= sweep::lastCandidate; J = nextCandidate(J)) {
+            last = J;
+            ++passed;
+        }
+        if (passed < 2)
+            return nextCandidate(I);
+        const CellModel::Evaluation end = m_model.evaluate(V, last);
+        const double r = held(last - end.F);
+        if (r >= LD(sweep::acceptance) + m_model.residualTolerance(end.F)) {
+            tried += passed - 1;
+            return last;
+        }
+        return nextCandidate(I);
+    }
+
+    const CellModel &m_model;
+};
+
+} // namespace
+
+long runSweep(const CellParameters &p, fp::LimitedExp &exp,
+              const std::function<void(const SweepPoint &)> &consumer, SearchMode mode)
+{
+    const CellModel model(p, exp);
+    const bool bounded = mode == SearchMode::Bounded && model.isTame();
+    const BoundedWalk walk(model);
+    double start = sweep::firstCandidate;
+    double last = 0;
+    long tried = 0;
+    for (double V = sweep::firstVoltage; V <= sweep::lastVoltage;
+         V = fp::heldSum(V, sweep::voltageStep)) {
+        double I = start;
+        bool converged = false;
+        while (I <= sweep::lastCandidate) {
+            ++tried;
+            const CellModel::Evaluation at = model.evaluate(V, I);
+            const double r = held(I - at.F);
+            last = held(at.F);
+            if (-sweep::acceptance < r && r < sweep::acceptance) {
+                converged = true;
+                break;
+            }
+            I = bounded ? walk.next(V, I, r, at, tried) : nextCandidate(I);
+        }
+        consumer(SweepPoint{V, last, converged});
+        start = I;
+    }
+    return tried;
+}
+
+} // namespace model
