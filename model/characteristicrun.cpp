@@ -27,7 +27,7 @@ RunOutcome runCharacteristic(const CellParameters &p, const RunHooks &hooks)
         tracker.addPoint(point.V, point.I);
         if (hooks.plot)
             hooks.plot(point);
-    });
+    }, SearchMode::Bounded, hooks.candidateBudget);
     if (outcome.unconverged == outcome.points)
         throw NoConvergenceError();
     tracker.finish(p.S);

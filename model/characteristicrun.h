@@ -21,6 +21,7 @@ struct RunHooks {
     std::function<void(const SweepPoint &)> plot;       ///< each converged point, after the tracker
     std::function<void(const SweepPoint &)> everyPoint; ///< each swept point, converged or not
     std::function<void()> expOverflow;                  ///< the exponential overflowed (once per run)
+    long candidateBudget = 0;                           ///< above 0: stop with BudgetExceeded past this many candidates
 };
 
 /// The figures of a finished run with its point counts.

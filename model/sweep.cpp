@@ -134,8 +134,13 @@ private:
 
 } // namespace
 
+BudgetExceeded::BudgetExceeded()
+    : std::runtime_error("the run tried more candidates than its budget")
+{
+}
+
 long runSweep(const CellParameters &p, fp::LimitedExp &exp,
-              const std::function<void(const SweepPoint &)> &consumer, SearchMode mode)
+              const std::function<void(const SweepPoint &)> &consumer, SearchMode mode, long budget)
 {
     const CellModel model(p, exp);
     const bool bounded = mode == SearchMode::Bounded && model.isTame();
@@ -157,6 +162,8 @@ long runSweep(const CellParameters &p, fp::LimitedExp &exp,
                 break;
             }
             I = bounded ? walk.next(V, I, r, at, tried) : nextCandidate(I);
+            if (budget > 0 && tried > budget)
+                throw BudgetExceeded();
         }
         consumer(SweepPoint{V, last, converged});
         start = I;

@@ -7,6 +7,7 @@
 #include "platform/limitedexp.h"
 
 #include <functional>
+#include <stdexcept>
 
 
 namespace model {
@@ -58,9 +59,16 @@ enum class SearchMode {
     Bounded, ///< pass over candidates that provably cannot be accepted (same points, same faults)
 };
 
+/// A run stopped because it tried more candidates than its budget allowed.
+class BudgetExceeded : public std::runtime_error {
+public:
+    BudgetExceeded();
+};
+
 /// Sweeps one characteristic, hands every point in voltage order to `consumer`, and returns the number of candidates tried.
+/// A budget above 0 ends the run with BudgetExceeded once more candidates were tried.
 long runSweep(const CellParameters &p, fp::LimitedExp &exp,
               const std::function<void(const SweepPoint &)> &consumer,
-              SearchMode mode = SearchMode::Bounded);
+              SearchMode mode = SearchMode::Bounded, long budget = 0);
 
 } // namespace model

@@ -1,4 +1,5 @@
 #include "model/characteristicrun.h"
+#include "model/sweep.h"
 #include "platform/fpfault.h"
 
 #include <gtest/gtest.h>
@@ -119,6 +120,19 @@ TEST(CharacteristicRun, RepeatedRunsAgreeToTheBit)
     const model::RunOutcome a = model::runCharacteristic(CellParameters{});
     const model::RunOutcome b = model::runCharacteristic(CellParameters{});
     EXPECT_EQ(std::memcmp(&a.figures, &b.figures, sizeof a.figures), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST(CharacteristicRun, CandidateBudgetStopsALongRun)
+{
+    model::RunHooks hooks;
+    hooks.candidateBudget = 100000;
+    EXPECT_THROW(model::runCharacteristic(CellParameters{}, hooks), model::BudgetExceeded);
+    hooks.candidateBudget = 2000000;
+    EXPECT_NO_THROW(model::runCharacteristic(CellParameters{}, hooks));
 }
 
 } // namespace
