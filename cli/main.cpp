@@ -1,6 +1,7 @@
 // mirelka-cli: the same run as the window's Start, with the figures written to standard output.
 
 #include "cli/clioptions.h"
+#include "cli/pngchart.h"
 #include "model/characteristicrun.h"
 #include "model/figurelist.h"
 #include "platform/messagetext.h"
@@ -9,6 +10,7 @@
 #include <cmath>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -69,6 +71,11 @@ int run(const cli::Options &options)
     hooks.expOverflow = [] { std::cerr << "mirelka-cli: exp: OVERFLOW error\n"; };
     if (!options.pointsFile.empty())
         hooks.everyPoint = [&points](const model::SweepPoint &p) { points.push_back(p); };
+    std::optional<cli::PngChart> png;
+    if (!options.pngFile.empty()) {
+        png.emplace();
+        hooks.plot = [&png](const model::SweepPoint &p) { png->plot(p); };
+    }
 
     const bool pointsToStdout = options.pointsFile == "-";
     auto flushPoints = [&]() -> bool {
@@ -88,15 +95,25 @@ int run(const cli::Options &options)
         return true;
     };
 
+    auto savePng = [&]() -> bool {
+        if (!png || png->save(options.pngFile))
+            return true;
+        fail("cannot write '" + options.pngFile + "'.");
+        return false;
+    };
+
     model::RunOutcome outcome;
     try {
         outcome = model::runCharacteristic(readParameters(options), hooks);
     } catch (const std::exception &e) {
         flushPoints();
+        savePng();
         fail(e.what());
         return 1;
     }
-    if (!flushPoints())
+    const bool pointsWritten = flushPoints();
+    const bool pngWritten = savePng();
+    if (!pointsWritten || !pngWritten)
         return 1;
     if (pointsToStdout)
         return 0;

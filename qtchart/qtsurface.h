@@ -33,6 +33,8 @@ public:
     void setPixel(chart::Coord x, chart::Coord y, chart::Rgb color) override;
 
 private:
+    void notifyChanged();
+
     QImage m_image;
     QFont m_font;
     chart::Rgb m_brush = chart::white;

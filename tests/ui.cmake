@@ -1,0 +1,27 @@
+# The window tests: Qt Test programs on the offscreen platform, and one on a real X server.
+set(mirelka_ui_tests form1 startcommand aboutbox application screen)
+foreach(unit IN LISTS mirelka_ui_tests)
+  add_executable(ui_${unit}_test ${CMAKE_CURRENT_LIST_DIR}/${unit}_test.cpp)
+  target_link_libraries(ui_${unit}_test PRIVATE mirelkaui Qt6::Test)
+endforeach()
+
+# The default texts are read with a decimal point; one more run checks a locale's comma.
+set(mirelka_offscreen "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8")
+foreach(unit form1 startcommand aboutbox application)
+  add_test(NAME ui_${unit}_test COMMAND ui_${unit}_test)
+  set_tests_properties(ui_${unit}_test PROPERTIES ENVIRONMENT "${mirelka_offscreen}")
+endforeach()
+add_test(NAME ui_startcommand_comma_test COMMAND ui_startcommand_test startUsesTheLocaleSeparator)
+set_tests_properties(ui_startcommand_comma_test PROPERTIES
+  ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=de_DE.UTF-8")
+
+find_program(XVFB_RUN xvfb-run)
+if(XVFB_RUN)
+  add_test(NAME ui_screen_test
+    COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:ui_screen_test>)
+  set_tests_properties(ui_screen_test PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=xcb;LC_ALL=C.UTF-8")
+else()
+  add_test(NAME ui_screen_test
+    COMMAND ${CMAKE_COMMAND} -E echo "xvfb-run not found: the window test on an X server is skipped")
+  set_tests_properties(ui_screen_test PROPERTIES SKIP_REGULAR_EXPRESSION "skipped")
+endif()

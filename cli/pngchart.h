@@ -1,0 +1,31 @@
+#pragma once
+// --png: the window's chart drawn off screen onto a Qt surface and written as a PNG file.
+
+#include "chart/curvechart.h"
+#include "qtchart/qtsurface.h"
+
+#include <QGuiApplication>
+
+#include <memory>
+#include <string>
+
+namespace cli {
+
+class PngChart {
+public:
+    /// Starts an off-screen Qt application and draws the empty chart.
+    PngChart();
+    ~PngChart();
+
+    /// Plots one point as the window's chart does.
+    void plot(const model::SweepPoint &point);
+    /// Writes the chart drawn so far; false when the file cannot be written.
+    bool save(const std::string &fileName) const;
+
+private:
+    std::unique_ptr<QGuiApplication> m_application;
+    QtSurface m_surface;
+    chart::CurveChart m_chart;
+};
+
+} // namespace cli

@@ -1,0 +1,52 @@
+#include "ui/mirelkaapplication.h"
+
+#include "platform/messagetext.h"
+#include "qtchart/chartfont.h"
+#include "ui/messageboxhook.h"
+
+namespace {
+constexpr const char *expOverflowText = "exp: OVERFLOW error";
+} // namespace
+
+MirelkaApplication::MirelkaApplication(int &argc, char **argv)
+    : QApplication(argc, argv)
+    , m_executablePath(argc > 0 ? argv[0] : "")
+{
+    installFontSubstitutions();
+}
+
+MirelkaApplication *MirelkaApplication::instance()
+{
+    return qobject_cast<MirelkaApplication *>(QCoreApplication::instance());
+}
+
+bool MirelkaApplication::notify(QObject *receiver, QEvent *event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception &error) {
+        showError(error);
+        return false;
+    }
+}
+
+void MirelkaApplication::showError(const std::exception &error) const
+{
+    showMessageBox(QMessageBox::Critical, QString::fromStdString(fp::applicationTitle(m_executablePath)),
+                   QString::fromStdString(fp::withFullStop(error.what())));
+}
+
+void MirelkaApplication::showExpOverflow() const
+{
+    showMessageBox(QMessageBox::Critical, QString::fromStdString(fp::fileName(m_executablePath)),
+                   QString::fromUtf8(expOverflowText));
+}
+
+void runHandler(const std::function<void()> &handler)
+{
+    try {
+        handler();
+    } catch (const std::exception &error) {
+        MirelkaApplication::instance()->showError(error);
+    }
+}

@@ -1,0 +1,8 @@
+#include "ui/programicon.h"
+
+#include "ui/programicon.xpm"
+
+QPixmap programIcon()
+{
+    return QPixmap(programIconXpm);
+}
