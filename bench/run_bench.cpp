@@ -2,6 +2,7 @@
 // range; the ratio of the two is what the search's bookkeeping costs on top of exp.
 
 #include "model/characteristicrun.h"
+#include "model/sweep.h"
 
 #include <benchmark/benchmark.h>
 
@@ -25,6 +26,16 @@ void DefaultRun(benchmark::State &state)
     state.counters["evaluations"] = static_cast<double>(defaultEvaluations());
 }
 
+// The same sweep with every candidate evaluated: what the bounded search saves.
+void SteppedSweep(benchmark::State &state)
+{
+    for (auto _ : state) {
+        fp::LimitedExp exp;
+        benchmark::DoNotOptimize(model::runSweep(model::CellParameters{}, exp, [](const model::SweepPoint &) {},
+                                                 model::SearchMode::Stepped));
+    }
+}
+
 void BareExp(benchmark::State &state)
 {
     // The default cell's arguments q(V - Rs I)/(n k T) lie between about -6 and 31.
@@ -43,6 +54,7 @@ void BareExp(benchmark::State &state)
 }
 
 BENCHMARK(DefaultRun)->Unit(benchmark::kMillisecond);
+BENCHMARK(SteppedSweep)->Unit(benchmark::kMillisecond);
 BENCHMARK(BareExp)->Unit(benchmark::kMillisecond);
 
 class RatioReporter : public benchmark::ConsoleReporter {
