@@ -25,3 +25,16 @@ else()
     COMMAND ${CMAKE_COMMAND} -E echo "xvfb-run not found: the window test on an X server is skipped")
   set_tests_properties(ui_screen_test PROPERTIES SKIP_REGULAR_EXPRESSION "skipped")
 endif()
+
+# Hundreds of Starts with sensible and malformed texts on one window.
+add_executable(ui_stress_test ${CMAKE_CURRENT_LIST_DIR}/stress_test.cpp)
+target_link_libraries(ui_stress_test PRIVATE mirelkaui Qt6::Test)
+add_test(NAME ui_stress_test COMMAND ui_stress_test)
+set_tests_properties(ui_stress_test PROPERTIES ENVIRONMENT "${mirelka_offscreen}")
+
+# The window program's own entry driven through one session: Start, a failing Start, the About
+# box, the exit button. scripts/leakcheck.sh runs it under LeakSanitizer.
+add_executable(mirelka_window_session ${PROJECT_SOURCE_DIR}/ui/main.cpp ${CMAKE_CURRENT_LIST_DIR}/windowsession.cpp)
+target_link_libraries(mirelka_window_session PRIVATE mirelkaui Qt6::Test)
+add_test(NAME ui_window_session_test COMMAND mirelka_window_session)
+set_tests_properties(ui_window_session_test PROPERTIES ENVIRONMENT "${mirelka_offscreen}" TIMEOUT 120)

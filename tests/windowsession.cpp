@@ -1,0 +1,122 @@
+// One whole session of the window program, linked with its own entry (ui/main.cpp): once the
+// event loop runs, a user opens the main window, starts with the default texts, starts with
+// a zero shunt resistance, opens and closes the About box and leaves by "プログラム終了".
+// The program then ends as it always does, so a leak checker sees everything it leaves behind.
+// A leak checker cannot see a lost widget (Qt keeps every widget reachable), so the session
+// also follows every QObject created after the application object through Qt's hooks for
+// tools, and after the entry has returned, none of them may still exist.
+// A step that goes differently ends the program with a fatal message.
+
+#include "ui/clicklabel.h"
+#include "ui/messageboxhook.h"
+#include "ui/unit1.h"
+#include "ui/unit2.h"
+
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+#include <mutex>
+#include <set>
+
+// Qt's table of hooks for tools (the interface object inspectors use); it has no public header.
+extern quintptr Q_DECL_IMPORT qtHookData[];
+
+namespace {
+
+constexpr std::size_t hookDataSize = 1;
+constexpr std::size_t addQObjectHook = 3;
+constexpr std::size_t removeQObjectHook = 4;
+
+// Every QObject created since the application object, until it is destroyed. The check runs
+// as the program's statics are destroyed, after the entry has returned.
+class LiveObjects {
+public:
+    static LiveObjects &instance()
+    {
+        static LiveObjects live;
+        return live;
+    }
+
+    void follow()
+    {
+        if (qtHookData[hookDataSize] <= removeQObjectHook)
+            qFatal("window session: this Qt offers no object hooks");
+        qtHookData[addQObjectHook] = reinterpret_cast<quintptr>(&added);
+        qtHookData[removeQObjectHook] = reinterpret_cast<quintptr>(&removed);
+    }
+
+    ~LiveObjects()
+    {
+        qtHookData[addQObjectHook] = 0;
+        qtHookData[removeQObjectHook] = 0;
+        QStringList left;
+        for (const QObject *object : m_objects)
+            left << QString::fromLatin1(object->metaObject()->className());
+        if (!left.isEmpty())
+            qFatal("window session: objects outlived the program: %s", qPrintable(left.join(", ")));
+    }
+
+private:
+    static void added(QObject *object)
+    {
+        LiveObjects &live = instance();
+        const std::lock_guard lock(live.m_mutex);
+        live.m_objects.insert(object);
+    }
+    static void removed(QObject *object)
+    {
+        LiveObjects &live = instance();
+        const std::lock_guard lock(live.m_mutex);
+        live.m_objects.erase(object);
+    }
+
+    std::mutex m_mutex;
+    std::set<const QObject *> m_objects;
+};
+
+QStringList &shownBoxes()
+{
+    static QStringList boxes;
+    return boxes;
+}
+
+void expect(bool condition, const char *step)
+{
+    if (!condition)
+        qFatal("window session: %s", step);
+}
+
+void runSession()
+{
+    expect(Form1 && AboutBox, "both windows exist");
+    expect(QTest::qWaitForWindowExposed(Form1), "the main window is shown");
+
+    QTest::mouseClick(Form1->Button1, Qt::LeftButton);
+    expect(Form1->Edit8->text() == "0.65529502" && shownBoxes().isEmpty(), "Start with the defaults fills the figures");
+
+    Form1->Edit5->setText("0");
+    QTest::mouseClick(Form1->Button1, Qt::LeftButton);
+    expect(shownBoxes() == QStringList{"0 による浮動小数点数除算."}, "Start with Rsh 0 shows one error box");
+
+    QTest::mouseClick(Form1->Label22, Qt::LeftButton, {}, QPoint(5, 5));
+    expect(AboutBox->isVisible() && QTest::qWaitForWindowExposed(AboutBox), "the heading shows the About box");
+    QTest::mouseClick(AboutBox->OKButton, Qt::LeftButton);
+    expect(!AboutBox->isVisible(), "OK hides the About box");
+
+    QTest::mouseClick(Form1->Button2, Qt::LeftButton);
+    expect(!Form1->isVisible(), "the exit button closes the main window");
+}
+
+// Runs as the application object is created, before the entry creates the windows.
+void startSession()
+{
+    LiveObjects::instance().follow();
+    setMessageBoxHook([](QMessageBox::Icon, const QString &, const QString &text) { shownBoxes() << text; });
+    QMetaObject::invokeMethod(QCoreApplication::instance(), runSession, Qt::QueuedConnection);
+}
+
+} // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(startSession)
