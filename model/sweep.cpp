@@ -77,7 +77,7 @@ public:
     }
 
     /// The candidate after a rejected one at I, passing over those that cannot be accepted; counts them in `tried`.
-    double next(double V, double I, double r, const CellModel::Evaluation &at, long &tried) const
+    double next(double V, double I, double r, const CellModel::Evaluation &at, long &tried)
     {
         const LD tolerance = m_model.residualTolerance(at.F);
         if (r <= -sweep::acceptance) {
@@ -109,27 +109,34 @@ private:
     }
 
     // A residual above the window that is still above it at the last candidate stays above it
-    // everywhere between; otherwise walk on plainly.
-    double beyondFalling(double V, double I, long &tried) const
+    // everywhere between; otherwise walk on plainly. Every candidate of a run is a step of the
+    // one walk from the first candidate, so the walk's last candidate is found once; and the
+    // check fails at most once per voltage, or a residual that falls through the window would
+    // step to the end of the walk from every candidate above it.
+    double beyondFalling(double V, double I, long &tried)
     {
-        long passed = 0;
-        double last = I;
-        for (double J = nextCandidate(I); J <= sweep::lastCandidate; J = nextCandidate(J)) {
-            last = J;
-            ++passed;
+        if (std::isnan(m_last)) {
+            m_last = I;
+            for (double J = nextCandidate(I); J <= sweep::lastCandidate; J = nextCandidate(J))
+                m_last = J;
         }
-        if (passed < 2)
+        const double last = m_last;
+        if (nextCandidate(I) >= last || m_failedAt == V)
             return nextCandidate(I);
         const CellModel::Evaluation end = m_model.evaluate(V, last);
         const double r = held(last - end.F);
         if (r >= LD(sweep::acceptance) + m_model.residualTolerance(end.F)) {
-            tried += passed - 1;
+            for (double J = nextCandidate(I); J < last; J = nextCandidate(J))
+                ++tried;
             return last;
         }
+        m_failedAt = V;
         return nextCandidate(I);
     }
 
     const CellModel &m_model;
+    double m_last = NAN;     // the walk's last candidate, once found
+    double m_failedAt = NAN; // the voltage whose residual at the last candidate is not above the window
 };
 
 } // namespace
@@ -144,7 +151,7 @@ long runSweep(const CellParameters &p, fp::LimitedExp &exp,
 {
     const CellModel model(p, exp);
     const bool bounded = mode == SearchMode::Bounded && model.isTame();
-    const BoundedWalk walk(model);
+    BoundedWalk walk(model);
     double start = sweep::firstCandidate;
     double last = 0;
     long tried = 0;

@@ -1,21 +1,14 @@
 #!/usr/bin/env bash
 # Looks for memory leaks in one whole window session: builds the window program with its
-# session driver (tests/windowsession.cpp) under AddressSanitizer in build-lsan/, runs the
+# session driver (tests/windowsession.cpp) under AddressSanitizer in build-asan/, runs the
 # session off-screen and, when xvfb-run is there, once more on an X server, and fails on any
 # leak LeakSanitizer finds that tests/leak.supp does not list, or on a QObject the session
 # leaves behind. The suppressions name only one-time allocations of the libraries below Qt.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-build=build-lsan
-sanitizer="-fsanitize=address"
-
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=g++ \
-    -DCMAKE_CXX_FLAGS="$sanitizer -fno-omit-frame-pointer" \
-    -DCMAKE_EXE_LINKER_FLAGS="$sanitizer" >/dev/null
-cmake --build "$build" -j "$(nproc)" --target mirelka_window_session
-
-session="$build/tests/mirelka_window_session"
+scripts/asanbuild.sh mirelka_window_session
+session=build-asan/tests/mirelka_window_session
 export LC_ALL=C.UTF-8
 # The system libraries have no frame pointers: the slow unwinder gives their allocations whole stacks.
 export ASAN_OPTIONS="detect_leaks=1:fast_unwind_on_malloc=0:malloc_context_size=40"

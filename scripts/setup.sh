@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 
 packages=(g++ cmake make pkg-config qt6-base-dev qt6-qpa-plugins libgl-dev fonts-ipafont-gothic)
 if [ "${1:-}" = "--test" ]; then
-  packages+=(libgtest-dev libbenchmark-dev xvfb xauth)
+  packages+=(libgtest-dev libbenchmark-dev xvfb xauth clang libclang-rt-14-dev)
 fi
 
 missing=()

@@ -144,7 +144,9 @@ TEST(QtSurface, DrawsByThePaintBoxPixelConventions)
              for (const auto &[x, y] : {std::pair<Coord, Coord>{-1, 0}, {8, 0}, {0, 6}, {0, -1},
                                         {-edge, edge}, {edge, -edge}}) {
                  s.setPixel(x, y, chart::red);
-                 s.textOut(x * 1000, y * 1000, "I [mA]");
+                 // Far along the same direction, without overflowing at the edges.
+                 const auto further = [](Coord c) { return c > -far && c < far ? c * 1000 : c; };
+                 s.textOut(further(x), further(y), "I [mA]");
              }
          },
          {"........",

@@ -1,5 +1,6 @@
 #include "model/sweep.h"
 #include "platform/fpfault.h"
+#include "platform/numbertext.h"
 
 #include <gtest/gtest.h>
 
@@ -110,6 +111,12 @@ TEST(Sweep, BoundedSearchEqualsTheStepByStepSearch)
         with(&CellParameters::Jo, v);
     for (double v : {0.1, 1.0, 0.0})
         with(&CellParameters::S, v);
+    // A residual that falls steeply (a negative shunt below Rs): from above the window it steps
+    // over it, from the first voltage on.
+    CellParameters falling = d;
+    falling.Rs = 100;
+    falling.Rsh = -1;
+    cells.push_back(falling);
     std::mt19937_64 random(2026);
     const auto uniform = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(random); };
     for (int i = 0; i < 16; ++i) {
@@ -127,10 +134,11 @@ TEST(Sweep, BoundedSearchEqualsTheStepByStepSearch)
     for (const CellParameters &p : cells) {
         const Sweep bounded = sweep(p, SearchMode::Bounded);
         const Sweep stepped = sweep(p, SearchMode::Stepped);
-        const std::string cell = "S=" + std::to_string(p.S) + " Jo=" + std::to_string(p.Jo) +
-                                 " Jph=" + std::to_string(p.Jph) + " Rs=" + std::to_string(p.Rs) +
-                                 " Rsh=" + std::to_string(p.Rsh) + " n=" + std::to_string(p.n) +
-                                 " T=" + std::to_string(p.T);
+        using fp::shortestText;
+        const std::string cell = "S=" + shortestText(p.S) + " Jo=" + shortestText(p.Jo) +
+                                 " Jph=" + shortestText(p.Jph) + " Rs=" + shortestText(p.Rs) +
+                                 " Rsh=" + shortestText(p.Rsh) + " n=" + shortestText(p.n) +
+                                 " T=" + shortestText(p.T);
         EXPECT_EQ(bounded.error, stepped.error) << cell;
         EXPECT_EQ(bounded.tried, stepped.tried) << cell;
         EXPECT_EQ(bounded.reports, stepped.reports) << cell;
