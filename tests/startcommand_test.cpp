@@ -47,6 +47,7 @@ void TestStartCommand::defaultStartFillsFiguresAndPlotsTheCurve()
     start(windows.form);
 
     QCOMPARE(resultTexts(windows.form), defaultResults);
+    QCOMPARE(windows.form.Edit14->cursorPosition(), 0); // its leading digits show
     const Pixels expected = expectedCurve(model::CellParameters{}, 250, 250);
     QVERIFY(expected.size() > 200);
     QCOMPARE(redPixels(chartArea(windows.form)), expected);

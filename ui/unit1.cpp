@@ -226,6 +226,8 @@ void TForm1::showFigures(const model::CurveFigures &figures)
         const model::FigureField &figure = model::figureFields[i];
         results[i]->setText(QString::fromStdString(
             fp::formatFloat(figures.*figure.value, figure.decimals, m_separator)));
+        // A figure longer than its field shows its leading digits, not its last ones.
+        results[i]->setCursorPosition(0);
     }
 }
 
