@@ -64,6 +64,11 @@ void fail(const std::string &message)
     std::cerr << "mirelka-cli: " << fp::withFullStop(message) << '\n';
 }
 
+void cannotWrite(const std::string &fileName)
+{
+    fail("cannot write '" + fileName + "'.");
+}
+
 int run(const cli::Options &options)
 {
     std::vector<model::SweepPoint> points;
@@ -89,7 +94,7 @@ int run(const cli::Options &options)
         writePoints(file, points);
         file.close();
         if (!file) {
-            fail("cannot write '" + options.pointsFile + "'");
+            cannotWrite(options.pointsFile);
             return false;
         }
         return true;
@@ -98,7 +103,7 @@ int run(const cli::Options &options)
     auto savePng = [&]() -> bool {
         if (!png || png->save(options.pngFile))
             return true;
-        fail("cannot write '" + options.pngFile + "'.");
+        cannotWrite(options.pngFile);
         return false;
     };
 
