@@ -17,15 +17,6 @@ namespace {
 
 constexpr char separator = '.';
 
-model::CellParameters readParameters(const cli::Options &options)
-{
-    model::CellParameters p;
-    double *fields[] = {&p.S, &p.Jo, &p.Jph, &p.Rs, &p.Rsh, &p.n, &p.T};
-    for (std::size_t i = 0; i < options.texts.size(); ++i)
-        *fields[i] = fp::textToFloat(options.texts[i], separator);
-    return p;
-}
-
 void writeFigures(std::ostream &out, const model::CurveFigures &figures)
 {
     for (const model::FigureField &field : model::figureFields) {
@@ -109,7 +100,7 @@ int run(const cli::Options &options)
 
     model::RunOutcome outcome;
     try {
-        outcome = model::runCharacteristic(readParameters(options), hooks);
+        outcome = model::runCharacteristic(model::readCellParameters(options.texts, separator), hooks);
     } catch (const std::exception &e) {
         flushPoints();
         savePng();

@@ -2,12 +2,24 @@
 
 #include "model/figuretracker.h"
 #include "model/sweep.h"
+#include "platform/numbertext.h"
 
 namespace model {
 
 NoConvergenceError::NoConvergenceError()
     : std::runtime_error("どの電圧でも電流が収束しませんでした")
 {
+}
+
+CellParameters readCellParameters(const ParameterTexts &texts, char separator)
+{
+    constexpr std::array<double CellParameters::*, 7> order{
+        &CellParameters::S, &CellParameters::Jo, &CellParameters::Jph, &CellParameters::Rs,
+        &CellParameters::Rsh, &CellParameters::n, &CellParameters::T};
+    CellParameters p;
+    for (std::size_t i = 0; i < order.size(); ++i)
+        p.*order[i] = fp::textToFloat(texts[i], separator);
+    return p;
 }
 
 RunOutcome runCharacteristic(const CellParameters &p, const RunHooks &hooks)

@@ -5,8 +5,10 @@
 
 #include "model/cellparameters.h"
 
+#include <array>
 #include <functional>
 #include <stdexcept>
+#include <string>
 
 namespace model {
 
@@ -31,6 +33,12 @@ struct RunOutcome {
     int unconverged = 0;
     long evaluations = 0;
 };
+
+/// The seven parameter texts in reading order: S, Jo, Jph, Rs, Rsh, n, T.
+using ParameterTexts = std::array<std::string, 7>;
+
+/// Reads the texts in order; the first that is not a number ends the reading with its error.
+CellParameters readCellParameters(const ParameterTexts &texts, char separator);
 
 /// Runs one characteristic; throws the faults of the computation and NoConvergenceError.
 RunOutcome runCharacteristic(const CellParameters &p, const RunHooks &hooks = {});

@@ -1,6 +1,7 @@
 #include "model/characteristicrun.h"
 #include "model/sweep.h"
 #include "platform/fpfault.h"
+#include "platform/numbertext.h"
 
 #include <gtest/gtest.h>
 
@@ -133,6 +134,24 @@ TEST(CharacteristicRun, CandidateBudgetStopsALongRun)
     EXPECT_THROW(model::runCharacteristic(CellParameters{}, hooks), model::BudgetExceeded);
     hooks.candidateBudget = 2000000;
     EXPECT_NO_THROW(model::runCharacteristic(CellParameters{}, hooks));
+}
+
+} // namespace
+
+namespace {
+
+TEST(CharacteristicRun, ParametersAreReadInOrderUntilTheFirstBadText)
+{
+    const CellParameters p = model::readCellParameters({"1", "2", "3", "4", "5", "6", "7"}, '.');
+    EXPECT_EQ(std::vector<double>({p.S, p.Jo, p.Jph, p.Rs, p.Rsh, p.n, p.T}),
+              std::vector<double>({1, 2, 3, 4, 5, 6, 7}));
+    try {
+        model::readCellParameters({"0.5", "x", "1e500", "", "y", "1", "300"}, '.');
+        FAIL() << "no error";
+    } catch (const fp::ConversionError &e) {
+        EXPECT_STREQ(e.what(), "'x' は浮動小数点数ではありません");
+    }
+    EXPECT_EQ(model::readCellParameters({"0,5", "1", "1", "1", "1", "1", "1"}, ',').S, 0.5);
 }
 
 } // namespace

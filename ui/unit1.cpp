@@ -202,20 +202,11 @@ void TForm1::handle(void (TForm1::*handler)())
 
 model::CellParameters TForm1::readParameters() const
 {
-    using model::CellParameters;
-    const std::array<std::pair<const QLineEdit *, double CellParameters::*>, 7> inputs{{
-        {Edit1, &CellParameters::S},
-        {Edit2, &CellParameters::Jo},
-        {Edit3, &CellParameters::Jph},
-        {Edit4, &CellParameters::Rs},
-        {Edit5, &CellParameters::Rsh},
-        {Edit6, &CellParameters::n},
-        {Edit7, &CellParameters::T},
-    }};
-    CellParameters parameters;
-    for (const auto &[field, value] : inputs)
-        parameters.*value = fp::textToFloat(field->text().toStdString(), m_separator);
-    return parameters;
+    const std::array<const QLineEdit *, 7> inputs{Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7};
+    model::ParameterTexts texts;
+    for (std::size_t i = 0; i < inputs.size(); ++i)
+        texts[i] = inputs[i]->text().toStdString();
+    return model::readCellParameters(texts, m_separator);
 }
 
 void TForm1::showFigures(const model::CurveFigures &figures)
