@@ -1,6 +1,7 @@
 #include "model/characteristicrun.h"
 
 #include "model/figuretracker.h"
+#include "model/parametertable.h"
 #include "model/sweep.h"
 #include "platform/numbertext.h"
 
@@ -13,12 +14,9 @@ NoConvergenceError::NoConvergenceError()
 
 CellParameters readCellParameters(const ParameterTexts &texts, char separator)
 {
-    constexpr std::array<double CellParameters::*, 7> order{
-        &CellParameters::S, &CellParameters::Jo, &CellParameters::Jph, &CellParameters::Rs,
-        &CellParameters::Rsh, &CellParameters::n, &CellParameters::T};
     CellParameters p;
-    for (std::size_t i = 0; i < order.size(); ++i)
-        p.*order[i] = fp::textToFloat(texts[i], separator);
+    for (std::size_t i = 0; i < parameterFields.size(); ++i)
+        p.*parameterFields[i].value = fp::textToFloat(texts[i], separator);
     return p;
 }
 

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "model/cellparameters.h"
+
+#include <array>
+
+namespace model {
+
+/// One of the seven cell parameters as every front end names, reads and explains it.
+struct ParameterField {
+    const char *name;                ///< option and column name: "S", "Jo", ...
+    double CellParameters::*value;   ///< where it lives
+    const char *unit;                ///< "" when it has none
+    const char *defaultText;         ///< the window's initial text, read like typed text
+    const char *description;         ///< a few words for help texts
+};
+
+/// The seven parameters in reading order (the order of the window's fields and of the CLI).
+inline constexpr std::array<ParameterField, 7> parameterFields{{
+    {"S", &CellParameters::S, "cm^2", "0.5", "cell area"},
+    {"Jo", &CellParameters::Jo, "A/cm^2", "1e-13", "saturation current density"},
+    {"Jph", &CellParameters::Jph, "A/cm^2", "10e-3", "photocurrent density"},
+    {"Rs", &CellParameters::Rs, "Ω", "10", "series resistance"},
+    {"Rsh", &CellParameters::Rsh, "Ω", "50e3", "shunt resistance"},
+    {"n", &CellParameters::n, "", "1", "diode ideality factor"},
+    {"T", &CellParameters::T, "K", "300", "cell temperature"},
+}};
+
+} // namespace model
