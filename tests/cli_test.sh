@@ -44,9 +44,9 @@ expect "S zero" 1 '' '^mirelka-cli: 不正な浮動小数点数演算命令\.$' 
 expect "input beyond a double" 1 '' '^mirelka-cli: 浮動小数点数のオーバーフロー\.$' -- --S 1e500
 expect "no convergence" 1 '' '^mirelka-cli: どの電圧でも電流が収束しませんでした\.$' -- --Jph 20e-3
 expect "exp overflow reported" 1 '' '^mirelka-cli: exp: OVERFLOW error$' -- --Rs 5000
-expect "points file not writable" 1 '' "^mirelka-cli: cannot write '$tmp/none/p\.csv'\.$" -- --points "$tmp/none/p.csv"
+expect "points file not writable" 1 '' "^mirelka-cli: cannot write '$tmp/none/p\.csv': No such file or directory\.$" -- --points "$tmp/none/p.csv"
 expect "unknown option" 2 '' '^usage: mirelka-cli ' -- --bogus
-expect "missing value" 2 '' "needs a value" -- --S
+expect "missing value" 2 '' '^mirelka-cli: --S: .*missing' -- --S
 expect "help" 0 '^usage: mirelka-cli ' '' -- --help
 expect "version" 0 '^mirelka-cli 1\.1$' '' -- --version
 
