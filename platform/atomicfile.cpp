@@ -40,7 +40,10 @@ int createTemporary(const std::string &file, std::string &temporary)
     for (int attempt = 0; attempt < nameAttempts; ++attempt) {
         char suffix[16];
         std::snprintf(suffix, sizeof suffix, ".%06llx", static_cast<unsigned long long>(random() & 0xffffff));
-        temporary = (path.parent_path() / ("." + path.filename().string() + suffix)).string();
+        std::string name = ".";
+        name += path.filename().string();
+        name += suffix;
+        temporary = (path.parent_path() / name).string();
         const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST)
             return fd;
