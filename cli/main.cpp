@@ -1,11 +1,11 @@
 // mirelka-cli: a registry of subcommands on CLI11.
 //
-// Map: each subcommand is a cli::Command in cli/<name>command.{h,cpp}; its constructor adds its
-// options to the CLI::App it is given (shared option groups: cli/options.h; outputs named on
-// the command line: cli/output.h). To add one, include its header and add a line to
-// `subcommands` below. `run` is also the default: its options sit on the top level as well, so
-// `mirelka-cli ARGS` is `mirelka-cli run ARGS`. Messages and exit statuses are settled here
-// (cli/clierror.h).
+// Map: each subcommand is a cli::Command in cli/<name>command.{h,cpp}; its constructor adds
+// its options to the CLI::App it is given (shared option groups: cli/options.h; outputs named
+// on the command line: cli/output.h; Ctrl+C in long work: cli/interruption.h). To add one,
+// include its header and add a line to `subcommands` below. `run` is also the default: its
+// options sit on the top level as well, so `mirelka-cli ARGS` is `mirelka-cli run ARGS`.
+// Messages and exit statuses are settled here (cli/clierror.h).
 
 #include "cli/clierror.h"
 #include "cli/helpformatter.h"
