@@ -94,11 +94,10 @@ int main(int argc, char **argv)
     }
     app.require_subcommand(0, 1);
 
-    CLI::App *chosen = &app;
     try {
         try {
             app.parse(argc, argv);
-            chosen = chosenApp(app);
+            const CLI::App *chosen = chosenApp(app);
             if (chosen != &app)
                 requireNoTopLevelOptions(app, *chosen);
             for (auto &[commandApp, command] : commands) {
@@ -118,7 +117,7 @@ int main(int argc, char **argv)
     } catch (const cli::CliError &e) {
         cli::printError(e.what());
         if (e.status() == ExitStatus::Usage) {
-            chosen = chosenApp(app);
+            const CLI::App *chosen = chosenApp(app);
             const std::string usage = formatter->make_usage(chosen, cli::commandName(*chosen));
             std::fwrite(usage.data(), 1, usage.size(), stderr);
         }
