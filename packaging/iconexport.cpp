@@ -61,6 +61,7 @@ std::vector<Block> blocksOf(const QImage &image)
     return blocks;
 }
 
+/// Writes the picture as an SVG of one square per pixel, transparent pixels left out.
 bool writeSvg(const QImage &image, const QString &fileName)
 {
     QFile file(fileName);
