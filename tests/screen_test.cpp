@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -99,7 +100,7 @@ void TestScreen::chartMenuSavesThePointsThroughTheDialog()
 {
     QTemporaryDir home;
     QVERIFY(home.isValid());
-    const QByteArray oldHome = qgetenv("HOME");
+    const auto restoreHome = qScopeGuard([oldHome = qgetenv("HOME")] { qputenv("HOME", oldHome); });
     qputenv("HOME", QFile::encodeName(home.path()));
     Windows windows;
     TForm1 &form = windows.form;
@@ -115,7 +116,6 @@ void TestScreen::chartMenuSavesThePointsThroughTheDialog()
     QVERIFY(menu->geometry().contains(form.PaintBox1->mapToGlobal(QPoint(126, 126))));
     DialogUser user("points"); // no extension typed
     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(menu->SavePointsItem).center());
-    qputenv("HOME", oldHome);
 
     QVERIFY(user.answered);
     QCOMPARE(user.startFolder, QDir(home.path()).absolutePath());
