@@ -7,6 +7,8 @@ ChartMenu::ChartMenu(QWidget *parent)
     SavePointsItem = addRunItem("CSV で保存(&C)...");
     CopyPointsItem = addRunItem("点列をコピー(&D)");
     CopyFiguresItem = addRunItem("結果をコピー(&R)");
+    addSeparator();
+    AnalysisItem = addAction(QString::fromUtf8("解析ウィンドウ(&A)..."));
     setRunShown(false);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The chart area's context menu: keep what the last Start showed. The run's commands wait for
-// the first Start; a command that needs no run goes after a separator.
+// the first Start; the analysis window, which needs no run, comes after a separator.
 
 #include "ui/savedialog.h"
 
@@ -23,6 +23,7 @@ public:
     QAction *SavePointsItem = nullptr;
     QAction *CopyPointsItem = nullptr;
     QAction *CopyFiguresItem = nullptr;
+    QAction *AnalysisItem = nullptr;
 
     /// Enables the commands that keep the last Start's picture, points and figures.
     void setRunShown(bool shown);

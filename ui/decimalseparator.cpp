@@ -1,5 +1,7 @@
 #include "ui/decimalseparator.h"
 
+#include "platform/numbertext.h"
+
 char decimalSeparator(const QLocale &locale)
 {
     const QString point = locale.decimalPoint();
@@ -11,4 +13,9 @@ char decimalSeparator(const QLocale &locale)
 QString withSeparator(const char *pointText, char separator)
 {
     return QString::fromLatin1(pointText).replace(QLatin1Char('.'), QLatin1Char(separator));
+}
+
+QString shortestNumberText(double value, char separator)
+{
+    return withSeparator(fp::shortestText(value).c_str(), separator);
 }

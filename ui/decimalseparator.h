@@ -8,3 +8,6 @@ char decimalSeparator(const QLocale &locale);
 
 /// A number text written with a decimal point, with `separator` in the point's place.
 QString withSeparator(const char *pointText, char separator);
+
+/// The shortest text that reads back to `value`, with `separator` in the decimal point's place.
+QString shortestNumberText(double value, char separator);

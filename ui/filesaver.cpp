@@ -5,10 +5,16 @@
 
 void FileSaver::save(QWidget *parent, const SaveTarget &target, const FileWriter &write)
 {
+    saveByPath(parent, target, [&write](const QString &) { return write; });
+}
+
+void FileSaver::saveByPath(QWidget *parent, const SaveTarget &target,
+                           const std::function<FileWriter(const QString &path)> &writerFor)
+{
     const QString path = askSaveFileName(parent, target, folder());
     if (path.isEmpty())
         return;
-    writeWholeFile(path, write);
+    writeWholeFile(path, writerFor(path));
     m_folder = QFileInfo(path).absolutePath();
 }
 

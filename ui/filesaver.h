@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QWidget;
 
 class FileSaver {
@@ -14,9 +16,13 @@ public:
     /// Asks for a file for `target` and writes it with `write`; nothing when the user cancels.
     /// Throws FileWriteError, and then the next dialog starts where this one did.
     void save(QWidget *parent, const SaveTarget &target, const FileWriter &write);
+    /// The same with the writer `writerFor` makes for the chosen path (e.g. a format by its suffix).
+    void saveByPath(QWidget *parent, const SaveTarget &target, const std::function<FileWriter(const QString &path)> &writerFor);
 
     /// The folder the next dialog starts in.
     QString folder() const;
+    /// Starts the next dialog in `folder` (empty: the home folder).
+    void setFolder(const QString &folder) { m_folder = folder; }
 
 private:
     QString m_folder; // empty: the home folder

@@ -1,5 +1,5 @@
 // mirelka: the window program. The application owns both windows; the main window's closing
-// ends the event loop.
+// ends the event loop. `mirelka --analysis` opens the analysis window beside the main window.
 
 #include "ui/mirelkaapplication.h"
 #include "ui/unit1.h"
@@ -18,6 +18,8 @@ int main(int argc, char *argv[])
         aboutBox = std::make_unique<TAboutBox>();
         AboutBox = aboutBox.get();
         Form1->show();
+        if (QCoreApplication::arguments().contains(QStringLiteral("--analysis")))
+            Form1->AnalysisItemClick();
         application.exec();
     });
     return 0;

@@ -6,6 +6,7 @@
 #include "model/parametertable.h"
 #include "model/pointstext.h"
 #include "platform/numbertext.h"
+#include "ui/analysiswindow.h"
 #include "ui/chartmenu.h"
 #include "ui/clicklabel.h"
 #include "ui/decimalseparator.h"
@@ -164,6 +165,7 @@ TForm1::TForm1(QWidget *parent)
     connect(PopupMenu1->SavePointsItem, &QAction::triggered, this, [this] { handle(&TForm1::SavePointsItemClick); });
     connect(PopupMenu1->CopyPointsItem, &QAction::triggered, this, [this] { handle(&TForm1::CopyPointsItemClick); });
     connect(PopupMenu1->CopyFiguresItem, &QAction::triggered, this, [this] { handle(&TForm1::CopyFiguresItemClick); });
+    connect(PopupMenu1->AnalysisItem, &QAction::triggered, this, [this] { handle(&TForm1::AnalysisItemClick); });
     handle(&TForm1::FormCreate);
 }
 
@@ -175,6 +177,8 @@ void TForm1::FormCreate()
     PaintBox1->resize(form::PaintBox1Width, PaintBox1->height());
     PaintBox1->resize(PaintBox1->width(), form::PaintBox1Height);
 }
+
+TForm1::~TForm1() = default;
 
 void TForm1::Button1Click()
 {
@@ -220,6 +224,20 @@ void TForm1::CopyPointsItemClick()
 void TForm1::CopyFiguresItemClick()
 {
     QGuiApplication::clipboard()->setText(resultsTable(shownResults()));
+}
+
+void TForm1::AnalysisItemClick()
+{
+    if (!m_analysis)
+        m_analysis = std::make_unique<AnalysisWindow>();
+    std::array<QString, 7> texts;
+    const std::array<QLineEdit *, 7> inputs = inputFields();
+    for (std::size_t i = 0; i < inputs.size(); ++i)
+        texts[i] = inputs[i]->text();
+    m_analysis->takeParameters(texts);
+    m_analysis->show();
+    m_analysis->raise();
+    m_analysis->activateWindow();
 }
 
 void TForm1::changeEvent(QEvent *event)

@@ -10,8 +10,10 @@
 #include <QWidget>
 
 #include <array>
+#include <memory>
 #include <vector>
 
+class AnalysisWindow;
 class ChartMenu;
 class ClickLabel;
 class PaintBox;
@@ -24,6 +26,7 @@ class TForm1 : public QWidget {
 public:
     /// Builds the window with its controls, then runs FormCreate.
     explicit TForm1(QWidget *parent = nullptr);
+    ~TForm1() override;
 
     QLabel *Label1 = nullptr;
     QLabel *Label2 = nullptr;
@@ -90,6 +93,10 @@ public:
     void CopyPointsItemClick();
     /// Copies the result fields' names, texts and units to the clipboard.
     void CopyFiguresItemClick();
+    /// Opens the analysis window, or raises it, with the input fields' parameters.
+    void AnalysisItemClick();
+    /// The analysis window once it was opened, else null.
+    AnalysisWindow *analysisWindow() const { return m_analysis.get(); }
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -110,6 +117,7 @@ private:
     FileSaver m_saver;
     bool m_outerSizeFitted = false;
     bool m_activated = false;
+    std::unique_ptr<AnalysisWindow> m_analysis;
 };
 
 /// The main window.

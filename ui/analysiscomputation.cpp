@@ -1,0 +1,64 @@
+#include "ui/analysiscomputation.h"
+
+#include "fit/curvereader.h"
+#include "model/characteristicrun.h"
+
+#include <cmath>
+#include <exception>
+
+namespace analysis {
+
+ExactView solveExact(const model::CellParameters &cell)
+{
+    ExactView view;
+    try {
+        const model::ExactCell exact(cell);
+        const model::ExactFigures figures = exact.figures();
+        const model::CurveRange range = model::defaultCurveRange(figures.Voc);
+        view.curve = exact.curve(range.from, range.step, range.count);
+        view.figures = figures;
+    } catch (const std::exception &error) {
+        view = {};
+        view.error = error.what();
+    }
+    return view;
+}
+
+DocumentedView runDocumented(const model::CellParameters &cell)
+{
+    DocumentedView view;
+    model::RunHooks hooks;
+    hooks.plot = [&view](const model::SweepPoint &point) { view.points.push_back({point.V, point.I}); };
+    try {
+        view.figures = model::runCharacteristic(cell, hooks).figures;
+    } catch (const std::exception &error) {
+        view.error = error.what();
+    }
+    return view;
+}
+
+std::vector<plot::FitPoint> residualPoints(const fit::MeasuredCurve &measured, const model::CellParameters &cell)
+{
+    std::vector<plot::FitPoint> points;
+    try {
+        const model::ExactCell exact(cell);
+        points.reserve(measured.V.size());
+        for (std::size_t i = 0; i < measured.V.size(); ++i)
+            points.push_back({measured.V[i], measured.I[i], exact.current(measured.V[i])});
+    } catch (const std::exception &) {
+        points.clear();
+    }
+    return points;
+}
+
+double rootMeanSquare(const std::vector<plot::FitPoint> &points)
+{
+    if (points.empty())
+        return 0;
+    double sum = 0;
+    for (const plot::FitPoint &point : points)
+        sum += (point.I - point.Ifit) * (point.I - point.Ifit);
+    return std::sqrt(sum / double(points.size()));
+}
+
+} // namespace analysis

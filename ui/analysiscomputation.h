@@ -1,0 +1,47 @@
+#pragma once
+// What the analysis window shows for one cell, computed without Qt: the exact curve over the
+// command line's default range with its figures, the documented run's points and figures, and
+// the residuals of a measured curve. The window's handlers only hand these on to the plots.
+
+#include "model/cellparameters.h"
+#include "model/exactcell.h"
+#include "plot/fitplot.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace fit {
+struct MeasuredCurve;
+}
+
+namespace analysis {
+
+/// The exact solution of one cell; with an error (a parameter outside the solver's domain)
+/// there is no curve and no figures.
+struct ExactView {
+    std::vector<model::CurvePoint> curve; ///< the default range of `mirelka-cli --exact --points`
+    std::optional<model::ExactFigures> figures;
+    std::string error;
+};
+
+/// The documented run of one cell: its converged points (model sign) and, when it finished, its figures.
+struct DocumentedView {
+    std::vector<model::CurvePoint> points;
+    std::optional<model::CurveFigures> figures;
+    std::string error;
+};
+
+/// Solves a cell exactly over the default curve range.
+ExactView solveExact(const model::CellParameters &cell);
+
+/// Runs the documented sweep and search of a cell.
+DocumentedView runDocumented(const model::CellParameters &cell);
+
+/// The measured points with the cell's current at each voltage; empty when the cell has no solution.
+std::vector<plot::FitPoint> residualPoints(const fit::MeasuredCurve &measured, const model::CellParameters &cell);
+
+/// The root mean square of measured minus model current, A.
+double rootMeanSquare(const std::vector<plot::FitPoint> &points);
+
+} // namespace analysis

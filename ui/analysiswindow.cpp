@@ -1,0 +1,553 @@
+#include "ui/analysiswindow.h"
+
+#include "fit/curvefit.h"
+#include "fit/curvereader.h"
+#include "model/parametertable.h"
+#include "model/pointstext.h"
+#include "plot/fitplot.h"
+#include "plot/plotfigure.h"
+#include "platform/numbertext.h"
+#include "plot/plotview.h"
+#include "ui/backgroundtask.h"
+#include "ui/decimalseparator.h"
+#include "ui/figurespane.h"
+#include "ui/measuredpanel.h"
+#include "ui/mirelkaapplication.h"
+#include "ui/opendialog.h"
+#include "ui/parameterspinbox.h"
+#include "ui/programicon.h"
+#include "ui/referencename.h"
+#include "ui/studypanel.h"
+
+#include <QAction>
+#include <QChartView>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSettings>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <stdexcept>
+
+namespace {
+
+constexpr OpenTarget measuredFile{"測定データを開く", "測定データ (*.csv *.txt *.dat *.tsv);;すべてのファイル (*)"};
+constexpr QSize defaultSize{1280, 800};
+constexpr int statusTimeout = 0; // messages stay until the next one
+
+// The settings of this window; the main window keeps none.
+std::unique_ptr<QSettings> windowSettings()
+{
+    auto settings = std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Mirelka"),
+                                                QStringLiteral("mirelka"));
+    settings->beginGroup(QStringLiteral("AnalysisWindow"));
+    return settings;
+}
+
+const plot::IvPlotNames plotNames{QStringLiteral("I–V"), QStringLiteral("P–V"), QStringLiteral("格子探索"),
+                                  QStringLiteral("測定"), QStringLiteral("フィット")};
+
+std::vector<model::CurvePoint> measuredPoints(const fit::MeasuredCurve &curve)
+{
+    std::vector<model::CurvePoint> points;
+    points.reserve(curve.V.size());
+    for (std::size_t i = 0; i < curve.V.size(); ++i)
+        points.push_back({curve.V[i], curve.I[i]});
+    return points;
+}
+
+} // namespace
+
+AnalysisWindow::AnalysisWindow(QWidget *parent)
+    : QMainWindow(parent)
+    , m_separator(decimalSeparator(QLocale::system()))
+{
+    setWindowTitle(QStringLiteral("Mirelka 解析"));
+    setWindowIcon(programIcon());
+    setObjectName(QStringLiteral("AnalysisWindow"));
+    // Closing the main window ends the program even while this window is open.
+    setAttribute(Qt::WA_QuitOnClose, false);
+    task = new BackgroundTask(this);
+
+    auto *mainSplitter = new QSplitter(Qt::Horizontal, this);
+    mainSplitter->addWidget(makeParameterPanel(m_separator));
+    mainSplitter->addWidget(makePlotPanel());
+    mainSplitter->addWidget(makeSidePanel(m_separator));
+    mainSplitter->setStretchFactor(0, 0);
+    mainSplitter->setStretchFactor(1, 1);
+    mainSplitter->setStretchFactor(2, 0);
+    mainSplitter->setSizes({260, 700, 320});
+    m_splitters.insert(m_splitters.begin(), mainSplitter);
+    setCentralWidget(mainSplitter);
+    makeMenus();
+
+    progressBar = new QProgressBar(this);
+    progressBar->setMaximumWidth(200);
+    progressBar->setVisible(false);
+    cancelButton = new QPushButton(QStringLiteral("中止"), this);
+    cancelButton->setVisible(false);
+    statusBar()->addPermanentWidget(progressBar);
+    statusBar()->addPermanentWidget(cancelButton);
+    connect(cancelButton, &QPushButton::clicked, task, &BackgroundTask::cancel);
+    connect(task, &BackgroundTask::progressed, this, [this](double share) {
+        if (task->isRunning())
+            progressBar->setValue(int(share * progressBar->maximum()));
+    });
+    connect(task, &BackgroundTask::ended, this, &AnalysisWindow::workEnded);
+
+    resize(defaultSize);
+    restoreSettings();
+    studyPanel->offerRange(parameters());
+    redraw();
+}
+
+AnalysisWindow::~AnalysisWindow()
+{
+    saveSettings();
+}
+
+QWidget *AnalysisWindow::makeParameterPanel(char separator)
+{
+    auto *panel = new QWidget(this);
+    auto *parameterGroup = new QGroupBox(QStringLiteral("セルのパラメータ"), panel);
+    auto *grid = new QGridLayout(parameterGroup);
+    for (std::size_t i = 0; i < parameterBoxes.size(); ++i) {
+        const model::ParameterField &field = model::parameterFields[i];
+        auto *box = new ParameterSpinBox(i, separator, parameterGroup);
+        box->setToolTip(QString::fromUtf8(field.description));
+        box->setMinimumWidth(120);
+        parameterBoxes[i] = box;
+        auto *name = new QLabel(QString::fromLatin1(field.name), parameterGroup);
+        name->setBuddy(box);
+        grid->addWidget(name, int(i), 0);
+        grid->addWidget(box, int(i), 1);
+        grid->addWidget(new QLabel(QString::fromUtf8(field.unit), parameterGroup), int(i), 2);
+        connect(box, &ParameterSpinBox::valueChanged, this, &AnalysisWindow::scheduleRedraw);
+    }
+    grid->setColumnStretch(1, 1);
+
+    auto *compareGroup = new QGroupBox(QStringLiteral("比較"), panel);
+    keepButton = new QPushButton(QStringLiteral("固定"), compareGroup);
+    keepButton->setToolTip(QStringLiteral("今の曲線を比較用に残します"));
+    clearButton = new QPushButton(QStringLiteral("全消去"), compareGroup);
+    clearButton->setToolTip(QStringLiteral("残した曲線をすべて消します"));
+    documentedBox = new QCheckBox(QStringLiteral("格子探索の点と数値"), compareGroup);
+    documentedBox->setToolTip(QStringLiteral("メイン画面と同じ 1 mV 格子の探索の点を重ね、その数値を並べます"));
+    auto *compareLayout = new QGridLayout(compareGroup);
+    compareLayout->addWidget(keepButton, 0, 0);
+    compareLayout->addWidget(clearButton, 0, 1);
+    compareLayout->addWidget(documentedBox, 1, 0, 1, 2);
+    connect(keepButton, &QPushButton::clicked, this, [this] { handle(&AnalysisWindow::keepCurve); });
+    connect(clearButton, &QPushButton::clicked, this, [this] { handle(&AnalysisWindow::clearKept); });
+    connect(documentedBox, &QCheckBox::toggled, this, &AnalysisWindow::scheduleRedraw);
+
+    auto *layout = new QVBoxLayout(panel);
+    layout->addWidget(parameterGroup);
+    layout->addWidget(compareGroup);
+    layout->addStretch(1);
+    return panel;
+}
+
+QWidget *AnalysisWindow::makePlotPanel()
+{
+    plotTabs = new QTabWidget(this);
+    auto *ivSplitter = new QSplitter(Qt::Vertical, plotTabs);
+    plotView = new plot::PlotView(ivSplitter);
+    residualView = new QChartView(ivSplitter);
+    residualView->setRenderHint(QPainter::Antialiasing);
+    residualView->setVisible(false);
+    ivSplitter->addWidget(plotView);
+    ivSplitter->addWidget(residualView);
+    ivSplitter->setStretchFactor(0, 3);
+    ivSplitter->setStretchFactor(1, 1);
+    m_splitters.push_back(ivSplitter);
+    studyView = new plot::PlotView(plotTabs);
+    plotTabs->addTab(ivSplitter, QStringLiteral("I–V 特性"));
+    plotTabs->addTab(studyView, QStringLiteral("パラメータ掃引"));
+    return plotTabs;
+}
+
+QWidget *AnalysisWindow::makeSidePanel(char separator)
+{
+    auto *sideSplitter = new QSplitter(Qt::Vertical, this);
+    auto *figuresGroup = new QGroupBox(QStringLiteral("数値"), sideSplitter);
+    figuresPane = new FiguresPane(separator, figuresGroup);
+    auto *figuresLayout = new QVBoxLayout(figuresGroup);
+    figuresLayout->addWidget(figuresPane);
+
+    auto *tabs = new QTabWidget(sideSplitter);
+    measuredPanel = new MeasuredPanel(separator, tabs);
+    studyPanel = new StudyPanel(separator, tabs);
+    tabs->addTab(measuredPanel, QStringLiteral("測定データ"));
+    tabs->addTab(studyPanel, QStringLiteral("パラメータ掃引"));
+    sideSplitter->addWidget(figuresGroup);
+    sideSplitter->addWidget(tabs);
+    m_splitters.push_back(sideSplitter);
+
+    connect(measuredPanel->openButton, &QPushButton::clicked, this, [this] { handle(&AnalysisWindow::openMeasured); });
+    connect(measuredPanel->fitButton, &QPushButton::clicked, this, [this] { handle(&AnalysisWindow::startFit); });
+    connect(measuredPanel->clearButton, &QPushButton::clicked, this, [this] { handle(&AnalysisWindow::closeMeasured); });
+    connect(studyPanel->runButton, &QPushButton::clicked, this, [this] { handle(&AnalysisWindow::startStudy); });
+    connect(studyPanel->parameterBox, &QComboBox::currentIndexChanged, this,
+            [this] { studyPanel->offerRange(parameters()); });
+    connect(studyPanel->figureBox, &QComboBox::currentIndexChanged, this, [this] { handle(&AnalysisWindow::showStudy); });
+    return sideSplitter;
+}
+
+void AnalysisWindow::makeMenus()
+{
+    const auto add = [this](QMenu *menu, const QString &text, const QKeySequence &keys, void (AnalysisWindow::*handler)()) {
+        QAction *action = menu->addAction(text);
+        action->setShortcut(keys);
+        connect(action, &QAction::triggered, this, [this, handler] { handle(handler); });
+        return action;
+    };
+    QMenu *file = menuBar()->addMenu(QStringLiteral("ファイル(&F)"));
+    add(file, QStringLiteral("測定データを開く(&O)..."), QKeySequence::Open, &AnalysisWindow::openMeasured);
+    add(file, QStringLiteral("図を保存(&S)..."), QKeySequence::Save, &AnalysisWindow::savePlot);
+    add(file, QStringLiteral("曲線を CSV で書き出し(&E)..."), QKeySequence(Qt::CTRL | Qt::Key_E), &AnalysisWindow::exportCurve);
+    file->addSeparator();
+    QAction *closeAction = file->addAction(QStringLiteral("閉じる(&C)"));
+    closeAction->setShortcut(QKeySequence::Close);
+    connect(closeAction, &QAction::triggered, this, &QWidget::close);
+    QMenu *edit = menuBar()->addMenu(QStringLiteral("編集(&E)"));
+    add(edit, QStringLiteral("数値をコピー(&C)"), QKeySequence::Copy, &AnalysisWindow::copyFigures);
+    add(edit, QStringLiteral("曲線を固定(&K)"), QKeySequence(Qt::CTRL | Qt::Key_K), &AnalysisWindow::keepCurve);
+    add(edit, QStringLiteral("固定した曲線を全消去(&L)"), QKeySequence(), &AnalysisWindow::clearKept);
+    QMenu *view = menuBar()->addMenu(QStringLiteral("表示(&V)"));
+    QAction *reset = view->addAction(QStringLiteral("ズームを戻す(&R)"));
+    reset->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
+    connect(reset, &QAction::triggered, this, [this] {
+        plotView->resetZoom();
+        studyView->resetZoom();
+    });
+}
+
+void AnalysisWindow::handle(void (AnalysisWindow::*handler)())
+{
+    runHandler([this, handler] { (this->*handler)(); });
+}
+
+void AnalysisWindow::takeParameters(const std::array<QString, 7> &texts)
+{
+    QStringList refused;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        if (!parameterBoxes[i]->setValueText(texts[i]))
+            refused << QStringLiteral("%1 の '%2'").arg(QString::fromLatin1(model::parameterFields[i].name), texts[i]);
+    }
+    if (!refused.isEmpty())
+        statusBar()->showMessage(refused.join(QStringLiteral("、")) +
+                                     QStringLiteral(" は数値ではないため、解析ウィンドウの値のままです"),
+                                 statusTimeout);
+}
+
+model::CellParameters AnalysisWindow::parameters() const
+{
+    model::CellParameters cell;
+    for (std::size_t i = 0; i < parameterBoxes.size(); ++i)
+        cell.*model::parameterFields[i].value = parameterBoxes[i]->value();
+    return cell;
+}
+
+void AnalysisWindow::keepCurve()
+{
+    redrawIfPending();
+    if (m_exact.curve.empty())
+        throw std::runtime_error("今のパラメータには曲線がないため、固定できません");
+    m_kept.push_back({parameters(), m_exact.curve});
+    redraw();
+}
+
+void AnalysisWindow::clearKept()
+{
+    m_kept.clear();
+    redraw();
+}
+
+void AnalysisWindow::savePlot()
+{
+    redrawIfPending();
+    m_saver.saveByPath(this, analysiswindow::plotFile, [this](const QString &path) {
+        const QString suffix = QFileInfo(path).suffix().toLower();
+        if (suffix != QLatin1String("png") && suffix != QLatin1String("svg"))
+            throw std::runtime_error(("図は .png か .svg の名前で保存します ('" + path + "')").toStdString());
+        const std::unique_ptr<plot::PlotFigure> figure = shownFigure();
+        const QByteArray bytes = suffix == QLatin1String("svg") ? plot::renderSvg(*figure, plot::ivPlotSize)
+                                                                : plot::renderPng(*figure, plot::ivPlotSize);
+        return bytesWriter(bytes.toStdString());
+    });
+    saveSettings();
+}
+
+void AnalysisWindow::exportCurve()
+{
+    redrawIfPending();
+    if (m_exact.curve.empty())
+        throw std::runtime_error(m_exact.error);
+    m_saver.save(this, analysiswindow::curveFile,
+                 bytesWriter(model::curveTableHeader() + model::curveTableRows(m_exact.curve)));
+    saveSettings();
+}
+
+void AnalysisWindow::copyFigures()
+{
+    redrawIfPending();
+    QGuiApplication::clipboard()->setText(figuresPane->tableText());
+}
+
+void AnalysisWindow::openMeasured()
+{
+    const QString path = askOpenFileName(this, measuredFile, m_saver.folder());
+    if (!path.isEmpty())
+        openMeasuredFile(path);
+}
+
+void AnalysisWindow::openMeasuredFile(const QString &path)
+{
+    m_saver.setFolder(QFileInfo(path).absolutePath());
+    saveSettings();
+    m_measured = std::make_shared<const fit::MeasuredCurve>(fit::readCurveFile(path.toStdString()));
+    measuredPanel->showCurve(QFileInfo(path).fileName(), m_measured.get());
+    plotTabs->setCurrentIndex(0);
+    redraw();
+}
+
+void AnalysisWindow::closeMeasured()
+{
+    m_measured.reset();
+    measuredPanel->showCurve({}, nullptr);
+    redraw();
+}
+
+void AnalysisWindow::startFit()
+{
+    if (!m_measured)
+        return;
+    fit::FitOptions options;
+    const model::CellParameters cell = parameters();
+    options.S = cell.S;
+    options.T = cell.T;
+    auto result = std::make_shared<fit::FitResult>();
+    m_fitResult = result;
+    startWork(Work::Fit, [measured = m_measured, options, result](TaskControl &control) mutable {
+        options.progress = [&control](double share) {
+            control.report(share);
+            return !control.cancelled();
+        };
+        *result = fit::fitCurve(*measured, options);
+    });
+}
+
+void AnalysisWindow::startStudy()
+{
+    m_studyRequest = studyPanel->request(parameters());
+    analysis::checkStudyRequest(m_studyRequest);
+    auto rows = std::make_shared<std::vector<study::StudyRow>>();
+    m_studyRows = rows;
+    startWork(Work::Study, [request = m_studyRequest, rows](TaskControl &control) {
+        *rows = analysis::runStudyRequest(
+            request, [&control](double share) { control.report(share); }, [&control] { return control.cancelled(); });
+    });
+}
+
+bool AnalysisWindow::startWork(Work work, const std::function<void(TaskControl &)> &job)
+{
+    if (!task->start(job))
+        return false;
+    m_work = work;
+    measuredPanel->setBusy(true);
+    studyPanel->runButton->setEnabled(false);
+    progressBar->setRange(0, 1000);
+    progressBar->setValue(0);
+    progressBar->setVisible(true);
+    cancelButton->setVisible(true);
+    statusBar()->showMessage(work == Work::Fit ? QStringLiteral("フィット中...") : QStringLiteral("パラメータ掃引中..."),
+                             statusTimeout);
+    return true;
+}
+
+void AnalysisWindow::workEnded(std::exception_ptr error)
+{
+    const Work work = std::exchange(m_work, Work::None);
+    const bool cancelled = task->wasCancelled();
+    progressBar->setVisible(false);
+    cancelButton->setVisible(false);
+    measuredPanel->setBusy(false);
+    studyPanel->runButton->setEnabled(true);
+    statusBar()->clearMessage();
+    if (cancelled && work == Work::Fit) {
+        statusBar()->showMessage(QStringLiteral("フィットを中止しました"), statusTimeout);
+        return;
+    }
+    if (error) {
+        runHandler([error] { std::rethrow_exception(error); });
+        return;
+    }
+    handle(work == Work::Fit ? &AnalysisWindow::fitEnded : &AnalysisWindow::studyEnded);
+}
+
+void AnalysisWindow::fitEnded()
+{
+    const fit::FitResult &result = *m_fitResult;
+    for (std::size_t i = 0; i < parameterBoxes.size(); ++i) {
+        const model::ParameterField &field = model::parameterFields[i];
+        if (result.cell.*field.value != parameters().*field.value)
+            parameterBoxes[i]->setValue(result.cell.*field.value);
+    }
+    measuredPanel->showFit(result);
+    redraw();
+    statusBar()->showMessage(QStringLiteral("フィットしました: RMSE %1 A (%2 点)")
+                                 .arg(QString::fromStdString(fp::significantText(result.rmse, 4)).replace('.', QLatin1Char(m_separator)))
+                                 .arg(result.points),
+                             statusTimeout);
+}
+
+void AnalysisWindow::studyEnded()
+{
+    m_studyData = analysis::studyPlotData(m_studyRequest, *m_studyRows);
+    std::size_t failed = 0;
+    for (const study::StudyRow &row : *m_studyRows)
+        failed += row.error.empty() ? 0 : 1;
+    plotTabs->setCurrentWidget(studyView);
+    showStudy();
+    QString message = QStringLiteral("%1 / %2 セルを計算しました").arg(m_studyRows->size()).arg(m_studyRequest.count);
+    if (failed)
+        message += QStringLiteral(" (うち %1 セルは解けません)").arg(failed);
+    if (task->wasCancelled())
+        message += QStringLiteral(" — 中止しました");
+    statusBar()->showMessage(message, statusTimeout);
+}
+
+void AnalysisWindow::showStudy()
+{
+    if (m_studyData.lines.empty())
+        return;
+    studyView->replaceChart(plot::buildStudyChart(m_studyData, studyPanel->figure(), false));
+}
+
+void AnalysisWindow::scheduleRedraw()
+{
+    // Many changes in one turn of the event loop (a held arrow, a fit's five values) draw once.
+    if (m_redrawPending)
+        return;
+    m_redrawPending = true;
+    QTimer::singleShot(0, this, &AnalysisWindow::redrawIfPending);
+}
+
+void AnalysisWindow::redrawIfPending()
+{
+    if (m_redrawPending)
+        handle(&AnalysisWindow::redraw);
+}
+
+void AnalysisWindow::redraw()
+{
+    m_redrawPending = false;
+    const model::CellParameters cell = parameters();
+    m_exact = analysis::solveExact(cell);
+    m_documented.reset();
+    if (documentedBox->isChecked())
+        m_documented = analysis::runDocumented(cell);
+    figuresPane->setExact(m_exact.figures);
+    figuresPane->setDocumented(m_documented.has_value(), m_documented ? m_documented->figures : std::nullopt);
+    m_plotData = ivPlotData(cell);
+    plotView->replaceChart(plot::buildIvChart(m_plotData));
+    m_residuals = m_measured ? analysis::residualPoints(*m_measured, cell) : std::vector<plot::FitPoint>{};
+    showResiduals();
+
+    QStringList problems;
+    if (!m_exact.error.empty())
+        problems << QString::fromStdString(m_exact.error);
+    if (m_documented && !m_documented->error.empty())
+        problems << QStringLiteral("格子探索: ") + QString::fromStdString(m_documented->error);
+    if (!problems.isEmpty())
+        statusBar()->showMessage(problems.join(QStringLiteral("  ")), statusTimeout);
+    else if (m_work == Work::None)
+        statusBar()->clearMessage();
+}
+
+plot::IvPlotData AnalysisWindow::ivPlotData(const model::CellParameters &cell) const
+{
+    plot::IvPlotData data;
+    data.names = plotNames;
+    data.curve = m_exact.curve;
+    data.figures = m_exact.figures;
+    for (const Kept &kept : m_kept)
+        data.references.push_back({referenceName(kept.cell, cell, m_separator), kept.curve});
+    if (m_documented)
+        data.documentedPoints = m_documented->points;
+    if (m_measured)
+        data.measuredPoints = measuredPoints(*m_measured);
+    return data;
+}
+
+void AnalysisWindow::showResiduals()
+{
+    QChart *old = residualView->chart();
+    residualView->setVisible(!m_residuals.empty());
+    if (m_residuals.empty()) {
+        residualView->setChart(new QChart);
+    } else {
+        residualView->setChart(plot::buildResidualChart(m_residuals, *plotView->chart(), QStringLiteral("ΔI")).release());
+    }
+    delete old;
+}
+
+// The picture the plot page shows: the I–V plot with the residual panel under it, or the study.
+std::unique_ptr<plot::PlotFigure> AnalysisWindow::shownFigure() const
+{
+    if (plotTabs->currentWidget() == studyView) {
+        if (m_studyData.lines.empty())
+            throw std::runtime_error("パラメータ掃引はまだ実行されていません");
+        auto figure = std::make_unique<plot::PlotFigure>();
+        figure->addChart(plot::buildStudyChart(m_studyData, studyPanel->figure(), false).release(), 0, 0);
+        return figure;
+    }
+    std::unique_ptr<plot::PlotFigure> figure = plot::buildIvFigure(m_plotData);
+    if (!m_residuals.empty()) {
+        figure->addChart(plot::buildResidualChart(m_residuals, *figure->charts().front()).release(), 1, 0);
+        figure->setRowStretch(0, 3);
+    }
+    return figure;
+}
+
+void AnalysisWindow::closeEvent(QCloseEvent *event)
+{
+    task->cancel();
+    saveSettings();
+    QMainWindow::closeEvent(event);
+}
+
+void AnalysisWindow::restoreSettings()
+{
+    const std::unique_ptr<QSettings> settings = windowSettings();
+    restoreGeometry(settings->value(QStringLiteral("geometry")).toByteArray());
+    const QList<QVariant> states = settings->value(QStringLiteral("splitters")).toList();
+    for (std::size_t i = 0; i < m_splitters.size() && i < std::size_t(states.size()); ++i)
+        m_splitters[i]->restoreState(states[qsizetype(i)].toByteArray());
+    m_saver.setFolder(settings->value(QStringLiteral("folder")).toString());
+}
+
+void AnalysisWindow::saveSettings() const
+{
+    const std::unique_ptr<QSettings> settings = windowSettings();
+    settings->setValue(QStringLiteral("geometry"), saveGeometry());
+    QList<QVariant> states;
+    for (const QSplitter *splitter : m_splitters)
+        states << splitter->saveState();
+    settings->setValue(QStringLiteral("splitters"), states);
+    settings->setValue(QStringLiteral("folder"), m_saver.folder());
+}

@@ -1,0 +1,152 @@
+#pragma once
+// The analysis window, "Mirelka 解析": the seven parameters as spin boxes, the exact I–V and
+// P–V plot with kept curves, the documented run's points and a measured curve, the figures
+// beside it, a fit of the measured curve and a parameter study on a worker thread, and the
+// exports. Handlers gather the boxes' values and hand them to ui/analysiscomputation.h,
+// ui/studyrequest.h and the fit; the plots come from plot/.
+
+#include "model/cellparameters.h"
+#include "plot/ivplot.h"
+#include "plot/studyplot.h"
+#include "ui/analysiscomputation.h"
+#include "ui/filesaver.h"
+#include "ui/studyrequest.h"
+
+#include <QMainWindow>
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class BackgroundTask;
+class FiguresPane;
+class MeasuredPanel;
+class ParameterSpinBox;
+class QChartView;
+class QCheckBox;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QSplitter;
+class QTabWidget;
+class StudyPanel;
+
+namespace fit {
+struct FitResult;
+struct MeasuredCurve;
+} // namespace fit
+namespace plot {
+class PlotView;
+}
+
+namespace analysiswindow {
+inline constexpr SaveTarget plotFile{"図を保存", "PNG 画像 (*.png);;SVG 画像 (*.svg)", "iv.png", "png"};
+inline constexpr SaveTarget curveFile{"曲線を CSV で書き出し", "CSV ファイル (*.csv)", "iv-exact.csv", "csv"};
+} // namespace analysiswindow
+
+class AnalysisWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    /// The window at the default cell, with its size, splitters and last folder from the settings.
+    explicit AnalysisWindow(QWidget *parent = nullptr);
+    /// Stops running work and keeps the size, splitters and last folder in the settings.
+    ~AnalysisWindow() override;
+
+    std::array<ParameterSpinBox *, 7> parameterBoxes{};
+    QPushButton *keepButton = nullptr;    ///< 固定
+    QPushButton *clearButton = nullptr;   ///< 全消去
+    QCheckBox *documentedBox = nullptr;   ///< the documented run's points and figures
+    FiguresPane *figuresPane = nullptr;
+    MeasuredPanel *measuredPanel = nullptr;
+    StudyPanel *studyPanel = nullptr;
+    QTabWidget *plotTabs = nullptr;       ///< the I–V page and the study page
+    plot::PlotView *plotView = nullptr;
+    QChartView *residualView = nullptr;
+    plot::PlotView *studyView = nullptr;
+    QProgressBar *progressBar = nullptr;
+    QPushButton *cancelButton = nullptr;
+    BackgroundTask *task = nullptr;
+
+    /// Takes the main window's seven field texts; a text that is not a number keeps this
+    /// window's value, and the status bar says which.
+    void takeParameters(const std::array<QString, 7> &texts);
+    /// The cell the boxes show.
+    model::CellParameters parameters() const;
+
+    /// Keeps the current curve as a reference.
+    void keepCurve();
+    /// Forgets the kept curves.
+    void clearKept();
+    /// Saves the plot shown as PNG or SVG, by the file name's suffix.
+    void savePlot();
+    /// Saves the current exact curve as `mirelka-cli --exact --points` writes it.
+    void exportCurve();
+    /// Copies the figures as shown, tab-separated.
+    void copyFigures();
+    /// Asks for a measured curve file and opens it.
+    void openMeasured();
+    /// Opens a measured curve file; its errors go to the error box.
+    void openMeasuredFile(const QString &path);
+    /// Forgets the measured curve.
+    void closeMeasured();
+    /// Fits the measured curve on the worker thread.
+    void startFit();
+    /// Runs the study of the study tab on the worker thread.
+    void startStudy();
+    /// Recomputes and redraws at once (a change normally waits for the event loop's next turn).
+    void redraw();
+
+    /// What the I–V plot shows now.
+    const plot::IvPlotData &plotData() const { return m_plotData; }
+    /// What the study plot shows now (no lines before a study).
+    const plot::StudyPlotData &studyData() const { return m_studyData; }
+    /// The measured points against the current cell (empty without a measured curve).
+    const std::vector<plot::FitPoint> &residuals() const { return m_residuals; }
+    /// The folder the next file dialog starts in.
+    QString folder() const { return m_saver.folder(); }
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    struct Kept {
+        model::CellParameters cell;
+        std::vector<model::CurvePoint> curve;
+    };
+    enum class Work { None, Fit, Study };
+
+    QWidget *makeParameterPanel(char separator);
+    QWidget *makePlotPanel();
+    QWidget *makeSidePanel(char separator);
+    void makeMenus();
+    void handle(void (AnalysisWindow::*handler)());
+    void scheduleRedraw();
+    void redrawIfPending();
+    plot::IvPlotData ivPlotData(const model::CellParameters &cell) const;
+    void showResiduals();
+    void showStudy();
+    std::unique_ptr<plot::PlotFigure> shownFigure() const;
+    bool startWork(Work work, const std::function<void(class TaskControl &)> &job);
+    void workEnded(std::exception_ptr error);
+    void fitEnded();
+    void studyEnded();
+    void restoreSettings();
+    void saveSettings() const;
+
+    char m_separator;
+    std::vector<QSplitter *> m_splitters;
+    bool m_redrawPending = false;
+    analysis::ExactView m_exact;
+    std::optional<analysis::DocumentedView> m_documented;
+    std::vector<Kept> m_kept;
+    std::shared_ptr<const fit::MeasuredCurve> m_measured;
+    std::vector<plot::FitPoint> m_residuals;
+    plot::IvPlotData m_plotData;
+    plot::StudyPlotData m_studyData;
+    analysis::StudyRequest m_studyRequest;
+    Work m_work = Work::None;
+    std::shared_ptr<fit::FitResult> m_fitResult;
+    std::shared_ptr<std::vector<study::StudyRow>> m_studyRows;
+    FileSaver m_saver;
+};

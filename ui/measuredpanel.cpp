@@ -1,0 +1,123 @@
+#include "ui/measuredpanel.h"
+
+#include "fit/curvefit.h"
+#include "fit/parameterset.h"
+#include "platform/numbertext.h"
+
+#include <QHeaderView>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+constexpr int rmseRow = int(fit::fittedCount);
+constexpr int maxResidualRow = rmseRow + 1;
+constexpr int figureDigits = 7;
+
+QLabel *wrappingLabel(QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setWordWrap(true);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    return label;
+}
+
+} // namespace
+
+MeasuredPanel::MeasuredPanel(char separator, QWidget *parent)
+    : QWidget(parent)
+    , m_separator(separator)
+{
+    openButton = new QPushButton(QStringLiteral("開く(&O)..."), this);
+    fitButton = new QPushButton(QStringLiteral("フィット(&F)"), this);
+    clearButton = new QPushButton(QStringLiteral("閉じる"), this);
+    curveLabel = wrappingLabel(this);
+    warningLabel = wrappingLabel(this);
+    warningLabel->setStyleSheet(QStringLiteral("color: #a05000"));
+
+    resultTable = new QTableWidget(maxResidualRow + 1, 2, this);
+    resultTable->setHorizontalHeaderLabels({QStringLiteral("値"), QStringLiteral("標準誤差")});
+    QStringList names;
+    for (std::size_t k = 0; k < fit::fittedCount; ++k) {
+        const model::ParameterField &field = fit::fittedField(k);
+        names << QString::fromLatin1(field.name) + (*field.unit ? " [" + QString::fromUtf8(field.unit) + "]" : QString());
+    }
+    names << QStringLiteral("RMSE [A]") << QStringLiteral("最大残差 [A]");
+    resultTable->setVerticalHeaderLabels(names);
+    resultTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    resultTable->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    resultTable->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(openButton);
+    buttons->addWidget(fitButton);
+    buttons->addWidget(clearButton);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(buttons);
+    layout->addWidget(curveLabel);
+    layout->addWidget(resultTable, 1);
+    layout->addWidget(warningLabel);
+    showCurve({}, nullptr);
+}
+
+void MeasuredPanel::showCurve(const QString &fileName, const fit::MeasuredCurve *curve)
+{
+    m_hasCurve = curve != nullptr;
+    curveLabel->setText(curve ? QStringLiteral("%1: %2 点、電流の向き %3")
+                                    .arg(fileName)
+                                    .arg(curve->V.size())
+                                    .arg(curve->sign == fit::CurrentSign::Generated ? QStringLiteral("発電 (generated)")
+                                                                                    : QStringLiteral("モデル (model)"))
+                              : QStringLiteral("測定曲線のファイル (V と I の列) を開いてください。"));
+    for (int row = 0; row < resultTable->rowCount(); ++row)
+        setRow(row, {}, {});
+    warningLabel->clear();
+    setBusy(false);
+}
+
+void MeasuredPanel::showFit(const fit::FitResult &result)
+{
+    const auto text = [this](double value) {
+        return QString::fromStdString(fp::significantText(value, figureDigits)).replace('.', QLatin1Char(m_separator));
+    };
+    for (std::size_t k = 0; k < fit::fittedCount; ++k) {
+        const double value = result.cell.*fit::fittedField(k).value;
+        const double error = result.standardError[k];
+        QString errorText = result.held[k]                ? QStringLiteral("固定")
+                            : !std::isfinite(error)       ? QStringLiteral("決まらない")
+                                                          : "± " + text(error);
+        if (!result.held[k] && std::isfinite(error) && value != 0)
+            errorText += QStringLiteral(" (%1 %)").arg(text(100 * error / std::fabs(value)));
+        setRow(int(k), text(value), errorText);
+    }
+    setRow(rmseRow, text(result.rmse), {});
+    setRow(maxResidualRow, text(result.maxResidual), {});
+    QStringList warnings;
+    for (const std::string &warning : result.warnings)
+        warnings << QString::fromStdString(warning) + '.';
+    if (!result.converged)
+        warnings.prepend(QStringLiteral("最適化は収束しませんでした。"));
+    warningLabel->setText(warnings.join('\n'));
+}
+
+void MeasuredPanel::setBusy(bool busy)
+{
+    openButton->setEnabled(!busy);
+    fitButton->setEnabled(m_hasCurve && !busy);
+    clearButton->setEnabled(m_hasCurve && !busy);
+}
+
+void MeasuredPanel::setRow(int row, const QString &value, const QString &error)
+{
+    for (const auto &[column, text] : {std::pair{0, value}, {1, error}}) {
+        if (!resultTable->item(row, column))
+            resultTable->setItem(row, column, new QTableWidgetItem);
+        resultTable->item(row, column)->setText(text);
+        resultTable->item(row, column)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    }
+}

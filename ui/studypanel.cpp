@@ -1,0 +1,71 @@
+#include "ui/studypanel.h"
+
+#include "model/figurelist.h"
+#include "model/parametertable.h"
+#include "platform/numbertext.h"
+#include "ui/decimalseparator.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+
+StudyPanel::StudyPanel(char separator, QWidget *parent)
+    : QWidget(parent)
+    , m_separator(separator)
+{
+    parameterBox = new QComboBox(this);
+    for (const model::ParameterField &field : model::parameterFields)
+        parameterBox->addItem(QString::fromLatin1(field.name) + (*field.unit ? " [" + QString::fromUtf8(field.unit) + "]" : QString()));
+    fromField = new QLineEdit(this);
+    toField = new QLineEdit(this);
+    countBox = new QSpinBox(this);
+    countBox->setRange(1, int(analysis::maximumStudyCells));
+    logarithmicBox = new QCheckBox(QStringLiteral("対数目盛"), this);
+    figureBox = new QComboBox(this);
+    for (const model::FigureField &figure : model::figureFields)
+        figureBox->addItem(QString::fromLatin1(figure.name));
+    runButton = new QPushButton(QStringLiteral("実行(&R)"), this);
+
+    auto *layout = new QFormLayout(this);
+    layout->addRow(QStringLiteral("パラメータ"), parameterBox);
+    layout->addRow(QStringLiteral("開始"), fromField);
+    layout->addRow(QStringLiteral("終了"), toField);
+    layout->addRow(QStringLiteral("点数"), countBox);
+    layout->addRow(QString(), logarithmicBox);
+    layout->addRow(QStringLiteral("数値"), figureBox);
+    layout->addRow(QString(), runButton);
+}
+
+analysis::StudyRequest StudyPanel::request(const model::CellParameters &base) const
+{
+    analysis::StudyRequest request;
+    request.base = base;
+    request.parameter = std::size_t(parameterBox->currentIndex());
+    request.from = fp::textToFloat(fromField->text().toStdString(), m_separator);
+    request.to = fp::textToFloat(toField->text().toStdString(), m_separator);
+    request.count = std::uint64_t(countBox->value());
+    request.logarithmic = logarithmicBox->isChecked();
+    return request;
+}
+
+void StudyPanel::offerRange(const model::CellParameters &cell)
+{
+    const analysis::StudyRequest offered = analysis::suggestedStudy(cell, std::size_t(parameterBox->currentIndex()));
+    fromField->setText(numberText(offered.from));
+    toField->setText(numberText(offered.to));
+    countBox->setValue(int(offered.count));
+    logarithmicBox->setChecked(offered.logarithmic);
+}
+
+std::size_t StudyPanel::figure() const
+{
+    return std::size_t(figureBox->currentIndex());
+}
+
+QString StudyPanel::numberText(double value) const
+{
+    return shortestNumberText(value, m_separator);
+}

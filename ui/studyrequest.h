@@ -1,0 +1,49 @@
+#pragma once
+// The analysis window's parameter study: one parameter of the current cell varied over a
+// range, every cell solved exactly on all processors, one figure plotted against it.
+
+#include "model/cellparameters.h"
+#include "plot/studyplot.h"
+#include "study/studyrow.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace analysis {
+
+/// A study as the window's controls give it.
+struct StudyRequest {
+    model::CellParameters base;
+    std::size_t parameter = 0; ///< index into model::parameterFields
+    double from = 0;
+    double to = 0;
+    std::uint64_t count = 2;
+    bool logarithmic = false;
+};
+
+/// The most cells the window studies at once (a plot shows no more).
+inline constexpr std::uint64_t maximumStudyCells = 100'000;
+
+/// Refuses (study::StudyRefusal, a Japanese sentence) a count outside 1 .. maximumStudyCells,
+/// bounds that are not finite, and a logarithmic range with a bound at or below 0.
+void checkStudyRequest(const StudyRequest &request);
+
+/// Runs the study in exact mode; `progress` gets the share done, `cancelled` may end it early,
+/// and the rows then are the study's first ones.
+std::vector<study::StudyRow> runStudyRequest(const StudyRequest &request, const std::function<void(double)> &progress,
+                                             const std::function<bool()> &cancelled);
+
+/// The plot's data: the rows' figures against the varied parameter, one line.
+plot::StudyPlotData studyPlotData(const StudyRequest &request, const std::vector<study::StudyRow> &rows);
+
+} // namespace analysis
+
+namespace analysis {
+
+/// A range to offer for a parameter of a cell: two decades either side on a logarithmic
+/// scale for Jo and Rsh, half to twice the value otherwise (0 to 1 from 0), 51 cells.
+StudyRequest suggestedStudy(const model::CellParameters &cell, std::size_t parameter);
+
+} // namespace analysis
