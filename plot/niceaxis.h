@@ -1,0 +1,41 @@
+#pragma once
+// Axis ranges a reader can count on: ends and ticks on round numbers (1, 2, 2.5 or 5 times a
+// power of ten), for linear axes, for two axes sharing one zero line, and in whole decades.
+
+#include <utility>
+
+namespace plot {
+
+/// One numbered axis: its ends and the distance between its ticks, which sit on the multiples
+/// of step (for a logarithmic axis: the ends are powers of ten and step is 1, one decade).
+struct AxisRange {
+    double min = 0;
+    double max = 1;
+    double step = 0.2;
+
+    /// Whether both ends are ticks.
+    bool endsOnTicks() const;
+    /// The number of ticks between and on the ends.
+    int tickCount() const;
+    /// Whether value lies within the ends.
+    bool contains(double value) const { return value >= min && value <= max; }
+};
+
+/// A round range covering [low, high] with 4 to 8 intervals; a zero-width span is widened.
+AxisRange niceRange(double low, double high);
+
+/// Round ranges with the same number of intervals and the zero on the same tick, each covering
+/// its own [low, high]; both spans are widened to include 0.
+std::pair<AxisRange, AxisRange> zeroAlignedRanges(double low1, double high1, double low2, double high2);
+
+/// Exactly [low, high] with round ticks (about five intervals) inside it, for data that sets
+/// its own ends, such as a swept voltage; a zero-width span is widened.
+AxisRange tightRange(double low, double high);
+
+/// Whole decades covering [low, high] (both > 0) for a logarithmic axis.
+AxisRange decadeRange(double low, double high);
+
+/// The fewest decimals that write every tick of range exactly (at most 12).
+int tickDecimals(const AxisRange &range);
+
+} // namespace plot
