@@ -76,14 +76,13 @@ QChart *newChart()
 QValueAxis *newValueAxis(const AxisRange &range, const QString &title, const QColor &colour)
 {
     auto *axis = new QValueAxis;
-    axis->setRange(range.min, range.max);
-    if (range.endsOnTicks()) {
-        axis->setTickCount(range.tickCount());
-    } else {
-        axis->setTickType(QValueAxis::TicksDynamic);
-        axis->setTickAnchor(0);
-        axis->setTickInterval(range.step);
-    }
+    // A hair wider than the range, so that the end ticks, reached by adding steps, fall inside.
+    const double hair = 1e-9 * range.step;
+    axis->setRange(range.min - hair, range.max + hair);
+    // Ticks counted from zero: a tick at 0 is exactly 0 (evenly divided ends may print "-0.0").
+    axis->setTickType(QValueAxis::TicksDynamic);
+    axis->setTickAnchor(0);
+    axis->setTickInterval(range.step);
     axis->setLabelFormat(QStringLiteral("%.") + QString::number(tickDecimals(range)) + QStringLiteral("f"));
     styleAxis(axis, title, colour);
     return axis;

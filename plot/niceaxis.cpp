@@ -103,6 +103,12 @@ AxisRange decadeRange(double low, double high)
     return {std::pow(10.0, first), std::pow(10.0, last), 1};
 }
 
+AxisRange symmetricRange(double largest)
+{
+    const double s = roundStepAtLeast(largest > 0 && std::isfinite(largest) ? largest : 1.0);
+    return {-s, s, s};
+}
+
 AxisRange tightRange(double low, double high)
 {
     std::tie(low, high) = widened(low, high);
@@ -110,21 +116,7 @@ AxisRange tightRange(double low, double high)
     return {low, high, roundStepAtLeast((high - low) / aimedIntervals)};
 }
 
-bool AxisRange::endsOnTicks() const
-{
-    auto onTick = [this](double value) {
-        const double ticks = value / step;
-        return std::abs(ticks - std::round(ticks)) <= 1e-9 * std::max(1.0, std::abs(ticks));
-    };
-    return onTick(min) && onTick(max);
-}
 
-int AxisRange::tickCount() const
-{
-    const double first = std::ceil(min / step - 1e-9);
-    const double last = std::floor(max / step + 1e-9);
-    return static_cast<int>(last - first) + 1;
-}
 
 int tickDecimals(const AxisRange &range)
 {

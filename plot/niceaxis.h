@@ -13,10 +13,6 @@ struct AxisRange {
     double max = 1;
     double step = 0.2;
 
-    /// Whether both ends are ticks.
-    bool endsOnTicks() const;
-    /// The number of ticks between and on the ends.
-    int tickCount() const;
     /// Whether value lies within the ends.
     bool contains(double value) const { return value >= min && value <= max; }
 };
@@ -27,6 +23,10 @@ AxisRange niceRange(double low, double high);
 /// Round ranges with the same number of intervals and the zero on the same tick, each covering
 /// its own [low, high]; both spans are widened to include 0.
 std::pair<AxisRange, AxisRange> zeroAlignedRanges(double low1, double high1, double low2, double high2);
+
+/// [-s, s] for the smallest round s >= largest (> 0), ticked at -s, 0 and s: for a small panel
+/// of values around zero.
+AxisRange symmetricRange(double largest);
 
 /// Exactly [low, high] with round ticks (about five intervals) inside it, for data that sets
 /// its own ends, such as a swept voltage; a zero-width span is widened.

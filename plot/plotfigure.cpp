@@ -35,6 +35,7 @@ void PlotFigure::addChart(QChart *chart, int row, int column)
     addPanel(chart, row, column);
     m_charts.push_back(chart);
     m_cells.emplace_back(row, column);
+    m_margins.push_back(chart->margins());
 }
 
 void PlotFigure::addPanel(QGraphicsWidget *panel, int row, int column)
@@ -54,13 +55,14 @@ QGraphicsScene *PlotFigure::scene() const
 
 void PlotFigure::layout(QSizeF size)
 {
-    for (QChart *chart : m_charts)
-        chart->setPlotArea(QRectF()); // back to the chart's own layout before lining up again
+    for (std::size_t i = 0; i < m_charts.size(); ++i)
+        m_charts[i]->setMargins(m_margins[i]); // the chart's own layout before lining up again
     m_root->setGeometry(QRectF(QPointF(0, 0), size));
     m_root->layout()->activate();
     // The charts lay themselves out on posted layout requests.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     alignPlotAreas();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     m_scene->setSceneRect(QRectF(QPointF(0, 0), size));
 }
 
@@ -80,12 +82,14 @@ void PlotFigure::alignPlotAreas()
         if (!newRow)
             r->second = {std::max(r->second.first, area.top()), std::min(r->second.second, area.bottom())};
     }
+    // Wider margins move an edge inwards; the chart then lays its axes out around it.
     for (std::size_t i = 0; i < m_charts.size(); ++i) {
         const auto [row, column] = m_cells[i];
-        const QRectF aligned(QPointF(columns[column].first, rows[row].first),
-                             QPointF(columns[column].second, rows[row].second));
-        if (aligned != areas[i])
-            m_charts[i]->setPlotArea(m_charts[i]->mapRectFromScene(aligned));
+        const QMargins extra(qRound(columns[column].first - areas[i].left()), qRound(rows[row].first - areas[i].top()),
+                             qRound(areas[i].right() - columns[column].second),
+                             qRound(areas[i].bottom() - rows[row].second));
+        if (!extra.isNull())
+            m_charts[i]->setMargins(m_margins[i] + extra);
     }
 }
 

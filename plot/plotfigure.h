@@ -4,6 +4,7 @@
 // the same left and right edges, and those sharing a row the same top and bottom.
 
 #include <QByteArray>
+#include <QMargins>
 #include <QSize>
 
 #include <memory>
@@ -51,6 +52,7 @@ private:
     QGraphicsWidget *m_root;
     std::vector<QChart *> m_charts;
     std::vector<std::pair<int, int>> m_cells;
+    std::vector<QMargins> m_margins; // each chart's own margins
 };
 
 /// The figure drawn off screen at size as PNG bytes (white background).

@@ -16,12 +16,24 @@ struct Prefix {
 constexpr std::array<Prefix, 9> prefixes{{{-15, "f"}, {-12, "p"}, {-9, "n"}, {-6, "µ"}, {-3, "m"},
                                           {0, ""}, {3, "k"}, {6, "M"}, {9, "G"}}};
 
-QString unitText(const UnitScale &scale, const QString &unit)
+QString prefixedUnit(const UnitScale &scale, const QString &unit)
 {
-    return scale.prefix + unit;
+    return scale.prefix + unitText(unit);
 }
 
 } // namespace
+
+bool takesPrefix(const QString &unit)
+{
+    return unit.startsWith(QLatin1Char('V')) || unit.startsWith(QLatin1Char('A')) || unit.startsWith(QLatin1Char('W')) ||
+           unit.startsWith(QStringLiteral("Ω"));
+}
+
+QString unitText(const QString &unit)
+{
+    QString text = unit;
+    return text.replace(QStringLiteral("^2"), QStringLiteral("²"));
+}
 
 UnitScale unitScaleFor(double largest)
 {
@@ -39,7 +51,7 @@ UnitScale unitScaleFor(double largest)
 
 QString axisTitle(const QString &quantity, const UnitScale &scale, const QString &unit)
 {
-    const QString units = unitText(scale, unit);
+    const QString units = prefixedUnit(scale, unit);
     return units.isEmpty() ? quantity : quantity + QStringLiteral(" [") + units + QStringLiteral("]");
 }
 
@@ -50,7 +62,7 @@ QString quantityText(double value, const UnitScale &scale, const QString &unit, 
     if (shown != 0 && std::isfinite(shown))
         decimals = std::max(0, significant - 1 - static_cast<int>(std::floor(std::log10(std::abs(shown)))));
     QString text = QString::number(shown, 'f', decimals);
-    const QString units = unitText(scale, unit);
+    const QString units = prefixedUnit(scale, unit);
     if (!units.isEmpty())
         text += QLatin1Char(' ') + units;
     return text;

@@ -15,6 +15,12 @@ struct UnitScale {
 /// The prefix for values up to largest in magnitude (none for 0.1 <= largest < 10000 or 0).
 UnitScale unitScaleFor(double largest);
 
+/// Whether a unit reads well with a metric prefix (V, A, W, Ω and the current densities).
+bool takesPrefix(const QString &unit);
+
+/// A unit as the plots write it: "cm^2" becomes "cm²".
+QString unitText(const QString &unit);
+
 /// An axis title such as "I [mA]", or the bare quantity when it has no unit and no prefix.
 QString axisTitle(const QString &quantity, const UnitScale &scale, const QString &unit);
 
