@@ -25,49 +25,31 @@ constexpr double clipShare = 0.25;
 // Room above the highest point for the labels of the marks.
 constexpr double headroom = 1.1;
 
-struct Span {
-    double low = std::numeric_limits<double>::infinity();
-    double high = -std::numeric_limits<double>::infinity();
-
-    void add(double value)
-    {
-        low = std::min(low, value);
-        high = std::max(high, value);
-    }
-    bool empty() const { return low > high; }
-};
-
-// Where a point lies: delivering power (V >= 0, -I >= 0), on the reverse branch (V < 0) or past
-// open circuit (V > 0, -I < 0).
-enum class Branch { Delivering, Reverse, Beyond };
-
-Branch branchOf(const model::CurvePoint &p)
-{
-    if (p.V < 0)
-        return Branch::Reverse;
-    return -p.I >= 0 ? Branch::Delivering : Branch::Beyond;
-}
-
-// The extent of a delivered quantity (current or power): everything up to open circuit, and past
-// it no further down than clipShare of the largest delivered value.
+// The extent of a delivered quantity (current or power) of points: everything up to open circuit
+// (V < 0, or V >= 0 while -I >= 0), and past it no further down than clipShare of the largest
+// delivered value.
 class ClippedSpan {
 public:
-    void add(double value, Branch branch) { (branch == Branch::Beyond ? m_beyond : m_within).add(value); }
+    /// Takes in the quantity value of point p.
+    void add(const model::CurvePoint &p, double value)
+    {
+        if (p.V >= 0 && -p.I < 0)
+            m_beyond.add(value);
+        else if (p.V >= 0)
+            addDelivered(value);
+        else
+            m_within.add(value);
+    }
+    /// Takes in a delivered value, such as a figure.
     void addDelivered(double value)
     {
         m_within.add(value);
         m_top = std::max(m_top, value);
     }
-    void add(const model::CurvePoint &p, double value)
+    /// What the axis is to show, with room above for the labels.
+    Extent span() const
     {
-        if (branchOf(p) == Branch::Delivering)
-            addDelivered(value);
-        else
-            add(value, branchOf(p));
-    }
-    Span span() const
-    {
-        Span s = m_within;
+        Extent s = m_within;
         s.add(0);
         if (!m_beyond.empty()) {
             s.add(m_beyond.high);
@@ -79,8 +61,8 @@ public:
     }
 
 private:
-    Span m_within;
-    Span m_beyond;
+    Extent m_within;
+    Extent m_beyond;
     double m_top = 0;
 };
 
@@ -114,7 +96,7 @@ struct Scales {
 
 Scales scalesFor(const IvPlotData &data)
 {
-    Span voltage;
+    Extent voltage;
     ClippedSpan current, power;
     auto addCurrents = [&](const std::vector<model::CurvePoint> &points) {
         for (const model::CurvePoint &p : points) {
@@ -140,8 +122,8 @@ Scales scalesFor(const IvPlotData &data)
         voltage = {0, 1};
 
     Scales s;
-    const Span i = current.span();
-    const Span p = power.span();
+    const Extent i = current.span();
+    const Extent p = power.span();
     s.v = unitScaleFor(std::max(std::abs(voltage.low), std::abs(voltage.high)));
     s.i = unitScaleFor(std::max(std::abs(i.low), std::abs(i.high)));
     s.p = unitScaleFor(std::max(std::abs(p.low), std::abs(p.high)));

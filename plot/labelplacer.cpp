@@ -1,5 +1,7 @@
 #include "plot/labelplacer.h"
 
+#include "plot/clipping.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -15,37 +17,11 @@ constexpr double outsidePenalty = 1e6;
 constexpr double overlapPenalty = 1e4;
 constexpr double crossingPenalty = 100;
 
-// Whether segment a-b meets rect (Liang–Barsky clipping).
-bool segmentMeetsRect(QPointF a, QPointF b, const QRectF &rect)
-{
-    double t0 = 0, t1 = 1;
-    const double dx = b.x() - a.x(), dy = b.y() - a.y();
-    const std::array<std::pair<double, double>, 4> edges{{{-dx, a.x() - rect.left()},
-                                                          {dx, rect.right() - a.x()},
-                                                          {-dy, a.y() - rect.top()},
-                                                          {dy, rect.bottom() - a.y()}}};
-    for (const auto &[p, q] : edges) {
-        if (p == 0) {
-            if (q < 0)
-                return false;
-            continue;
-        }
-        const double t = q / p;
-        if (p < 0)
-            t0 = std::max(t0, t);
-        else
-            t1 = std::min(t1, t);
-        if (t0 > t1)
-            return false;
-    }
-    return true;
-}
-
 int crossings(const QPolygonF &curve, const QRectF &rect)
 {
     int count = 0;
     for (qsizetype i = 1; i < curve.size(); ++i) {
-        if (segmentMeetsRect(curve[i - 1], curve[i], rect))
+        if (clipSegment(curve[i - 1], curve[i], rect))
             ++count;
     }
     return count;

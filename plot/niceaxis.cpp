@@ -43,18 +43,23 @@ AxisRange niceRange(double low, double high)
     std::tie(low, high) = widened(low, high);
     AxisRange best;
     double bestCover = -1;
-    for (int wanted = fewestIntervals; wanted <= mostIntervals; ++wanted) {
-        const double step = roundStepAtLeast((high - low) / wanted);
-        const double first = std::floor(low / step + 1e-9);
-        const double last = std::ceil(high / step - 1e-9);
-        const int intervals = static_cast<int>(last - first);
-        if (intervals > mostIntervals)
-            continue;
-        const double cover = (high - low) / (intervals * step);
-        if (cover > bestCover + 1e-9) {
-            bestCover = cover;
-            best = {first * step, last * step, step};
+    // Ranges of 4 to 8 intervals; should no round step give one, a few more or fewer will do.
+    for (int slack : {0, 2}) {
+        for (int wanted = fewestIntervals; wanted <= mostIntervals; ++wanted) {
+            const double step = roundStepAtLeast((high - low) / wanted);
+            const double first = std::floor(low / step + 1e-9);
+            const double last = std::ceil(high / step - 1e-9);
+            const int intervals = static_cast<int>(last - first);
+            if (intervals < fewestIntervals - slack || intervals > mostIntervals + slack)
+                continue;
+            const double cover = (high - low) / (intervals * step);
+            if (cover > bestCover + 1e-9) {
+                bestCover = cover;
+                best = {first * step, last * step, step};
+            }
         }
+        if (bestCover >= 0)
+            break;
     }
     return best;
 }

@@ -2,6 +2,8 @@
 // Axis ranges a reader can count on: ends and ticks on round numbers (1, 2, 2.5 or 5 times a
 // power of ten), for linear axes, for two axes sharing one zero line, and in whole decades.
 
+#include <algorithm>
+#include <limits>
 #include <utility>
 
 namespace plot {
@@ -15,6 +17,21 @@ struct AxisRange {
 
     /// Whether value lies within the ends.
     bool contains(double value) const { return value >= min && value <= max; }
+};
+
+/// The lowest and highest of the values seen so far; empty (low > high) before the first.
+struct Extent {
+    double low = std::numeric_limits<double>::infinity();
+    double high = -std::numeric_limits<double>::infinity();
+
+    /// Takes value in.
+    void add(double value)
+    {
+        low = std::min(low, value);
+        high = std::max(high, value);
+    }
+    /// Whether no value was taken in.
+    bool empty() const { return low > high; }
 };
 
 /// A round range covering [low, high] with 4 to 8 intervals; a zero-width span is widened.

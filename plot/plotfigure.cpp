@@ -1,5 +1,8 @@
 #include "plot/plotfigure.h"
 
+#include "plot/chartstyle.h"
+#include "plot/clipping.h"
+
 #include <QBuffer>
 #include <QChart>
 #include <QCoreApplication>
@@ -11,10 +14,127 @@
 #include <QPainter>
 #include <QSvgGenerator>
 
+#include <QLegend>
+#include <QLegendMarker>
+#include <QLineSeries>
+#include <QLogValueAxis>
+#include <QScatterSeries>
+#include <QValueAxis>
+
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 namespace plot {
+
+namespace {
+
+// The span an axis shows, on the scale it draws (decades for a logarithmic axis); false for
+// another kind of axis.
+bool shownSpan(const QAbstractAxis *axis, double &low, double &high)
+{
+    if (const auto *linear = qobject_cast<const QValueAxis *>(axis)) {
+        low = linear->min();
+        high = linear->max();
+        return true;
+    }
+    if (const auto *logarithmic = qobject_cast<const QLogValueAxis *>(axis)) {
+        low = std::log10(logarithmic->min());
+        high = std::log10(logarithmic->max());
+        return true;
+    }
+    return false;
+}
+
+// Qt 6.4's SVG painter ignores clipping, so while a figure is drawn as SVG its series are cut at
+// their plot areas by hand: a line becomes its pieces inside, scattered points lose those outside.
+// Everything is put back afterwards.
+class CutAtPlotAreas {
+public:
+    explicit CutAtPlotAreas(const std::vector<QChart *> &charts)
+    {
+        for (QChart *chart : charts) {
+            for (QAbstractSeries *series : chart->series()) {
+                if (auto *xy = qobject_cast<QXYSeries *>(series); xy && xy->count() > 0)
+                    cut(chart, xy);
+            }
+        }
+    }
+    ~CutAtPlotAreas()
+    {
+        for (auto &[series, points] : m_original)
+            series->replace(points);
+        for (auto &[chart, piece] : m_pieces) {
+            chart->removeSeries(piece);
+            delete piece;
+        }
+    }
+    CutAtPlotAreas(const CutAtPlotAreas &) = delete;
+    CutAtPlotAreas &operator=(const CutAtPlotAreas &) = delete;
+
+private:
+    void cut(QChart *chart, QXYSeries *series)
+    {
+        double x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+        int spans = 0;
+        for (QAbstractAxis *axis : series->attachedAxes()) {
+            const bool horizontal = axis->orientation() == Qt::Horizontal;
+            spans += shownSpan(axis, horizontal ? x0 : y0, horizontal ? x1 : y1);
+        }
+        if (spans != 2)
+            return;
+        const bool xLog = isLogarithmic(series, Qt::Horizontal), yLog = isLogarithmic(series, Qt::Vertical);
+        const QRectF area(QPointF(x0, y0), QPointF(x1, y1));
+        const QList<QPointF> points = series->points();
+        QList<QPointF> shown;
+        for (const QPointF &p : points)
+            shown.append(QPointF(xLog ? std::log10(p.x()) : p.x(), yLog ? std::log10(p.y()) : p.y()));
+        auto back = [&](QList<QPointF> run) {
+            for (QPointF &p : run)
+                p = QPointF(xLog ? std::pow(10.0, p.x()) : p.x(), yLog ? std::pow(10.0, p.y()) : p.y());
+            return run;
+        };
+        const bool allInside = std::all_of(shown.begin(), shown.end(), [&](QPointF p) { return area.contains(p); });
+        if (allInside)
+            return;
+        m_original.emplace_back(series, points);
+        if (qobject_cast<QScatterSeries *>(series)) {
+            QList<QPointF> kept;
+            for (qsizetype i = 0; i < points.size(); ++i) {
+                if (area.contains(shown[i]))
+                    kept.append(points[i]);
+            }
+            series->replace(kept);
+            return;
+        }
+        const std::vector<QList<QPointF>> runs = clipPolyline(shown, area);
+        series->replace(runs.empty() ? QList<QPointF>() : back(runs.front()));
+        for (std::size_t r = 1; r < runs.size(); ++r) {
+            auto *piece = new QLineSeries;
+            piece->replace(back(runs[r]));
+            piece->setPen(series->pen());
+            chart->addSeries(piece);
+            for (QAbstractAxis *axis : series->attachedAxes())
+                piece->attachAxis(axis);
+            hideFromLegend(chart, piece);
+            m_pieces.emplace_back(chart, piece);
+        }
+    }
+
+    static bool isLogarithmic(QXYSeries *series, Qt::Orientation orientation)
+    {
+        for (QAbstractAxis *axis : series->attachedAxes()) {
+            if (axis->orientation() == orientation)
+                return qobject_cast<QLogValueAxis *>(axis) != nullptr;
+        }
+        return false;
+    }
+
+    std::vector<std::pair<QXYSeries *, QList<QPointF>>> m_original;
+    std::vector<std::pair<QChart *, QLineSeries *>> m_pieces;
+};
+
+} // namespace
 
 PlotFigure::PlotFigure()
     : m_scene(std::make_unique<QGraphicsScene>())
@@ -127,11 +247,21 @@ QByteArray renderSvg(PlotFigure &figure, QSize size)
     generator.setViewBox(QRect(QPoint(0, 0), size));
     generator.setTitle(QStringLiteral("Mirelka"));
     {
+        const CutAtPlotAreas cut(figure.charts());
         QPainter painter(&generator);
         painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
         painter.fillRect(QRect(QPoint(0, 0), size), Qt::white);
         figure.paint(painter, size);
     }
+    // Qt writes the size in millimetres at its own resolution; pixels read the same everywhere.
+    const QByteArray millimetres = QStringLiteral("<svg width=\"%1mm\" height=\"%2mm\"")
+                                       .arg(generator.size().width() * 25.4 / generator.resolution(), 0, 'g', 6)
+                                       .arg(generator.size().height() * 25.4 / generator.resolution(), 0, 'g', 6)
+                                       .toUtf8();
+    const QByteArray pixels = QStringLiteral("<svg width=\"%1\" height=\"%2\"").arg(size.width()).arg(size.height()).toUtf8();
+    const qsizetype at = bytes.indexOf(millimetres);
+    if (at >= 0)
+        bytes.replace(at, millimetres.size(), pixels);
     return bytes;
 }
 

@@ -40,17 +40,6 @@ QString titleOf(const StudyParameter &parameter, const UnitScale &scale)
     return axisTitle(parameter.name, scale, parameter.unit);
 }
 
-struct Extent {
-    double low = std::numeric_limits<double>::infinity();
-    double high = -std::numeric_limits<double>::infinity();
-    void add(double v)
-    {
-        low = std::min(low, v);
-        high = std::max(high, v);
-    }
-    bool empty() const { return low > high; }
-};
-
 // The first parameter's axis: whole decades for a logarithmic range, else exactly its values.
 QAbstractAxis *parameterAxis(const StudyPlotData &data, UnitScale &scale)
 {
