@@ -61,9 +61,10 @@ std::unique_ptr<QChart> buildResidualChart(const std::vector<FitPoint> &points, 
     // The voltages are shown as the curve panel shows them; its axis title names their unit.
     const double vFactor = model ? unitScaleFor(std::max(std::abs(model->min()), std::abs(model->max()))).factor : 1;
 
-    double largest = 0;
+    Extent spread;
     for (const FitPoint &p : points)
-        largest = std::max(largest, std::abs(p.I - p.Ifit));
+        spread.add(std::abs(p.I - p.Ifit));
+    const double largest = spread.empty() ? 0 : spread.high;
     const UnitScale scale = unitScaleFor(largest);
     const AxisRange range = symmetricRange(largest * scale.factor);
     auto *y = newValueAxis(range, axisTitle(quantity, scale, QStringLiteral("A")), colour::measured.darker(120));
@@ -73,8 +74,10 @@ std::unique_ptr<QChart> buildResidualChart(const std::vector<FitPoint> &points, 
     AxisRange xRange{x->min(), x->max(), (x->max() - x->min()) / 5};
     QList<QPointF> residuals;
     residuals.reserve(static_cast<qsizetype>(points.size()));
-    for (const FitPoint &p : points)
-        residuals.append(QPointF(p.V * vFactor, -(p.I - p.Ifit) * scale.factor));
+    for (const FitPoint &p : points) {
+        if (std::isfinite(p.V) && std::isfinite(p.I - p.Ifit))
+            residuals.append(QPointF(p.V * vFactor, -(p.I - p.Ifit) * scale.factor));
+    }
     const double reach = 1000 * (x->max() - x->min());
     attach(chart.get(), newLine({QPointF(x->min() - reach, 0), QPointF(x->max() + reach, 0)}, QString(), colour::zeroLine, 1),
            x, y);

@@ -70,8 +70,10 @@ QList<QPointF> scaled(const std::vector<model::CurvePoint> &points, double vFact
 {
     QList<QPointF> out;
     out.reserve(static_cast<qsizetype>(points.size()));
-    for (const model::CurvePoint &p : points)
-        out.append(QPointF(p.V * vFactor, -p.I * iFactor));
+    for (const model::CurvePoint &p : points) {
+        if (std::isfinite(p.V) && std::isfinite(p.I))
+            out.append(QPointF(p.V * vFactor, -p.I * iFactor));
+    }
     return out;
 }
 
@@ -79,8 +81,10 @@ QList<QPointF> scaledPower(const std::vector<model::CurvePoint> &points, double 
 {
     QList<QPointF> out;
     out.reserve(static_cast<qsizetype>(points.size()));
-    for (const model::CurvePoint &p : points)
-        out.append(QPointF(p.V * vFactor, -p.I * p.V * pFactor));
+    for (const model::CurvePoint &p : points) {
+        if (std::isfinite(p.V) && std::isfinite(p.I))
+            out.append(QPointF(p.V * vFactor, -p.I * p.V * pFactor));
+    }
     return out;
 }
 

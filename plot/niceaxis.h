@@ -3,6 +3,7 @@
 // power of ten), for linear axes, for two axes sharing one zero line, and in whole decades.
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <utility>
 
@@ -19,14 +20,16 @@ struct AxisRange {
     bool contains(double value) const { return value >= min && value <= max; }
 };
 
-/// The lowest and highest of the values seen so far; empty (low > high) before the first.
+/// The lowest and highest of the finite values seen so far; empty (low > high) before the first.
 struct Extent {
     double low = std::numeric_limits<double>::infinity();
     double high = -std::numeric_limits<double>::infinity();
 
-    /// Takes value in.
+    /// Takes value in, unless it is infinite or NaN.
     void add(double value)
     {
+        if (!std::isfinite(value))
+            return;
         low = std::min(low, value);
         high = std::max(high, value);
     }

@@ -14,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 namespace {
 
 QValueAxis *axisAt(const QChart &chart, Qt::Alignment alignment)
@@ -146,6 +149,21 @@ TEST_F(IvPlot, DarkCellAndEmptyDataDrawWithoutMarks)
 
     const QChart &empty = laidOut(plot::IvPlotData{});
     EXPECT_TRUE(axisAt(empty, Qt::AlignBottom) && axisAt(empty, Qt::AlignLeft));
+}
+
+TEST_F(IvPlot, PointsThatAreNotNumbersAreLeftOut)
+{
+    plot::IvPlotData data;
+    data.curve = m_cell.curve(-0.2, 0.001, 1001);
+    data.curve[10].I = std::numeric_limits<double>::quiet_NaN();
+    data.curve[20].I = -std::numeric_limits<double>::infinity();
+    data.measuredPoints = {{std::numeric_limits<double>::infinity(), 0}, {0.1, -4e-3}};
+    const QChart &chart = laidOut(data);
+    for (Qt::Alignment side : {Qt::AlignBottom, Qt::AlignLeft, Qt::AlignRight}) {
+        const QValueAxis *axis = axisAt(chart, side);
+        EXPECT_TRUE(std::isfinite(axis->min()) && std::isfinite(axis->max()));
+    }
+    EXPECT_NEAR(axisAt(chart, Qt::AlignBottom)->max(), 0.8, 1e-9);
 }
 
 TEST_F(IvPlot, ComparisonLayersAreDrawnAndNamed)
