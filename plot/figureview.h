@@ -15,6 +15,7 @@ class FigureView : public QGraphicsView {
 public:
     /// A view of figure (the view owns it).
     explicit FigureView(std::unique_ptr<PlotFigure> figure, QWidget *parent = nullptr);
+    /// Deletes the figure after letting go of its scene.
     ~FigureView() override;
 
     /// Shows figure in place of the present one, which is deleted.

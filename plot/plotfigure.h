@@ -24,6 +24,7 @@ class PlotFigure {
 public:
     /// An empty figure.
     PlotFigure();
+    /// Deletes the panels with their scene.
     ~PlotFigure();
     PlotFigure(const PlotFigure &) = delete;
     PlotFigure &operator=(const PlotFigure &) = delete;
