@@ -126,9 +126,11 @@ void TestChartMenu::rightClickOpensTheMenuWaitingForTheFirstStart()
     ChartMenu *menu = windows.form.PopupMenu1;
     rightClickChart(windows.form);
     QTRY_COMPARE(QApplication::activePopupWidget(), menu);
-    QCOMPARE(menuTexts(*menu), QStringList({"画像として保存(&P)...", "CSV で保存(&C)...", "点列をコピー(&D)", "結果をコピー(&R)"}));
-    for (const QAction *action : menu->actions())
+    QCOMPARE(menuTexts(*menu), QStringList({"画像として保存(&P)...", "CSV で保存(&C)...", "点列をコピー(&D)", "結果をコピー(&R)",
+                                            "-", "解析ウィンドウ(&A)..."}));
+    for (const QAction *action : menu->actions().first(4))
         QVERIFY2(!action->isEnabled(), qPrintable(action->text()));
+    QVERIFY(menu->AnalysisItem->isEnabled());
     menu->close();
 
     // A Start that fails at once still counts: its points are none, its picture the empty chart.

@@ -1,13 +1,15 @@
 // One whole session of the window program, linked with its own entry (ui/main.cpp): once the
 // event loop runs, a user opens the main window, starts with the default texts, copies and saves
 // the points through the chart's context menu, starts with a zero shunt resistance, opens and
-// closes the About box and leaves by "プログラム終了".
+// closes the About box, opens the analysis window from the menu and closes it, and leaves by
+// "プログラム終了".
 // The program then ends as it always does, so a leak checker sees everything it leaves behind.
 // A leak checker cannot see a lost widget (Qt keeps every widget reachable), so the session
 // also follows every QObject created after the application object through Qt's hooks for
 // tools, and after the entry has returned, none of them may still exist.
 // A step that goes differently ends the program with a fatal message.
 
+#include "ui/analysiswindow.h"
 #include "ui/chartmenu.h"
 #include "ui/clicklabel.h"
 #include "ui/messageboxhook.h"
@@ -21,6 +23,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QPushButton>
 #include <QtTest>
@@ -131,6 +134,13 @@ void runSession()
     QTest::mouseClick(AboutBox->OKButton, Qt::LeftButton);
     expect(!AboutBox->isVisible(), "OK hides the About box");
 
+    pickFromChartMenu(Qt::Key_A);
+    AnalysisWindow *analysis = Form1->analysisWindow();
+    expect(analysis && QTest::qWaitForWindowExposed(analysis), "解析ウィンドウ opens the analysis window");
+    expect(analysis->parameters().Rsh == 0 && shownBoxes().size() == 1, "the analysis window takes the fields, Rsh 0 too, without a box");
+    analysis->close();
+    expect(!analysis->isVisible(), "the analysis window closes");
+
     QTest::mouseClick(Form1->Button2, Qt::LeftButton);
     expect(!Form1->isVisible(), "the exit button closes the main window");
 }
@@ -138,6 +148,9 @@ void runSession()
 // Runs as the application object is created, before the entry creates the windows.
 void startSession()
 {
+    // The analysis window keeps its settings here, not in the user's own.
+    static QTemporaryDir settings;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
     LiveObjects::instance().follow();
     setMessageBoxHook([](QMessageBox::Icon, const QString &, const QString &text) { shownBoxes() << text; });
     QMetaObject::invokeMethod(QCoreApplication::instance(), runSession, Qt::QueuedConnection);

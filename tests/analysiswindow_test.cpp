@@ -1,0 +1,515 @@
+// The analysis window: opening it from the main window's chart menu, the parameters and the
+// figures, kept curves, a measured curve fitted on the worker thread, the study plot's data,
+// the exports against what mirelka-cli writes, and the settings it keeps.
+
+#include "uitestsupport.h"
+
+#include "clirun.h"
+#include "model/exactcell.h"
+#include "model/parametertable.h"
+#include "platform/numbertext.h"
+#include "ui/analysiswindow.h"
+#include "ui/backgroundtask.h"
+#include "ui/chartmenu.h"
+#include "ui/figurespane.h"
+#include "ui/measuredpanel.h"
+#include "ui/opendialog.h"
+#include "ui/parameterspinbox.h"
+#include "ui/savedialog.h"
+#include "ui/studypanel.h"
+
+#include <QChartView>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSettings>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTemporaryDir>
+
+#include <cmath>
+
+namespace {
+
+constexpr int workTimeout = 120000; // ms: a fit or a study on a busy machine
+
+/// Answers the save dialogs with one path while it lives.
+class SaveAnswer {
+public:
+    explicit SaveAnswer(QString path)
+        : m_previous(setSaveDialogHook([path](QWidget *, const SaveTarget &, const QString &) { return path; }))
+    {
+    }
+    ~SaveAnswer() { setSaveDialogHook(m_previous); }
+    SaveAnswer(const SaveAnswer &) = delete;
+    SaveAnswer &operator=(const SaveAnswer &) = delete;
+
+private:
+    SaveDialogHook m_previous;
+};
+
+// The command line for the parameters the window shows, as their texts.
+QStringList cliArguments(const AnalysisWindow &window)
+{
+    QStringList arguments{"--exact"};
+    for (std::size_t i = 0; i < window.parameterBoxes.size(); ++i)
+        arguments << QString("--") + model::parameterFields[i].name << window.parameterBoxes[i]->text();
+    return arguments;
+}
+
+// mirelka-cli's figure lines ("Voc   0.6552950171  V") as tab-separated rows.
+QString cliFiguresAsTable(const QByteArray &out)
+{
+    QString table;
+    for (const QString &line : QString::fromUtf8(out).split('\n', Qt::SkipEmptyParts)) {
+        const QStringList words = line.split(' ', Qt::SkipEmptyParts);
+        table += words.value(0) + '\t' + words.value(1) + '\t' + words.value(2) + '\n';
+    }
+    return table;
+}
+
+void setParameter(AnalysisWindow &window, const char *name, const QString &text)
+{
+    for (std::size_t i = 0; i < model::parameterFields.size(); ++i) {
+        if (QString(model::parameterFields[i].name) == name)
+            QVERIFY(window.parameterBoxes[i]->setValueText(text));
+    }
+}
+
+bool near(double value, double expected, double relative)
+{
+    return std::fabs(value - expected) <= relative * std::fabs(expected);
+}
+
+} // namespace
+
+class TestAnalysisWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void menuOpensTheWindowWithTheMainWindowsParameters();
+    void textThatIsNoNumberKeepsTheWindowsValue();
+    void parameterChangeUpdatesTheFigures();
+    void boxesStepByDecadesOrLeadingDigits_data();
+    void boxesStepByDecadesOrLeadingDigits();
+    void keptCurvesAreNamedByTheirDifferences();
+    void documentedRunShowsBesideTheExactFigures();
+    void syntheticCurveIsFittedOnTheWorkerThread();
+    void unreadableCurveShowsTheReadersMessage();
+    void workCanBeCancelled();
+    void studyPlotsTheChosenFigure();
+    void curveExportIsTheCommandLinesCurve_data();
+    void curveExportIsTheCommandLinesCurve();
+    void plotIsSavedByItsSuffix();
+    void sizeSplittersAndFolderAreKept();
+
+private:
+    QTemporaryDir m_settings;
+};
+
+void TestAnalysisWindow::initTestCase()
+{
+    // Never the user's own settings.
+    QVERIFY(m_settings.isValid());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settings.path());
+}
+
+void TestAnalysisWindow::menuOpensTheWindowWithTheMainWindowsParameters()
+{
+    Windows windows;
+    QVERIFY(windows.showForm());
+    ChartMenu *menu = windows.form.PopupMenu1;
+    const QList<QAction *> items = menu->actions();
+    QCOMPARE(items.size(), 6);
+    QVERIFY(items[4]->isSeparator());
+    QCOMPARE(items[5]->text(), QString("解析ウィンドウ(&A)..."));
+    QVERIFY(items[5]->isEnabled()); // before any Start
+
+    windows.form.Edit4->setText("20");
+    windows.form.Edit6->setText("1.5");
+    menu->AnalysisItem->trigger();
+    AnalysisWindow *window = windows.form.analysisWindow();
+    QVERIFY(window);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QCOMPARE(window->windowTitle(), QString("Mirelka 解析"));
+    model::CellParameters expected;
+    expected.Rs = 20;
+    expected.n = 1.5;
+    const model::CellParameters shown = window->parameters();
+    for (const model::ParameterField &field : model::parameterFields)
+        QCOMPARE(shown.*field.value, expected.*field.value);
+    QCOMPARE(window->parameterBoxes[3]->text(), QString("20"));
+
+    // Once open, the item raises the same window with the fields as they read now.
+    windows.form.Edit4->setText("5");
+    menu->AnalysisItem->trigger();
+    QCOMPARE(windows.form.analysisWindow(), window);
+    QCOMPARE(window->parameters().Rs, 5.0);
+}
+
+void TestAnalysisWindow::textThatIsNoNumberKeepsTheWindowsValue()
+{
+    AnalysisWindow window;
+    setParameter(window, "Jph", "0.02");
+    window.takeParameters({"1", "1e-12", "abc", "5", "", "1.2", "310"});
+    const model::CellParameters shown = window.parameters();
+    QCOMPARE(shown.S, 1.0);
+    QCOMPARE(shown.Jo, 1e-12);
+    QCOMPARE(shown.Jph, 0.02);
+    QCOMPARE(shown.Rs, 5.0);
+    QCOMPARE(shown.Rsh, 50e3);
+    QCOMPARE(shown.T, 310.0);
+    const QString message = window.statusBar()->currentMessage();
+    QVERIFY2(message.contains("Jph の 'abc'") && message.contains("Rsh の ''") && message.contains("解析ウィンドウの値のまま"),
+             qPrintable(message));
+}
+
+void TestAnalysisWindow::parameterChangeUpdatesTheFigures()
+{
+    AnalysisWindow window;
+    window.show();
+    const QString before = window.figuresPane->tableText();
+    window.parameterBoxes[3]->setValueText("20");
+    QTRY_VERIFY(window.figuresPane->tableText() != before);
+
+    // The copied figures are the command line's for the same texts.
+    window.copyFigures();
+    const CliRun cli = runCli(cliArguments(window));
+    QVERIFY(cli.finished);
+    QCOMPARE(cli.exitCode, 0);
+    QCOMPARE(QApplication::clipboard()->text(), cliFiguresAsTable(cli.out));
+
+    // A cell outside the solver's domain shows no figures and says why.
+    window.parameterBoxes[4]->setValueText("0");
+    window.redraw();
+    QVERIFY(window.figuresPane->tableText().startsWith("Voc\t-\tV\n"));
+    QVERIFY(window.plotData().curve.empty());
+    QVERIFY2(window.statusBar()->currentMessage().contains("Rsh"), qPrintable(window.statusBar()->currentMessage()));
+}
+
+void TestAnalysisWindow::boxesStepByDecadesOrLeadingDigits_data()
+{
+    QTest::addColumn<int>("parameter");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("steps");
+    QTest::addColumn<QString>("stepped");
+    QTest::newRow("Jo a tenth of a decade up") << 1 << "1e-13" << 1 << "1.26e-13";
+    QTest::newRow("Jo a decade up") << 1 << "1e-13" << 10 << "1e-12";
+    QTest::newRow("Rsh down") << 4 << "50e3" << -1 << "39700";
+    QTest::newRow("S up") << 0 << "0.5" << 1 << "0.501";
+    QTest::newRow("n down from a power of ten") << 5 << "1" << -1 << "0.999";
+    QTest::newRow("T keeps its digits") << 6 << "306.15" << 1 << "309.15";
+    QTest::newRow("Rs from 0") << 3 << "0" << 1 << "0.001";
+    QTest::newRow("Rs stays at 0") << 3 << "0" << -1 << "0";
+}
+
+void TestAnalysisWindow::boxesStepByDecadesOrLeadingDigits()
+{
+    QFETCH(int, parameter);
+    QFETCH(QString, text);
+    QFETCH(int, steps);
+    QFETCH(QString, stepped);
+    AnalysisWindow window;
+    ParameterSpinBox *box = window.parameterBoxes[std::size_t(parameter)];
+    QVERIFY(box->setValueText(text));
+    box->stepBy(steps);
+    QCOMPARE(box->text(), stepped);
+}
+
+void TestAnalysisWindow::keptCurvesAreNamedByTheirDifferences()
+{
+    AnalysisWindow window;
+    window.keepButton->click();
+    QCOMPARE(window.plotData().references.size(), std::size_t(1));
+    QCOMPARE(window.plotData().references[0].name, QString("現在と同じ"));
+    QCOMPARE(window.plotData().references[0].points.size(), window.plotData().curve.size());
+
+    setParameter(window, "Rs", "20");
+    setParameter(window, "n", "1.5");
+    window.redraw();
+    QCOMPARE(window.plotData().references[0].name, QString("Rs=10 Ω, n=1"));
+    window.keepButton->click();
+    QCOMPARE(window.plotData().references.size(), std::size_t(2));
+    QCOMPARE(window.plotData().references[1].name, QString("現在と同じ"));
+
+    window.clearButton->click();
+    QVERIFY(window.plotData().references.empty());
+}
+
+void TestAnalysisWindow::documentedRunShowsBesideTheExactFigures()
+{
+    Windows windows;
+    QVERIFY(windows.showForm());
+    QTest::mouseClick(windows.form.Button1, Qt::LeftButton);
+    windows.form.PopupMenu1->AnalysisItem->trigger();
+    AnalysisWindow &window = *windows.form.analysisWindow();
+    window.documentedBox->setChecked(true);
+    window.redraw();
+    // The documented column holds the main window's result fields.
+    const QStringList lines = window.figuresPane->tableText().split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 7);
+    const QStringList results = resultTexts(windows.form);
+    for (int i = 0; i < 7; ++i)
+        QCOMPARE(lines[i].split('\t').value(2), results[i]);
+    QVERIFY(window.plotData().documentedPoints.size() > 900);
+
+    window.documentedBox->setChecked(false);
+    window.redraw();
+    QVERIFY(window.plotData().documentedPoints.empty());
+    QCOMPARE(window.figuresPane->tableText().split('\n').first().count('\t'), 2);
+}
+
+void TestAnalysisWindow::syntheticCurveIsFittedOnTheWorkerThread()
+{
+    // A cell of 2 cm^2 at 310 K measured at 40 voltages, in the generating sign.
+    model::CellParameters cell;
+    cell.S = 2;
+    cell.T = 310;
+    cell.Jo = 3e-9;
+    cell.Jph = 0.035;
+    cell.Rs = 0.2;
+    cell.Rsh = 400;
+    cell.n = 1.4;
+    const model::ExactCell exact(cell);
+    QTemporaryDir directory;
+    QVERIFY(directory.isValid());
+    const QString path = directory.filePath("measured.csv");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("V;I\n");
+    const double Voc = exact.figures().Voc;
+    for (const model::CurvePoint &point : exact.curve(-0.05, (Voc + 0.05) / 39, 40))
+        file.write((fp::shortestText(point.V) + ";" + fp::shortestText(-point.I) + "\n").c_str());
+    file.close();
+
+    AnalysisWindow window;
+    window.show();
+    setParameter(window, "S", "2");
+    setParameter(window, "T", "310");
+    const OpenDialogHook previous =
+        setOpenDialogHook([&path](QWidget *, const OpenTarget &, const QString &) { return path; });
+    window.openMeasured();
+    setOpenDialogHook(previous);
+    QVERIFY2(window.measuredPanel->curveLabel->text().contains("40 点"), qPrintable(window.measuredPanel->curveLabel->text()));
+    QCOMPARE(window.plotData().measuredPoints.size(), std::size_t(40));
+    QCOMPARE(window.residuals().size(), std::size_t(40));
+    QVERIFY(window.residualView->isVisible());
+    QCOMPARE(window.folder(), directory.path());
+
+    QTest::mouseClick(window.measuredPanel->fitButton, Qt::LeftButton);
+    QVERIFY(window.task->isRunning());
+    QVERIFY(window.progressBar->isVisible());
+    QVERIFY(!window.measuredPanel->fitButton->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(!window.task->isRunning(), workTimeout);
+    QVERIFY(!window.progressBar->isVisible());
+
+    const model::CellParameters fitted = window.parameters();
+    QCOMPARE(fitted.S, 2.0);
+    QCOMPARE(fitted.T, 310.0);
+    QVERIFY2(near(fitted.Jo, cell.Jo, 1e-4), qPrintable(QString::number(fitted.Jo)));
+    QVERIFY2(near(fitted.Jph, cell.Jph, 1e-6), qPrintable(QString::number(fitted.Jph)));
+    QVERIFY2(near(fitted.Rs, cell.Rs, 1e-4), qPrintable(QString::number(fitted.Rs)));
+    QVERIFY2(near(fitted.Rsh, cell.Rsh, 1e-4), qPrintable(QString::number(fitted.Rsh)));
+    QVERIFY2(near(fitted.n, cell.n, 1e-5), qPrintable(QString::number(fitted.n)));
+    QTRY_VERIFY(window.measuredPanel->resultTable->item(5, 0) && !window.measuredPanel->resultTable->item(5, 0)->text().isEmpty());
+    QVERIFY(window.statusBar()->currentMessage().startsWith("フィットしました"));
+    for (const plot::FitPoint &point : window.residuals())
+        QVERIFY(std::fabs(point.I - point.Ifit) < 1e-9);
+
+    window.closeMeasured();
+    QVERIFY(window.residuals().empty());
+    QVERIFY(!window.residualView->isVisible());
+    QVERIFY(!window.measuredPanel->fitButton->isEnabled());
+}
+
+void TestAnalysisWindow::unreadableCurveShowsTheReadersMessage()
+{
+    QTemporaryDir directory;
+    QVERIFY(directory.isValid());
+    const QString path = directory.filePath("short.csv");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("0,1\n0.1,0.9\n");
+    file.close();
+    AnalysisWindow window;
+    BoxRecorder recorder;
+    const OpenDialogHook previous =
+        setOpenDialogHook([&path](QWidget *, const OpenTarget &, const QString &) { return path; });
+    window.measuredPanel->openButton->click();
+    setOpenDialogHook(previous);
+    QCOMPARE(recorder.boxes.size(), std::size_t(1));
+    QVERIFY2(recorder.boxes[0].text.startsWith(path + ":"), qPrintable(recorder.boxes[0].text));
+    QVERIFY(!window.measuredPanel->fitButton->isEnabled());
+}
+
+void TestAnalysisWindow::workCanBeCancelled()
+{
+    BackgroundTask task;
+    std::atomic<bool> started{false};
+    bool ended = false;
+    std::exception_ptr error;
+    QObject::connect(&task, &BackgroundTask::ended, [&](std::exception_ptr e) {
+        ended = true;
+        error = e;
+    });
+    QVERIFY(task.start([&started](TaskControl &control) {
+        started = true;
+        while (!control.cancelled())
+            control.report(0.5);
+    }));
+    QVERIFY(!task.start([](TaskControl &) {})); // one at a time
+    QTRY_VERIFY(started.load());
+    task.cancel();
+    QTRY_VERIFY(ended);
+    QVERIFY(!error);
+    QVERIFY(task.wasCancelled());
+    QVERIFY(!task.isRunning());
+
+    // What the work throws reaches the window's thread.
+    ended = false;
+    QVERIFY(task.start([](TaskControl &) { throw std::runtime_error("failed"); }));
+    QTRY_VERIFY(ended);
+    QVERIFY(error);
+}
+
+void TestAnalysisWindow::studyPlotsTheChosenFigure()
+{
+    AnalysisWindow window;
+    StudyPanel &panel = *window.studyPanel;
+    panel.parameterBox->setCurrentIndex(3); // Rs
+    panel.fromField->setText("1");
+    panel.toField->setText("100");
+    panel.countBox->setValue(12);
+    panel.logarithmicBox->setChecked(true);
+    panel.figureBox->setCurrentIndex(3); // FF
+    panel.runButton->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!window.task->isRunning(), workTimeout);
+    QCOMPARE(window.plotTabs->currentWidget(), static_cast<QWidget *>(window.studyView));
+
+    const plot::StudyPlotData &data = window.studyData();
+    QCOMPARE(data.x.name, QString("Rs"));
+    QVERIFY(data.x.logarithmic);
+    QCOMPARE(data.lines.size(), std::size_t(1));
+    const plot::StudyLine &line = data.lines[0];
+    QCOMPARE(line.x.size(), std::size_t(12));
+    QCOMPARE(line.x.front(), 1.0);
+    QCOMPARE(line.x.back(), 100.0);
+    for (std::size_t i = 0; i < line.x.size(); ++i) {
+        // Evenly spaced in the logarithm, each row the exact solution of its cell.
+        QVERIFY(near(line.x[i], std::pow(10.0, 2.0 * double(i) / 11), 1e-12));
+        model::CellParameters cell = window.parameters();
+        cell.Rs = line.x[i];
+        const model::ExactFigures figures = model::ExactCell(cell).figures();
+        QVERIFY(line.figures[i][3].has_value());
+        QVERIFY(near(*line.figures[i][0], figures.Voc, 1e-14));
+        QVERIFY(near(*line.figures[i][3], *figures.FF, 1e-14));
+    }
+    QVERIFY(window.statusBar()->currentMessage().startsWith("12 / 12"));
+
+    panel.countBox->setValue(5);
+    panel.fromField->setText("-1");
+    BoxRecorder recorder;
+    panel.runButton->click();
+    QCOMPARE(recorder.boxes.size(), std::size_t(1));
+    QVERIFY(!window.task->isRunning());
+}
+
+void TestAnalysisWindow::curveExportIsTheCommandLinesCurve_data()
+{
+    QTest::addColumn<QStringList>("texts");
+    QTest::newRow("default cell") << QStringList{};
+    // A 25 cm^2 cell and a 36-cell module: the curve goes on to Voc.
+    QTest::newRow("real cell") << QStringList{"25.52", "1.2174e-8", "0.029811", "0.0365469", "52.88979", "1.475956", "306.15"};
+    QTest::newRow("module") << QStringList{"156", "3e-10", "0.035", "0.4", "300", "36", "298"};
+}
+
+void TestAnalysisWindow::curveExportIsTheCommandLinesCurve()
+{
+    QFETCH(QStringList, texts);
+    AnalysisWindow window;
+    for (qsizetype i = 0; i < texts.size(); ++i)
+        QVERIFY(window.parameterBoxes[std::size_t(i)]->setValueText(texts[i]));
+    QTemporaryDir directory;
+    QVERIFY(directory.isValid());
+    {
+        SaveAnswer answer(directory.filePath("window.csv"));
+        window.exportCurve();
+    }
+    const CliRun cli = runCli(cliArguments(window) + QStringList{"--points", directory.filePath("cli.csv")});
+    QVERIFY(cli.finished);
+    QCOMPARE(cli.exitCode, 0);
+    const QByteArray csv = fileBytes(directory.filePath("cli.csv"));
+    QVERIFY(csv.startsWith("V,I\n"));
+    QCOMPARE(fileBytes(directory.filePath("window.csv")), csv);
+}
+
+void TestAnalysisWindow::plotIsSavedByItsSuffix()
+{
+    AnalysisWindow window;
+    window.resize(1000, 700);
+    QTemporaryDir directory;
+    QVERIFY(directory.isValid());
+    {
+        SaveAnswer answer(directory.filePath("plot.png"));
+        window.savePlot();
+    }
+    const QImage picture(directory.filePath("plot.png"));
+    QCOMPARE(picture.size(), plot::ivPlotSize);
+    {
+        SaveAnswer answer(directory.filePath("plot.SVG"));
+        window.savePlot();
+    }
+    const QByteArray svg = fileBytes(directory.filePath("plot.SVG"));
+    QVERIFY(svg.contains("<svg"));
+    QVERIFY(svg.contains("Voc"));
+
+    // The same cell on the command line: the same picture.
+    const CliRun cli = runCli(cliArguments(window) + QStringList{"--png", directory.filePath("cli.png")});
+    QVERIFY(cli.finished);
+    if (cli.exitCode == 0)
+        QCOMPARE(picture.convertToFormat(QImage::Format_RGB32),
+                 QImage(directory.filePath("cli.png")).convertToFormat(QImage::Format_RGB32));
+
+    // Another suffix is refused without writing anything.
+    BoxRecorder recorder;
+    {
+        SaveAnswer answer(directory.filePath("plot.jpg"));
+        runHandler([&window] { window.savePlot(); });
+    }
+    QCOMPARE(recorder.boxes.size(), std::size_t(1));
+    QVERIFY(recorder.boxes[0].text.contains(".png"));
+    QVERIFY(!QFile::exists(directory.filePath("plot.jpg")));
+}
+
+void TestAnalysisWindow::sizeSplittersAndFolderAreKept()
+{
+    QTemporaryDir directory;
+    QVERIFY(directory.isValid());
+    QList<int> sizes;
+    {
+        AnalysisWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.resize(900, 640);
+        auto *splitter = qobject_cast<QSplitter *>(window.centralWidget());
+        QVERIFY(splitter);
+        splitter->setSizes({200, 450, 250});
+        sizes = splitter->sizes();
+        SaveAnswer answer(directory.filePath("kept.csv"));
+        window.exportCurve();
+    }
+    AnalysisWindow again;
+    QCOMPARE(again.size(), QSize(900, 640));
+    QCOMPARE(qobject_cast<QSplitter *>(again.centralWidget())->sizes(), sizes);
+    QCOMPARE(again.folder(), directory.path());
+}
+
+MIRELKA_TEST_MAIN(TestAnalysisWindow)
+#include "analysiswindow_test.moc"
