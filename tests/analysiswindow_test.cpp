@@ -5,6 +5,7 @@
 #include "uitestsupport.h"
 
 #include "clirun.h"
+#include "dialoganswers.h"
 #include "model/exactcell.h"
 #include "model/parametertable.h"
 #include "platform/numbertext.h"
@@ -40,20 +41,15 @@ namespace {
 
 constexpr int workTimeout = 120000; // ms: a fit or a study on a busy machine
 
-/// Answers the save dialogs with one path while it lives.
-class SaveAnswer {
-public:
-    explicit SaveAnswer(QString path)
-        : m_previous(setSaveDialogHook([path](QWidget *, const SaveTarget &, const QString &) { return path; }))
-    {
-    }
-    ~SaveAnswer() { setSaveDialogHook(m_previous); }
-    SaveAnswer(const SaveAnswer &) = delete;
-    SaveAnswer &operator=(const SaveAnswer &) = delete;
-
-private:
-    SaveDialogHook m_previous;
-};
+/// A file of these bytes in `directory`; its path.
+QString writtenFile(const QTemporaryDir &directory, const QString &name, const QByteArray &bytes)
+{
+    const QString path = directory.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
+}
 
 // The command line for the parameters the window shows, as their texts.
 QStringList cliArguments(const AnalysisWindow &window)
@@ -278,16 +274,13 @@ void TestAnalysisWindow::syntheticCurveIsFittedOnTheWorkerThread()
     cell.Rsh = 400;
     cell.n = 1.4;
     const model::ExactCell exact(cell);
-    QTemporaryDir directory;
-    QVERIFY(directory.isValid());
-    const QString path = directory.filePath("measured.csv");
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("V;I\n");
+    std::string table = "V;I\n";
     const double Voc = exact.figures().Voc;
     for (const model::CurvePoint &point : exact.curve(-0.05, (Voc + 0.05) / 39, 40))
-        file.write((fp::shortestText(point.V) + ";" + fp::shortestText(-point.I) + "\n").c_str());
-    file.close();
+        table += fp::shortestText(point.V) + ";" + fp::shortestText(-point.I) + "\n";
+    QTemporaryDir directory;
+    QVERIFY(directory.isValid());
+    const QString path = writtenFile(directory, "measured.csv", QByteArray::fromStdString(table));
 
     AnalysisWindow window;
     window.show();
@@ -333,11 +326,7 @@ void TestAnalysisWindow::unreadableCurveShowsTheReadersMessage()
 {
     QTemporaryDir directory;
     QVERIFY(directory.isValid());
-    const QString path = directory.filePath("short.csv");
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("0,1\n0.1,0.9\n");
-    file.close();
+    const QString path = writtenFile(directory, "short.csv", "0,1\n0.1,0.9\n");
     AnalysisWindow window;
     BoxRecorder recorder;
     const OpenDialogHook previous =
@@ -439,7 +428,7 @@ void TestAnalysisWindow::curveExportIsTheCommandLinesCurve()
     QTemporaryDir directory;
     QVERIFY(directory.isValid());
     {
-        SaveAnswer answer(directory.filePath("window.csv"));
+        SaveDialogAnswers answer({directory.filePath("window.csv")});
         window.exportCurve();
     }
     const CliRun cli = runCli(cliArguments(window) + QStringList{"--points", directory.filePath("cli.csv")});
@@ -457,13 +446,13 @@ void TestAnalysisWindow::plotIsSavedByItsSuffix()
     QTemporaryDir directory;
     QVERIFY(directory.isValid());
     {
-        SaveAnswer answer(directory.filePath("plot.png"));
+        SaveDialogAnswers answer({directory.filePath("plot.png")});
         window.savePlot();
     }
     const QImage picture(directory.filePath("plot.png"));
     QCOMPARE(picture.size(), plot::ivPlotSize);
     {
-        SaveAnswer answer(directory.filePath("plot.SVG"));
+        SaveDialogAnswers answer({directory.filePath("plot.SVG")});
         window.savePlot();
     }
     const QByteArray svg = fileBytes(directory.filePath("plot.SVG"));
@@ -480,7 +469,7 @@ void TestAnalysisWindow::plotIsSavedByItsSuffix()
     // Another suffix is refused without writing anything.
     BoxRecorder recorder;
     {
-        SaveAnswer answer(directory.filePath("plot.jpg"));
+        SaveDialogAnswers answer({directory.filePath("plot.jpg")});
         runHandler([&window] { window.savePlot(); });
     }
     QCOMPARE(recorder.boxes.size(), std::size_t(1));
@@ -502,7 +491,7 @@ void TestAnalysisWindow::sizeSplittersAndFolderAreKept()
         QVERIFY(splitter);
         splitter->setSizes({200, 450, 250});
         sizes = splitter->sizes();
-        SaveAnswer answer(directory.filePath("kept.csv"));
+        SaveDialogAnswers answer({directory.filePath("kept.csv")});
         window.exportCurve();
     }
     AnalysisWindow again;

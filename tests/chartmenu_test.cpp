@@ -4,6 +4,7 @@
 #include "uitestsupport.h"
 
 #include "clirun.h"
+#include "dialoganswers.h"
 #include "model/parametertable.h"
 #include "ui/chartmenu.h"
 #include "ui/savedialog.h"
@@ -19,35 +20,6 @@
 #include <map>
 
 namespace {
-
-/// One save dialog as it was asked for.
-struct AskedSave {
-    QString caption;
-    QString fileName;
-    QString folder;
-};
-
-/// Answers the save dialogs with `answers` in turn (an empty one cancels) while it lives.
-class SaveDialogAnswers {
-public:
-    explicit SaveDialogAnswers(QStringList answers)
-        : m_answers(std::move(answers))
-        , m_previous(setSaveDialogHook([this](QWidget *, const SaveTarget &target, const QString &folder) {
-            asked.push_back({QString::fromUtf8(target.caption), QString::fromUtf8(target.fileName), folder});
-            return m_answers.isEmpty() ? QString() : m_answers.takeFirst();
-        }))
-    {
-    }
-    ~SaveDialogAnswers() { setSaveDialogHook(m_previous); }
-    SaveDialogAnswers(const SaveDialogAnswers &) = delete;
-    SaveDialogAnswers &operator=(const SaveDialogAnswers &) = delete;
-
-    std::vector<AskedSave> asked;
-
-private:
-    QStringList m_answers;
-    SaveDialogHook m_previous;
-};
 
 void start(TForm1 &form)
 {

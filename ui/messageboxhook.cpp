@@ -1,6 +1,6 @@
 #include "ui/messageboxhook.h"
 
-#include <utility>
+#include "ui/replaceablehook.h"
 
 namespace {
 
@@ -11,9 +11,9 @@ void execMessageBox(QMessageBox::Icon icon, const QString &caption, const QStrin
     box.exec();
 }
 
-MessageBoxHook &currentHook()
+ReplaceableHook<MessageBoxHook> &hook()
 {
-    static MessageBoxHook hook = execMessageBox;
+    static ReplaceableHook<MessageBoxHook> hook(execMessageBox);
     return hook;
 }
 
@@ -21,10 +21,10 @@ MessageBoxHook &currentHook()
 
 void showMessageBox(QMessageBox::Icon icon, const QString &caption, const QString &text)
 {
-    currentHook()(icon, caption, text);
+    hook().current()(icon, caption, text);
 }
 
-MessageBoxHook setMessageBoxHook(MessageBoxHook hook)
+MessageBoxHook setMessageBoxHook(MessageBoxHook replacement)
 {
-    return std::exchange(currentHook(), hook ? std::move(hook) : MessageBoxHook(execMessageBox));
+    return hook().replace(std::move(replacement));
 }

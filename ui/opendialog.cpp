@@ -1,29 +1,23 @@
 #include "ui/opendialog.h"
 
-#include <QFileDialog>
+#include "ui/replaceablehook.h"
+#include "ui/savedialog.h"
 
-#include <utility>
+#include <QFileDialog>
 
 namespace {
 
 QString execOpenDialog(QWidget *parent, const OpenTarget &target, const QString &folder)
 {
     QFileDialog dialog(parent);
-    // The same dialog on every desktop, as for saving.
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    configureFileDialog(dialog, QFileDialog::AcceptOpen, target.caption, target.filter, folder);
     dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setWindowTitle(QString::fromUtf8(target.caption));
-    dialog.setNameFilter(QString::fromUtf8(target.filter));
-    dialog.setDirectory(folder);
-    if (dialog.exec() != QDialog::Accepted)
-        return {};
-    return dialog.selectedFiles().value(0);
+    return execFileDialog(dialog);
 }
 
-OpenDialogHook &currentHook()
+ReplaceableHook<OpenDialogHook> &hook()
 {
-    static OpenDialogHook hook = execOpenDialog;
+    static ReplaceableHook<OpenDialogHook> hook(execOpenDialog);
     return hook;
 }
 
@@ -31,10 +25,10 @@ OpenDialogHook &currentHook()
 
 QString askOpenFileName(QWidget *parent, const OpenTarget &target, const QString &folder)
 {
-    return currentHook()(parent, target, folder);
+    return hook().current()(parent, target, folder);
 }
 
-OpenDialogHook setOpenDialogHook(OpenDialogHook hook)
+OpenDialogHook setOpenDialogHook(OpenDialogHook replacement)
 {
-    return std::exchange(currentHook(), hook ? std::move(hook) : OpenDialogHook(execOpenDialog));
+    return hook().replace(std::move(replacement));
 }

@@ -1,8 +1,8 @@
 #include "ui/savedialog.h"
 
-#include <QFileDialog>
+#include "ui/replaceablehook.h"
 
-#include <utility>
+#include <QFileDialog>
 
 namespace {
 
@@ -10,14 +10,12 @@ QString execSaveDialog(QWidget *parent, const SaveTarget &target, const QString 
 {
     QFileDialog dialog(parent);
     configureSaveDialog(dialog, target, folder);
-    if (dialog.exec() != QDialog::Accepted)
-        return {};
-    return dialog.selectedFiles().value(0);
+    return execFileDialog(dialog);
 }
 
-SaveDialogHook &currentHook()
+ReplaceableHook<SaveDialogHook> &hook()
 {
-    static SaveDialogHook hook = execSaveDialog;
+    static ReplaceableHook<SaveDialogHook> hook(execSaveDialog);
     return hook;
 }
 
@@ -25,23 +23,36 @@ SaveDialogHook &currentHook()
 
 QString askSaveFileName(QWidget *parent, const SaveTarget &target, const QString &folder)
 {
-    return currentHook()(parent, target, folder);
+    return hook().current()(parent, target, folder);
 }
 
-SaveDialogHook setSaveDialogHook(SaveDialogHook hook)
+SaveDialogHook setSaveDialogHook(SaveDialogHook replacement)
 {
-    return std::exchange(currentHook(), hook ? std::move(hook) : SaveDialogHook(execSaveDialog));
+    return hook().replace(std::move(replacement));
+}
+
+QString execFileDialog(QFileDialog &dialog)
+{
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.selectedFiles().value(0);
 }
 
 void configureSaveDialog(QFileDialog &dialog, const SaveTarget &target, const QString &folder)
 {
+    configureFileDialog(dialog, QFileDialog::AcceptSave, target.caption, target.filter, folder);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(QString::fromLatin1(target.suffix));
+    dialog.selectFile(QString::fromUtf8(target.fileName));
+}
+
+void configureFileDialog(QFileDialog &dialog, QFileDialog::AcceptMode acceptMode, const char *caption, const char *filter,
+                         const QString &folder)
+{
     // The same dialog on every desktop, and one a test on an X server can drive.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setWindowTitle(QString::fromUtf8(target.caption));
-    dialog.setNameFilter(QString::fromUtf8(target.filter));
-    dialog.setDefaultSuffix(QString::fromLatin1(target.suffix));
+    dialog.setAcceptMode(acceptMode);
+    dialog.setWindowTitle(QString::fromUtf8(caption));
+    dialog.setNameFilter(QString::fromUtf8(filter));
     dialog.setDirectory(folder);
-    dialog.selectFile(QString::fromUtf8(target.fileName));
 }

@@ -2,11 +2,11 @@
 // The save dialog: Qt's own file dialog, asked through a replaceable hook so that a test can
 // answer it instead of a user.
 
+#include <QFileDialog>
 #include <QString>
 
 #include <functional>
 
-class QFileDialog;
 class QWidget;
 
 /// What one kind of file is saved as: dialog caption, name filter, suggested name and the
@@ -30,3 +30,10 @@ SaveDialogHook setSaveDialogHook(SaveDialogHook hook);
 
 /// Sets up a file dialog as the real hook shows it: Qt's own, saving, in `folder`, suggesting the target's name.
 void configureSaveDialog(QFileDialog &dialog, const SaveTarget &target, const QString &folder);
+
+/// Sets up Qt's own file dialog for opening or saving, with a caption and name filters, in `folder`.
+void configureFileDialog(QFileDialog &dialog, QFileDialog::AcceptMode acceptMode, const char *caption, const char *filter,
+                         const QString &folder);
+
+/// Shows a file dialog until it is answered; the chosen file, or an empty path when cancelled.
+QString execFileDialog(QFileDialog &dialog);
