@@ -175,8 +175,14 @@ void TestAnalysisWindow::parameterChangeUpdatesTheFigures()
     window.parameterBoxes[3]->setValueText("20");
     QTRY_VERIFY(window.figuresPane->tableText() != before);
 
-    // The copied figures are the command line's for the same texts.
-    window.copyFigures();
+    // Ctrl+C in a box with no selection copies the figures, which are the command line's for
+    // the same texts.
+    QApplication::clipboard()->clear();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    window.parameterBoxes[3]->setFocus();
+    window.parameterBoxes[3]->findChild<QLineEdit *>()->deselect();
+    QTest::keyClick(window.parameterBoxes[3], Qt::Key_C, Qt::ControlModifier);
     const CliRun cli = runCli(cliArguments(window));
     QVERIFY(cli.finished);
     QCOMPARE(cli.exitCode, 0);

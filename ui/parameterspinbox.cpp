@@ -5,6 +5,7 @@
 #include "ui/decimalseparator.h"
 #include "ui/parameterstepping.h"
 
+#include <QKeyEvent>
 #include <QLineEdit>
 
 #include <exception>
@@ -49,6 +50,16 @@ void ParameterSpinBox::stepBy(int steps)
     if (stepped != m_value)
         setValue(stepped);
     lineEdit()->selectAll();
+}
+
+bool ParameterSpinBox::event(QEvent *event)
+{
+    if (event->type() == QEvent::ShortcutOverride && static_cast<QKeyEvent *>(event)->matches(QKeySequence::Copy) &&
+        !lineEdit()->hasSelectedText()) {
+        event->ignore();
+        return false;
+    }
+    return QAbstractSpinBox::event(event);
 }
 
 QValidator::State ParameterSpinBox::validate(QString &input, int &) const

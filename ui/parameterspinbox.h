@@ -31,6 +31,8 @@ signals:
     void valueChanged(double value);
 
 protected:
+    /// Ctrl+C without a selection is left to the window (which copies its figures).
+    bool event(QEvent *event) override;
     QValidator::State validate(QString &input, int &pos) const override;
     StepEnabled stepEnabled() const override;
 
