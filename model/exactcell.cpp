@@ -327,8 +327,13 @@ double ExactCell::nextCurrent(double V, CurveWalk &walk) const
 // step: their points do not wait for each other and overlap.
 std::vector<CurvePoint> ExactCell::curve(double from, double step, std::size_t count) const
 {
+    return curve(from, step, 0, count);
+}
+
+std::vector<CurvePoint> ExactCell::curve(double from, double step, std::size_t first, std::size_t count) const
+{
     std::vector<CurvePoint> points(count);
-    const auto at = [&](std::size_t i) { return from + static_cast<double>(i) * step; };
+    const auto at = [&](std::size_t i) { return from + static_cast<double>(first + i) * step; };
     constexpr std::size_t runs = 4;
     const std::size_t length = (count + runs - 1) / runs;
     CurveWalk walks[runs];
@@ -352,23 +357,21 @@ std::size_t pointCount(double from, double step, double to)
     return static_cast<std::size_t>(spans) + 1;
 }
 
+double defaultCurveEnd(double from, double step, double Voc)
+{
+    if (!(Voc > sweep::lastVoltage))
+        return sweep::lastVoltage;
+    double last = std::ceil((Voc - from) / step);
+    // The quotient may round a step short of Voc.
+    for (int i = 0; i < 4 && from + last * step < Voc; ++i)
+        ++last;
+    return from + last * step;
+}
+
 CurveRange defaultCurveRange(double Voc)
 {
-    CurveRange range{sweep::firstVoltage, sweep::voltageStep, 0};
-    if (!(Voc > sweep::lastVoltage)) {
-        range.count = pointCount(range.from, range.step, sweep::lastVoltage);
-        return range;
-    }
-    double last = std::ceil((Voc - range.from) / range.step);
-    if (!(last < 0x1p63)) {
-        range.count = std::numeric_limits<std::size_t>::max();
-        return range;
-    }
-    // The quotient may round a step short of Voc.
-    for (int i = 0; i < 4 && range.from + last * range.step < Voc; ++i)
-        ++last;
-    range.count = static_cast<std::size_t>(last) + 1;
-    return range;
+    const double from = sweep::firstVoltage, step = sweep::voltageStep;
+    return {from, step, pointCount(from, step, defaultCurveEnd(from, step, Voc))};
 }
 
 } // namespace model

@@ -59,6 +59,8 @@ public:
     ExactFigures figures() const;
     /// The currents at from + i * step for i = 0 .. count - 1.
     std::vector<CurvePoint> curve(double from, double step, std::size_t count) const;
+    /// The same curve's points i = first .. first + count - 1 (a long curve taken in slices).
+    std::vector<CurvePoint> curve(double from, double step, std::size_t first, std::size_t count) const;
 
     /// The parameters this cell was made from.
     const CellParameters &parameters() const { return m_p; }
@@ -95,7 +97,10 @@ struct CurveRange {
 /// How many points from + i * step lie at or below `to` (one a millionth of a step beyond still counts); 0 when `to` is below `from` or the step is not above 0, saturating at SIZE_MAX.
 std::size_t pointCount(double from, double step, double to);
 
-/// The default curve: the documented sweep's -0.2 V by 1 mV to 0.8 V (end included), or on to the first step at or beyond Voc when Voc is higher.
+/// Where a curve from `from` by `step` ends when no end is given: at the documented sweep's 0.8 V, or at the first step at or beyond Voc when Voc is higher.
+double defaultCurveEnd(double from, double step, double Voc);
+
+/// The default curve: the documented sweep's -0.2 V by 1 mV up to defaultCurveEnd (end included).
 CurveRange defaultCurveRange(double Voc);
 
 } // namespace model

@@ -1,0 +1,107 @@
+#include "cli/exactrun.h"
+
+#include "cli/exactfigurestext.h"
+#include "cli/interruption.h"
+#include "cli/options.h"
+#include "cli/output.h"
+#include "model/exactcell.h"
+#include "model/pointstext.h"
+#include "platform/numbertext.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace cli {
+
+namespace {
+
+// A long curve is solved and written in slices of this many points, so that its text never
+// has to be held whole and Ctrl+C ends it between two slices.
+constexpr std::size_t slice = 1 << 16;
+
+struct Range {
+    double from;
+    double step;
+    std::size_t count;
+};
+
+double readOr(const std::string &text, double otherwise)
+{
+    return text.empty() ? otherwise : fp::textToFloat(text, separator);
+}
+
+Range curveRange(const ExactOptions &options, double Voc)
+{
+    const model::CurveRange standard = model::defaultCurveRange(Voc);
+    const double from = readOr(options.from, standard.from);
+    const double step = readOr(options.step, standard.step);
+    if (!(step > 0))
+        throw CliError("--step must be greater than 0", ExitStatus::Failed);
+    const double to = readOr(options.to, model::defaultCurveEnd(from, step, Voc));
+    if (!(to >= from))
+        throw CliError(options.to.empty() ? "--from must not lie beyond the curve's default end, 0.8 V or Voc when higher"
+                                          : "--to must not be below --from",
+                       ExitStatus::Failed);
+    const std::size_t count = model::pointCount(from, step, to);
+    if (count > maxCurvePoints)
+        throw CliError("the curve from --from to --to by --step must have at most " + std::to_string(maxCurvePoints) +
+                           " points",
+                       ExitStatus::Failed);
+    return {from, step, count};
+}
+
+void writePoints(Output &out, const model::ExactCell &cell, const Range &range)
+{
+    out.write(model::curveTableHeader());
+    for (std::size_t first = 0; first < range.count; first += slice) {
+        stopIfInterrupted();
+        out.write(model::curveTableRows(cell.curve(range.from, range.step, first, std::min(slice, range.count - first))));
+    }
+    out.finish();
+}
+
+} // namespace
+
+void addExactOptions(CLI::App &app, ExactOptions &options)
+{
+    CLI::Option *exact =
+        app.add_flag("--exact", options.enabled,
+                     "solve the cell equation exactly, for a cell or module of any size: figures with 10\n"
+                     "significant digits (JSON adds Vmp and Imp), --points as V,I, --png an 800 x 600\n"
+                     "I-V and P-V plot")
+            ->group("Exact mode");
+    const auto voltage = [&](const std::string &flag, std::string &text, const std::string &description) {
+        app.add_option(flag, text, description)
+            ->type_name("V")
+            ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
+            ->needs(exact)
+            ->group("Exact mode");
+    };
+    voltage("--from", options.from, "first voltage of the curve (default -0.2)");
+    voltage("--step", options.step, "voltage step of the curve (default 0.001)");
+    voltage("--to", options.to, "last voltage (default 0.8, or the first step at or beyond Voc when higher)");
+}
+
+ExitStatus runExact(const model::CellParameters &p, const ExactOptions &options, const RunOutputs &outputs)
+{
+    const model::ExactCell cell(p);
+    const model::ExactFigures figures = cell.figures();
+    const Range range = curveRange(options, figures.Voc);
+
+    // Opened once everything is read and checked, so that a refusal leaves the files untouched.
+    std::optional<Output> points;
+    if (!outputs.points.empty())
+        points.emplace(outputs.points);
+    if (points) {
+        catchInterruption();
+        writePoints(*points, cell, range);
+    }
+    if (Output::isStandardOutput(outputs.points) || Output::isStandardOutput(outputs.png))
+        return ExitStatus::Success;
+    Output out("-");
+    out.write(outputs.json ? exactFiguresJson(figures, range.count) : exactFiguresText(figures));
+    out.finish();
+    return ExitStatus::Success;
+}
+
+} // namespace cli
