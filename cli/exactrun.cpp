@@ -25,9 +25,9 @@ struct Range {
     std::size_t count;
 };
 
-double readOr(const std::string &text, double otherwise)
+double readOr(const std::optional<std::string> &text, double otherwise)
 {
-    return text.empty() ? otherwise : fp::textToFloat(text, separator);
+    return text ? fp::textToFloat(*text, separator) : otherwise;
 }
 
 Range curveRange(const ExactOptions &options, double Voc)
@@ -39,7 +39,7 @@ Range curveRange(const ExactOptions &options, double Voc)
         throw CliError("--step must be greater than 0", ExitStatus::Failed);
     const double to = readOr(options.to, model::defaultCurveEnd(from, step, Voc));
     if (!(to >= from))
-        throw CliError(options.to.empty() ? "--from must not lie beyond the curve's default end, 0.8 V or Voc when higher"
+        throw CliError(!options.to ? "--from must not lie beyond the curve's default end, 0.8 V or Voc when higher"
                                           : "--to must not be below --from",
                        ExitStatus::Failed);
     const std::size_t count = model::pointCount(from, step, to);
@@ -64,22 +64,30 @@ void writePoints(Output &out, const model::ExactCell &cell, const Range &range)
 
 void addExactOptions(CLI::App &app, ExactOptions &options)
 {
-    CLI::Option *exact =
-        app.add_flag("--exact", options.enabled,
-                     "solve the cell equation exactly, for a cell or module of any size: figures with 10\n"
-                     "significant digits (JSON adds Vmp and Imp), --points as V,I, --png an 800 x 600\n"
-                     "I-V and P-V plot")
-            ->group("Exact mode");
-    const auto voltage = [&](const std::string &flag, std::string &text, const std::string &description) {
+    app.add_flag("--exact", options.enabled,
+                 "solve the cell equation exactly, for a cell or module of\n"
+                 "any size: figures with 10 significant digits (JSON adds Vmp\n"
+                 "and Imp), --points as V,I, --png an 800 x 600 I-V and P-V plot")
+        ->group("Exact mode");
+    const auto voltage = [&](const std::string &flag, std::optional<std::string> &text, const std::string &description) {
         app.add_option(flag, text, description)
             ->type_name("V")
             ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
-            ->needs(exact)
             ->group("Exact mode");
     };
     voltage("--from", options.from, "first voltage of the curve (default -0.2)");
     voltage("--step", options.step, "voltage step of the curve (default 0.001)");
-    voltage("--to", options.to, "last voltage (default 0.8, or the first step at or beyond Voc when higher)");
+    voltage("--to", options.to, "last voltage (default 0.8, or the first step at or\nbeyond Voc when Voc is higher)");
+}
+
+void checkExactOptions(const ExactOptions &options)
+{
+    if (options.enabled)
+        return;
+    for (const auto &[flag, text] : {std::pair{"--from", &options.from}, {"--step", &options.step}, {"--to", &options.to}}) {
+        if (*text)
+            throw CliError(std::string(flag) + " needs --exact", ExitStatus::Usage);
+    }
 }
 
 ExitStatus runExact(const model::CellParameters &p, const ExactOptions &options, const RunOutputs &outputs)

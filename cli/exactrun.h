@@ -10,6 +10,7 @@
 #include <CLI/CLI.hpp>
 
 #include <cstddef>
+#include <optional>
 #include <string>
 
 namespace cli {
@@ -20,13 +21,16 @@ inline constexpr std::size_t maxCurvePoints = 10'000'000;
 /// The exact mode's options as the command line gave them.
 struct ExactOptions {
     bool enabled = false;
-    std::string from; ///< texts, read as the parameters are; empty: the default
-    std::string step;
-    std::string to;
+    std::optional<std::string> from; ///< texts, read as the parameters are; none: the default
+    std::optional<std::string> step;
+    std::optional<std::string> to;
 };
 
-/// Adds --exact and its curve range --from, --step and --to (which need --exact) to `app`.
+/// Adds --exact and its curve range --from, --step and --to to `app`.
 void addExactOptions(CLI::App &app, ExactOptions &options);
+
+/// Refuses (CliError, usage) a curve range given without --exact.
+void checkExactOptions(const ExactOptions &options);
 
 /// The run command's outputs: file names ("-" standard output, empty none) and the JSON flag.
 struct RunOutputs {

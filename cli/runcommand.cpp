@@ -35,6 +35,7 @@ RunCommand::RunCommand(CLI::App &app)
 
 ExitStatus RunCommand::run()
 {
+    checkExactOptions(m_exact);
     const bool pointsToStdout = Output::isStandardOutput(m_points);
     const bool pngToStdout = Output::isStandardOutput(m_png);
     if (pointsToStdout && pngToStdout)

@@ -121,7 +121,8 @@ expect "exact, to below from" 1 '' '^mirelka-cli: --to must not be below --from\
 expect "exact, from beyond the end" 1 '' '^mirelka-cli: --from must not lie beyond' -- --exact --from 2
 expect "exact, too many points" 1 '' 'at most 10000000 points\.$' -- --exact --step 1e-8
 expect "exact, unreadable step" 1 '' "^mirelka-cli: '1e-3V' は" -- --exact --step 1e-3V
-expect "range needs exact" 2 '' '^mirelka-cli: --from requires --exact' -- --from 0
+expect "range needs exact" 2 '' '^mirelka-cli: --to needs --exact\.$' -- --to 0
+expect "exact, microampere cell" 0 '^Isc   9\.99[0-9]{7}e-07  A$' '' -- --exact --S 0.01 --Jo 1e-12 --Jph 1e-4 --Rs 100 --Rsh 1e7 --n 1.2
 expect "exact points" 0 '^-0\.2,-0\.005003?[0-9]*$' '' -- --exact --points -
 expect "exact points header" 0 '^V,I$' '' -- --exact --points - --from 0 --to 0.01 --step 0.005
 # A module's curve runs on to the first step at or beyond its Voc.
