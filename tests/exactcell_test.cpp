@@ -364,6 +364,25 @@ TEST(ExactCell, CellsOverManyDecadesAreConsistent)
     }
 }
 
+// A long curve is taken in slices; a slice holds the same voltages and currents as the whole.
+TEST(ExactCell, CurveSlicesAreTheWholeCurve)
+{
+    for (const Cell &c : cells()) {
+        const ExactCell cell(c.p);
+        const model::CurveRange r = model::defaultCurveRange(cell.figures().Voc);
+        const std::vector<model::CurvePoint> whole = cell.curve(r.from, r.step, r.count);
+        for (std::size_t first : {std::size_t(0), std::size_t(1), r.count / 3, r.count - 7}) {
+            const std::vector<model::CurvePoint> slice = cell.curve(r.from, r.step, first, 7);
+            ASSERT_EQ(slice.size(), 7u);
+            for (std::size_t i = 0; i < slice.size(); ++i) {
+                EXPECT_EQ(slice[i].V, whole[first + i].V) << c.name;
+                const double scale = std::max(std::fabs(whole[first + i].I), c.p.Jph * c.p.S + c.p.Jo * c.p.S);
+                EXPECT_LE(std::fabs(slice[i].I - whole[first + i].I), 1e-13 * scale) << c.name << " point " << first + i;
+            }
+        }
+    }
+}
+
 TEST(ExactCell, AgreesWithTheDocumentedRunWithinItsGrid)
 {
     const CellParameters p;
