@@ -7,9 +7,12 @@
 #include "model/exactcell.h"
 #include "model/pointstext.h"
 #include "platform/numbertext.h"
+#include "plot/ivplot.h"
+#include "plot/plotapplication.h"
 
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 namespace cli {
 
@@ -50,13 +53,29 @@ Range curveRange(const ExactOptions &options, double Voc)
     return {from, step, count};
 }
 
-void writePoints(Output &out, const model::ExactCell &cell, const Range &range)
+// The points in slices; from `whole` when the curve was solved whole for the plot.
+void writePoints(Output &out, const model::ExactCell &cell, const Range &range,
+                 const std::vector<model::CurvePoint> &whole)
 {
     out.write(model::curveTableHeader());
     for (std::size_t first = 0; first < range.count; first += slice) {
         stopIfInterrupted();
-        out.write(model::curveTableRows(cell.curve(range.from, range.step, first, std::min(slice, range.count - first))));
+        const std::size_t count = std::min(slice, range.count - first);
+        const auto begin = whole.begin() + static_cast<std::ptrdiff_t>(std::min(first, whole.size()));
+        out.write(model::curveTableRows(whole.empty() ? cell.curve(range.from, range.step, first, count)
+                                                      : std::vector<model::CurvePoint>(begin, begin + count)));
     }
+    out.finish();
+}
+
+void writePlot(Output &out, std::vector<model::CurvePoint> curve, const model::ExactFigures &figures)
+{
+    const auto application = plot::startOffscreenPlotApplication("mirelka-cli");
+    plot::IvPlotData data;
+    data.curve = std::move(curve);
+    data.figures = figures;
+    const QByteArray bytes = plot::renderPng(data, plot::ivPlotSize);
+    out.write(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
     out.finish();
 }
 
@@ -98,11 +117,20 @@ ExitStatus runExact(const model::CellParameters &p, const ExactOptions &options,
 
     // Opened once everything is read and checked, so that a refusal leaves the files untouched.
     std::optional<Output> points;
+    std::optional<Output> png;
     if (!outputs.points.empty())
         points.emplace(outputs.points);
-    if (points) {
-        catchInterruption();
-        writePoints(*points, cell, range);
+    if (!outputs.png.empty())
+        png.emplace(outputs.png);
+    catchInterruption();
+    std::vector<model::CurvePoint> whole;
+    if (png)
+        whole = cell.curve(range.from, range.step, range.count);
+    if (points)
+        writePoints(*points, cell, range, whole);
+    if (png) {
+        stopIfInterrupted();
+        writePlot(*png, std::move(whole), figures);
     }
     if (Output::isStandardOutput(outputs.points) || Output::isStandardOutput(outputs.png))
         return ExitStatus::Success;

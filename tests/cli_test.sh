@@ -137,6 +137,18 @@ else
     passes=$((passes + 1))
 fi
 
+# --exact --png: an 800 x 600 PNG (width and height in its IHDR chunk), to a file or standard output.
+expect "exact png, figures still printed" 0 '^Voc   3[0-9]\.[0-9]{8}  V$' '' -- --exact "${module[@]}" --png "$tmp/exact.png"
+"$cli" --exact "${module[@]}" --png - >"$tmp/exact-stdout.png" 2>"$tmp/err"
+if [ "$(od -An -tx1 -j12 -N12 "$tmp/exact.png" | tr -d ' \n')" != 494844520000032000000258 ] ||
+    [ "$(head -c 4 "$tmp/exact.png" | tail -c 3)" != PNG ] || ! cmp -s "$tmp/exact.png" "$tmp/exact-stdout.png" ||
+    [ -s "$tmp/err" ]; then
+    echo "FAIL exact png: $(od -An -tx1 -N24 "$tmp/exact.png" | head -2 | tr '\n' ' ') $(head -c 200 "$tmp/err")"
+    failures=$((failures + 1))
+else
+    passes=$((passes + 1))
+fi
+
 # A refused run leaves existing outputs as they were and adds no file.
 mkdir "$tmp/keep"
 refused_cases=("--S abc" "--bogus" "--S" "run --S=abc" "--S 1 run" "--Jo x --points -" "--exact --Rsh 0"
