@@ -21,23 +21,6 @@ model::CurveFigures asCurveFigures(const model::ExactFigures &f)
 
 } // namespace
 
-std::string significantText(double value, int digits)
-{
-    if (!std::isfinite(value))
-        return fp::shortestText(value);
-    if (value == 0)
-        value = 0; // no "-0"
-    char buffer[64];
-    // Written as %#.*g writes it: fixed unless the exponent is below -4 or reaches `digits`.
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, digits - 1);
-    const std::string scientific(buffer, result.ptr);
-    const int exponent = std::stoi(scientific.substr(scientific.find('e') + 1));
-    if (exponent < -4 || exponent >= digits)
-        return scientific;
-    result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, digits - 1 - exponent);
-    return std::string(buffer, result.ptr);
-}
-
 std::string exactFiguresText(const model::ExactFigures &figures)
 {
     const model::CurveFigures values = asCurveFigures(figures);
@@ -46,7 +29,7 @@ std::string exactFiguresText(const model::ExactFigures &figures)
         std::string line = field.name;
         line.resize(6, ' ');
         const double value = values.*field.value;
-        line += std::isnan(value) ? "-" : significantText(value, 10);
+        line += std::isnan(value) ? "-" : fp::significantText(value, 10);
         if (*field.unit)
             line += std::string("  ") + field.unit;
         text += line + '\n';

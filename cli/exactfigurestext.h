@@ -9,9 +9,6 @@
 
 namespace cli {
 
-/// `value` with `digits` significant digits, trailing zeros kept: "0.5727312345", "9.999999000e-07".
-std::string significantText(double value, int digits);
-
 /// The seven lines "Voc   0.6552950171  V" ... in the documented order and units; a dark cell's FF is "-".
 std::string exactFiguresText(const model::ExactFigures &figures);
 

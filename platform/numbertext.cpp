@@ -264,4 +264,21 @@ std::string shortestText(double value)
     return std::string(buffer.data(), result.ptr);
 }
 
+std::string significantText(double value, int digits)
+{
+    if (!std::isfinite(value))
+        return shortestText(value);
+    if (value == 0)
+        value = 0; // no "-0"
+    char buffer[64];
+    // Written as %#.*g writes it: fixed unless the exponent is below -4 or reaches `digits`.
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, digits - 1);
+    const std::string scientific(buffer, result.ptr);
+    const int exponent = std::stoi(scientific.substr(scientific.find('e') + 1));
+    if (exponent < -4 || exponent >= digits)
+        return scientific;
+    result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, digits - 1 - exponent);
+    return std::string(buffer, result.ptr);
+}
+
 } // namespace fp

@@ -25,4 +25,7 @@ std::string formatFloat(double value, int decimals, char separator);
 /// The shortest text that reads back to the same double (for machine-readable output).
 std::string shortestText(double value);
 
+/// `value` with `digits` significant digits, trailing zeros kept: "0.5727312345", "9.999999000e-07".
+std::string significantText(double value, int digits);
+
 } // namespace fp

@@ -410,7 +410,7 @@ void AnalysisWindow::fitEnded()
     measuredPanel->showFit(result);
     redraw();
     statusBar()->showMessage(QStringLiteral("フィットしました: RMSE %1 A (%2 点)")
-                                 .arg(QString::fromStdString(fp::significantText(result.rmse, 4)).replace('.', QLatin1Char(m_separator)))
+                                 .arg(significantNumberText(result.rmse, 4, m_separator))
                                  .arg(result.points),
                              statusTimeout);
 }

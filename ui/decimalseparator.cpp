@@ -19,3 +19,8 @@ QString shortestNumberText(double value, char separator)
 {
     return withSeparator(fp::shortestText(value).c_str(), separator);
 }
+
+QString significantNumberText(double value, int digits, char separator)
+{
+    return withSeparator(fp::significantText(value, digits).c_str(), separator);
+}

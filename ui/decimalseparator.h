@@ -11,3 +11,6 @@ QString withSeparator(const char *pointText, char separator);
 
 /// The shortest text that reads back to `value`, with `separator` in the decimal point's place.
 QString shortestNumberText(double value, char separator);
+
+/// `value` with `digits` significant digits (fp::significantText), with `separator` in the decimal point's place.
+QString significantNumberText(double value, int digits, char separator);

@@ -2,6 +2,7 @@
 
 #include "model/figurelist.h"
 #include "platform/numbertext.h"
+#include "ui/decimalseparator.h"
 
 #include <QHeaderView>
 
@@ -47,7 +48,7 @@ void FiguresPane::setExact(const std::optional<model::ExactFigures> &figures)
     for (int row = 0; row < rowCount(); ++row) {
         const std::optional<double> value = figures ? exactFigure(*figures, std::size_t(row)) : std::nullopt;
         setCell(row, ExactColumn,
-                value ? QString::fromStdString(fp::significantText(*value, exactDigits)).replace('.', QLatin1Char(m_separator))
+                value ? significantNumberText(*value, exactDigits, m_separator)
                       : missing);
     }
 }

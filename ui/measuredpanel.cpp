@@ -3,6 +3,7 @@
 #include "fit/curvefit.h"
 #include "fit/parameterset.h"
 #include "platform/numbertext.h"
+#include "ui/decimalseparator.h"
 
 #include <QHeaderView>
 #include <QHBoxLayout>
@@ -83,7 +84,7 @@ void MeasuredPanel::showCurve(const QString &fileName, const fit::MeasuredCurve 
 void MeasuredPanel::showFit(const fit::FitResult &result)
 {
     const auto text = [this](double value) {
-        return QString::fromStdString(fp::significantText(value, figureDigits)).replace('.', QLatin1Char(m_separator));
+        return significantNumberText(value, figureDigits, m_separator);
     };
     for (std::size_t k = 0; k < fit::fittedCount; ++k) {
         const double value = result.cell.*fit::fittedField(k).value;
