@@ -36,6 +36,7 @@
 #include <QTemporaryDir>
 
 #include <cmath>
+#include <random>
 
 namespace {
 
@@ -105,6 +106,7 @@ private slots:
     void curveExportIsTheCommandLinesCurve();
     void plotIsSavedByItsSuffix();
     void sizeSplittersAndFolderAreKept();
+    void holdsAFittedCellForAPicture();
 
 private:
     QTemporaryDir m_settings;
@@ -504,6 +506,41 @@ void TestAnalysisWindow::sizeSplittersAndFolderAreKept()
     QCOMPARE(again.size(), QSize(900, 640));
     QCOMPARE(qobject_cast<QSplitter *>(again.centralWidget())->sizes(), sizes);
     QCOMPARE(again.folder(), directory.path());
+}
+
+// Not a check: with MIRELKA_PICTURE_SECONDS set (scripts/analysisshot.sh), shows a 25 cm^2 cell
+// fitted to a noisy measured curve, with a kept curve and the documented run's column, for that
+// long, while a screenshot of the X server is taken.
+void TestAnalysisWindow::holdsAFittedCellForAPicture()
+{
+    const int seconds = qEnvironmentVariableIntValue("MIRELKA_PICTURE_SECONDS");
+    if (seconds <= 0)
+        QSKIP("MIRELKA_PICTURE_SECONDS is not set");
+    const QStringList cell{"25.52", "1.2174e-8", "0.029811", "0.0365469", "52.88979", "1.475956", "306.15"};
+    model::CellParameters measuredCell;
+    for (std::size_t i = 0; i < cell.size(); ++i)
+        measuredCell.*model::parameterFields[i].value = cell[qsizetype(i)].toDouble();
+    std::mt19937_64 random(7);
+    std::normal_distribution<double> noise(0, 2e-3);
+    std::string table = "V,I\n";
+    for (const model::CurvePoint &point : model::ExactCell(measuredCell).curve(-0.1, 0.025, 28))
+        table += fp::shortestText(point.V) + "," + fp::shortestText(-point.I + noise(random)) + "\n";
+    QTemporaryDir directory;
+    QVERIFY(directory.isValid());
+    const QString path = writtenFile(directory, "cell.csv", QByteArray::fromStdString(table));
+
+    AnalysisWindow window;
+    window.move(0, 0);
+    window.resize(1280, 800);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.takeParameters({"25.52", "1e-8", "0.03", "0.1", "52", "1.5", "306.15"});
+    window.keepButton->click();
+    window.openMeasuredFile(path);
+    window.measuredPanel->fitButton->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!window.task->isRunning(), workTimeout);
+    window.documentedBox->setChecked(true);
+    QTest::qWait(seconds * 1000);
 }
 
 MIRELKA_TEST_MAIN(TestAnalysisWindow)

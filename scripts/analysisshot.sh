@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Shows the analysis window with a fitted cell on a virtual X server and writes a screenshot of
+# the whole screen to docs/analysis.png. BUILD_DIR picks the build tree (default: build).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build="${BUILD_DIR:-build}"
+command -v xvfb-run >/dev/null || { echo "analysisshot.sh: xvfb-run is missing (scripts/setup.sh --test installs it)" >&2; exit 1; }
+command -v import >/dev/null || { echo "analysisshot.sh: import is missing (Debian imagemagick)" >&2; exit 1; }
+
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$build" --target ui_analysiswindow_test -j "$(nproc)" >/dev/null
+mkdir -p docs
+settings=$(mktemp -d)
+trap 'rm -rf "$settings"' EXIT
+# The window holds its picture for 20 s; the screenshot is taken once it has settled.
+XDG_CONFIG_HOME="$settings" QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8 MIRELKA_PICTURE_SECONDS=20 \
+  xvfb-run -a -s "-screen 0 1280x800x24" sh -c \
+  "\"$build/tests/ui_analysiswindow_test\" holdsAFittedCellForAPicture -silent & sleep 15; import -window root \"$PWD/docs/analysis.png\"; wait"
+echo "wrote docs/analysis.png"
