@@ -1,6 +1,7 @@
 #include "fit/curvereader.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>

@@ -232,6 +232,12 @@ TEST(CurveReader, ReadsLongFilesExactly)
         ASSERT_EQ(std::bit_cast<std::uint64_t>(c.I[k]), std::bit_cast<std::uint64_t>(I[k])) << k;
     }
     EXPECT_EQ(errorOf(text + "1,x\n"), "c.csv:40002: 'x' in the current column is not a number");
+
+    // A CRLF whose two bytes fall on either side of the end of a 64 KiB block is one line end.
+    for (std::size_t length = 65530; length <= 65540; ++length) {
+        const std::string crlf = "#" + std::string(length - 1, 'c') + "\r\n0,1\r\n0.1,x\r\n";
+        EXPECT_EQ(errorOf(crlf), "c.csv:3: 'x' in the current column is not a number") << length;
+    }
 }
 
 } // namespace
