@@ -200,11 +200,11 @@ void addWarnings(const ParameterSet &set, const std::string &solverMessage, FitR
         if (set.isHeld(k) || result.standardError[k] <= std::fabs(value))
             continue;
         result.warnings.push_back(std::string(fittedField(k).name) +
-                                  " is at the edge of what the data can determine (standard error " +
-                                  percent(result.standardError[k] / std::fabs(value)) + " of its value)");
+                                  " is at the edge of what the data can determine: its standard error is " +
+                                  percent(result.standardError[k] / std::fabs(value)) + " of its value");
     }
     if (!result.converged)
-        result.warnings.push_back("the fit did not converge (" + solverMessage + ")");
+        result.warnings.push_back("the fit did not converge: " + solverMessage);
     if (!result.crossesZero)
         result.warnings.push_back("the measured current never changes sign; Voc is extrapolated");
 }

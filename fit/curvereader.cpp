@@ -145,7 +145,7 @@ private:
             throw CurveError(m_name, 0, "binary data, not a text table");
         char byte[8];
         std::snprintf(byte, sizeof byte, "0x%02X", static_cast<unsigned>(static_cast<unsigned char>(c)));
-        throw CurveError(m_name, m_number + 1, std::string("binary data (byte ") + byte + ")");
+        throw CurveError(m_name, m_number + 1, std::string("binary data, byte ") + byte);
     }
 
     std::istream &m_in;
@@ -342,8 +342,8 @@ private:
     {
         if (column >= m_fields.size())
             throw CurveError(m_name, line,
-                             "no column " + std::to_string(column + 1) + " for the " + what + " (the row has " +
-                                 std::to_string(m_fields.size()) + " columns)");
+                             "no column " + std::to_string(column + 1) + " for the " + what + "; the row has " +
+                                 std::to_string(m_fields.size()));
         const std::string_view field = m_fields[column];
         if (field.empty())
             throw CurveError(m_name, line, std::string("the ") + what + " column is empty");
@@ -362,7 +362,7 @@ private:
         }
         throw CurveError(m_name, line,
                          quotedText(field) + " in the " + what + " column is not a number" +
-                             (looksLikeDecimalComma(field) ? " (the decimal separator is '.')" : ""));
+                             (looksLikeDecimalComma(field) ? "; the decimal separator is the point" : ""));
     }
 
     const std::string &m_name;
@@ -418,7 +418,7 @@ std::pair<ColumnSelector, ColumnSelector> parseColumnChoice(std::string_view tex
 {
     const std::size_t comma = text.find(',');
     if (comma == std::string_view::npos || text.find(',', comma + 1) != std::string_view::npos)
-        throw std::invalid_argument("columns must be given as V,I (numbers from 1 or header names)");
+        throw std::invalid_argument("columns must be given as V,I, by numbers from 1 or header names");
     const auto selector = [](std::string_view part) {
         part = trimmed(part);
         if (part.empty())
@@ -473,7 +473,7 @@ MeasuredCurve readCurveFile(const std::string &path, const ReadOptions &options)
         throw CurveError(path, 0, "is a directory, not a file");
     std::ifstream file(path, std::ios::binary);
     if (!file)
-        throw CurveError(path, 0, "cannot open the file (" + std::generic_category().message(errno) + ")");
+        throw CurveError(path, 0, "cannot open the file: " + std::generic_category().message(errno));
     return readCurve(file, path, options);
 }
 

@@ -299,7 +299,7 @@ TEST(CurveFit, WarnsOfWhatTheDataCannotTell)
     EXPECT_GT(r.standardError[fit::fitted::Rsh], r.cell.Rsh);
     bool warned = false;
     for (const std::string &w : r.warnings)
-        warned = warned || w.starts_with("Rsh is at the edge of what the data can determine (standard error ");
+        warned = warned || w.starts_with("Rsh is at the edge of what the data can determine: its standard error is ");
     EXPECT_TRUE(warned);
 }
 

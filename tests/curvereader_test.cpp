@@ -110,7 +110,7 @@ TEST(CurveReader, PicksColumnsByNumberOrHeaderName)
     EXPECT_EQ(errorOf("1,2\n", columns("V,I")), "c.csv:1: no header line to find the column 'V' in");
     EXPECT_EQ(errorOf(table, columns("2,I (A)")), "c.csv:1: the voltage and the current are the same column");
     EXPECT_EQ(errorOf(table, columns("2,2")), "c.csv: the voltage and the current are the same column");
-    EXPECT_EQ(errorOf(table, columns("1,4")), "c.csv:2: no column 4 for the current (the row has 3 columns)");
+    EXPECT_EQ(errorOf(table, columns("1,4")), "c.csv:2: no column 4 for the current; the row has 3");
 
     for (const char *bad : {"1", "1,2,3", "0,1", ",2", "1,9999999"})
         EXPECT_THROW(fit::parseColumnChoice(bad), std::invalid_argument) << bad;
@@ -164,7 +164,7 @@ TEST(CurveReader, RefusesBadInputWithFileAndLine)
         {five + "1e-400,1\n", "c.csv:6: '1e-400' in the voltage column is out of range"},
         {five + "0.5,0x1p3\n", "c.csv:6: '0x1p3' in the current column is not a number"},
         {five + "0.5,1e\n", "c.csv:6: '1e' in the current column is not a number"},
-        {"0;0,5\n", "c.csv:1: '0,5' in the current column is not a number (the decimal separator is '.')"},
+        {"0;0,5\n", "c.csv:1: '0,5' in the current column is not a number; the decimal separator is the point"},
         {five + "," + std::string(60, '7') + "x\n", "c.csv:6: the voltage column is empty"},
         {five + "1," + std::string(60, '7') + "x\n",
          "c.csv:6: '" + std::string(40, '7') + "…' in the current column is not a number"},
@@ -173,7 +173,7 @@ TEST(CurveReader, RefusesBadInputWithFileAndLine)
         {std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), "c.csv: binary data, not a text table"},
         {std::string("0,1\n\0", 5), "c.csv: binary data, not a text table"},
         {std::string("\xFF\xFE" "0\0,\0" "1\0", 8), "c.csv: UTF-16 text; save the file as UTF-8"},
-        {std::string(5000, '\n') + "0,1\x01\n", "c.csv:5001: binary data (byte 0x01)"},
+        {std::string(5000, '\n') + "0,1\x01\n", "c.csv:5001: binary data, byte 0x01"},
         {std::string((1 << 20) + 1, '1'), "c.csv:1: a line longer than 1048576 bytes"},
     };
     for (const auto &c : cases)
@@ -200,7 +200,7 @@ TEST(CurveReader, ReadsFilesAndReportsFilesItCannotRead)
         return std::string("no error");
     };
     EXPECT_EQ(messageOf((dir / "missing.csv").string()),
-              (dir / "missing.csv").string() + ": cannot open the file (No such file or directory)");
+              (dir / "missing.csv").string() + ": cannot open the file: No such file or directory");
     EXPECT_EQ(messageOf(dir.string()), dir.string() + ": is a directory, not a file");
     std::filesystem::remove_all(dir);
 }
