@@ -33,6 +33,9 @@ constexpr std::size_t sampleSize = 1000;
 constexpr std::size_t blockPoints = 256;
 constexpr std::size_t parallelPoints = 20000;
 constexpr int maxIterations = 200;
+// Finishing a sampled fit on every point starts next to the optimum; more steps than these
+// mean a drift along a direction the data hardly determine, reported as not converged.
+constexpr int maxFinishingIterations = 50;
 // Singular values of the scaled Jacobian below this share of the largest leave a direction
 // of the parameters that the data do not determine.
 constexpr double rankCutoff = 1e-10;
@@ -82,7 +85,8 @@ private:
 };
 
 Optimum solve(const ParameterSet &set, std::vector<double> logs, const std::vector<double> &V,
-              const std::vector<double> &I, double scale, std::atomic<bool> &cancelled, ProgressCallback &progress)
+              const std::vector<double> &I, double scale, std::atomic<bool> &cancelled, ProgressCallback &progress,
+              bool finishing = false)
 {
     ceres::Problem problem;
     for (std::size_t first = 0; first < V.size(); first += blockPoints) {
@@ -91,8 +95,10 @@ Optimum solve(const ParameterSet &set, std::vector<double> logs, const std::vect
                                  nullptr, logs.data());
     }
     ceres::Solver::Options options;
-    options.linear_solver_type = ceres::DENSE_QR;
-    options.max_num_iterations = maxIterations;
+    // A QR of a Jacobian of millions of rows would copy it at every step; next to the optimum
+    // the 5 x 5 normal equations serve as well.
+    options.linear_solver_type = finishing ? ceres::DENSE_NORMAL_CHOLESKY : ceres::DENSE_QR;
+    options.max_num_iterations = finishing ? maxFinishingIterations : maxIterations;
     // Tight enough that the optimum's RMSE is settled to far more than 7 digits.
     options.function_tolerance = 1e-14;
     options.gradient_tolerance = 1e-20;
@@ -242,7 +248,7 @@ FitResult fitCurve(const MeasuredCurve &curve, const FitOptions &options)
     }
     if (sampled && set.freeCount() > 0) {
         ProgressCallback progress(options, cancelled, (stages - 1) / stages, 1);
-        best = solve(set, best.logs, curve.V, curve.I, scale, cancelled, progress);
+        best = solve(set, best.logs, curve.V, curve.I, scale, cancelled, progress, true);
         if (cancelled)
             throw FitCancelled();
     }
