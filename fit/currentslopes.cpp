@@ -1,6 +1,6 @@
 #include "fit/currentslopes.h"
 
-#include "model/sweep.h"
+#include "model/cellmodel.h"
 
 #include <cmath>
 
@@ -15,7 +15,7 @@ CurrentSlopes::CurrentSlopes(const model::ExactCell &cell)
     m_Iph = p.Jph * p.S;
     m_Rs = p.Rs;
     m_Rsh = p.Rsh;
-    m_a = p.n * model::sweep::k * p.T / model::sweep::q;
+    m_a = model::thermalVoltage(p.n, p.T);
 }
 
 double CurrentSlopes::operator()(double V, std::array<double, fittedCount> &slopes) const

@@ -1,6 +1,6 @@
 #include "fit/startvalues.h"
 
-#include "model/sweep.h"
+#include "model/cellmodel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -89,7 +89,7 @@ std::vector<model::CellParameters> startingCells(const CurveTraits &traits, cons
 {
     const model::CellParameters frame = set.withHeld({});
     const double S = frame.S;
-    const double Vt = model::sweep::k * frame.T / model::sweep::q;
+    const double Vt = model::thermalVoltage(1, frame.T);
     // A curve that shows no current or no voltage still needs positive scales to start from.
     const double Voc = traits.Voc > 0 ? traits.Voc : std::max(traits.Vmp, 1e-3);
     const double Isc = traits.Isc > 0 ? traits.Isc : std::max(traits.Imp, 1e-12);

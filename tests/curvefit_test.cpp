@@ -1,7 +1,7 @@
 #include "fit/curvefit.h"
 #include "fit/currentslopes.h"
 #include "model/exactcell.h"
-#include "model/sweep.h"
+#include "model/cellmodel.h"
 
 #include <boost/multiprecision/cpp_bin_float.hpp>
 #include <gtest/gtest.h>
@@ -163,7 +163,7 @@ using Float50 = boost::multiprecision::cpp_bin_float_50;
 double preciseCurrent(const CellParameters &p, double V)
 {
     const Float50 Io = Float50(p.Jo) * p.S, Iph = Float50(p.Jph) * p.S;
-    const Float50 a = Float50(p.n) * model::sweep::k * p.T / model::sweep::q;
+    const Float50 a = Float50(p.n) * model::cell::k * p.T / model::cell::q;
     Float50 low = -100, high = 100;
     for (int i = 0; i < 400; ++i) {
         const Float50 I = (low + high) / 2;
