@@ -111,20 +111,20 @@ FitCommand::FitCommand(CLI::App &app)
     };
     addParameter(model::parameterFields.front(), m_S);
     addParameter(model::parameterFields.back(), m_T);
-    app.add_option("--columns", m_columns, "the voltage and the current column: numbers from 1 or header names (default 1,2)")
+    app.add_option("--columns", m_columns, "voltage and current column, by number from 1 or header\nname (default 1,2)")
         ->type_name("V,I")
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
         ->group("The measurement");
-    app.add_option("--current-sign", m_sign, "how the file gives the current (default: told by the point nearest 0 V)")
+    app.add_option("--current-sign", m_sign, "the sign of the file's current (default: told by the\npoint nearest 0 V)")
         ->type_name("generated|model")
         ->check(CLI::IsMember({"generated", "model"}).description(""))
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
         ->group("The measurement");
-    app.add_option("--fix", m_held, "hold Jo, Jph, Rs, Rsh or n at a value instead of fitting it (repeatable)")
+    app.add_option("--fix", m_held, "hold Jo, Jph, Rs, Rsh or n at a value (repeatable)")
         ->type_name("NAME=VALUE")
         ->group("The fit");
-    addOutputOption(app, "--residuals", m_residuals, "write V,I,I_fit,residual as CSV, currents in the file's sign");
-    addOutputOption(app, "--png", m_png, "draw the measured points, the fitted curve and the residuals as a PNG file");
+    addOutputOption(app, "--residuals", m_residuals, "write V,I,I_fit,residual as CSV (currents in the\nfile's sign)");
+    addOutputOption(app, "--png", m_png, "draw the measured points, the fit and the residuals as\nan 800 x 600 PNG file");
     app.add_flag("--json", m_json, "print the fit as one JSON object")->group("Outputs");
     app.footer(notes);
 }
