@@ -224,6 +224,8 @@ FitCancelled::FitCancelled()
 
 FitResult fitCurve(const MeasuredCurve &curve, const FitOptions &options)
 {
+    if (curve.V.size() != curve.I.size() || curve.V.size() < minimumPoints)
+        throw std::invalid_argument("a fit needs a current for each of at least 6 voltages");
     const ParameterSet set(options.S, options.T, options.held);
     std::atomic<bool> cancelled{false};
     const Points sample = sampleOf(curve);
@@ -231,6 +233,8 @@ FitResult fitCurve(const MeasuredCurve &curve, const FitOptions &options)
     double scale = 0;
     for (const double i : curve.I)
         scale = std::max(scale, std::fabs(i));
+    if (scale == 0)
+        scale = 1;
 
     const std::vector<model::CellParameters> starts = startingCells(traitsOf(sample), set);
     const double stages = static_cast<double>(starts.size() + (sampled ? 1 : 0));

@@ -46,8 +46,9 @@ struct FitResult {
     std::vector<std::string> warnings; ///< each a sentence without its full stop
 };
 
-/// Fits the free parameters to the curve (currents in the model's sign). Throws
-/// model::DomainError for a held value, S or T outside the model's domain, and FitCancelled.
+/// Fits the free parameters to the curve (currents in the model's sign, as readCurve gives
+/// them). Throws model::DomainError for a held value, S or T outside the model's domain,
+/// std::invalid_argument for fewer than minimumPoints points, and FitCancelled.
 FitResult fitCurve(const MeasuredCurve &curve, const FitOptions &options);
 
 } // namespace fit
