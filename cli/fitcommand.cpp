@@ -28,6 +28,7 @@ constexpr const char *notes =
     "nearest 0 V tells which, unless --current-sign says. --S, --T and --fix values are read\n"
     "as the window reads its fields. Warnings (a parameter the data hardly determine, a fit\n"
     "that did not converge, a curve that never crosses zero current) go to standard error.\n"
+    "An output FILE '-' is standard output, in place of the report (one output at most).\n"
     "Exit status: 0 success, 1 an unreadable curve, a failed fit or an output that cannot be\n"
     "written (message on standard error), 2 a wrong command line, 130 interrupted.";
 

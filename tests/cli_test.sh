@@ -275,6 +275,18 @@ expect "fit bad columns" 2 '' '^usage: mirelka-cli fit ' -- fit "$tmp/cell.csv" 
 expect "fit bad sign" 2 '' '^usage: mirelka-cli fit ' -- fit "$tmp/cell.csv" --current-sign up
 expect "fit without a file" 2 '' '^usage: mirelka-cli fit ' -- fit
 expect "fit residuals" 0 '^V,I,I_fit,residual$' '' -- fit "$tmp/cell.csv" --residuals -
+expect "fit two outputs on stdout" 2 '' '^usage: mirelka-cli fit ' -- fit "$tmp/cell.csv" --residuals - --png -
+
+# A curve that cannot be read leaves the outputs as they were.
+mkdir "$tmp/fitkeep"
+printf 'old\n' >"$tmp/fitkeep/r.csv"
+"$cli" fit "$tmp/text.csv" --residuals "$tmp/fitkeep/r.csv" --png "$tmp/fitkeep/f.png" >"$tmp/out" 2>/dev/null
+if [ $? -ne 1 ] || [ -s "$tmp/out" ] || [ "$(cat "$tmp/fitkeep/r.csv")" != old ] || [ "$(ls -A "$tmp/fitkeep")" != r.csv ]; then
+    echo "FAIL refused fit: files $(ls -A "$tmp/fitkeep" | tr '\n' ' ')"
+    failures=$((failures + 1))
+else
+    passes=$((passes + 1))
+fi
 
 "$cli" fit "$tmp/cell.csv" --png - >"$tmp/fit.png" 2>"$tmp/err"
 if [ $? -ne 0 ] || [ "$(head -c 4 "$tmp/fit.png" | tail -c 3)" != PNG ] || [ -s "$tmp/err" ]; then
