@@ -1,142 +1,129 @@
-// mirelka-cli: the same run as the window's Start, with the figures written to standard output.
+// mirelka-cli: a registry of subcommands on CLI11.
+//
+// Map: each subcommand is a cli::Command in cli/<name>command.{h,cpp}; its constructor adds
+// its options to the CLI::App it is given (shared option groups: cli/options.h; outputs named
+// on the command line: cli/output.h; Ctrl+C in long work: cli/interruption.h). To add one,
+// include its header and add a line to `subcommands` below. `run` is also the default: its
+// options sit on the top level as well, so `mirelka-cli ARGS` is `mirelka-cli run ARGS`.
+// Messages and exit statuses are settled here (cli/clierror.h).
 
-#include "cli/clioptions.h"
-#include "cli/pngchart.h"
-#include "model/characteristicrun.h"
-#include "model/figurelist.h"
-#include "platform/messagetext.h"
-#include "platform/numbertext.h"
+#include "cli/clierror.h"
+#include "cli/helpformatter.h"
+#include "cli/output.h"
+#include "cli/qtmessages.h"
+#include "cli/runcommand.h"
+#include "platform/version.h"
 
-#include <cmath>
-#include <fstream>
-#include <iostream>
-#include <optional>
+#include <CLI/CLI.hpp>
+
+#include <memory>
 #include <vector>
 
 namespace {
 
-constexpr char separator = '.';
+using cli::Command;
+using cli::ExitStatus;
 
-void writeFigures(std::ostream &out, const model::CurveFigures &figures)
+struct Subcommand {
+    const char *name;
+    const char *description;
+    std::unique_ptr<Command> (*make)(CLI::App &app);
+};
+
+template <class C>
+std::unique_ptr<Command> make(CLI::App &app)
 {
-    for (const model::FigureField &field : model::figureFields) {
-        std::string line = field.name;
-        line.resize(6, ' ');
-        line += fp::formatFloat(figures.*field.value, field.decimals, separator);
-        if (*field.unit)
-            line += std::string("  ") + field.unit;
-        out << line << '\n';
+    return std::make_unique<C>(app);
+}
+
+const Subcommand subcommands[] = {
+    {"run", "compute one characteristic (the default)", &make<cli::RunCommand>},
+};
+
+/// The deepest subcommand the command line chose, or the program itself.
+CLI::App *chosenApp(CLI::App &app)
+{
+    CLI::App *chosen = &app;
+    while (!chosen->get_subcommands().empty())
+        chosen = chosen->get_subcommands().front();
+    return chosen;
+}
+
+/// Writes text to standard output, checked as every output is.
+void printOut(const std::string &text)
+{
+    cli::Output out("-");
+    out.write(text);
+    out.finish();
+}
+
+/// The default run's options go after a subcommand's name or without one, not before.
+void requireNoTopLevelOptions(const CLI::App &app, const CLI::App &chosen)
+{
+    for (const CLI::Option *option : app.get_options()) {
+        if (option->count() > 0)
+            throw cli::CliError("option '" + option->get_name() + "' goes after '" + chosen.get_name() + "'",
+                                ExitStatus::Usage);
     }
 }
 
-std::string jsonNumber(double value)
+int exitCode(ExitStatus status)
 {
-    return std::isfinite(value) ? fp::shortestText(value) : "null";
-}
-
-void writeJson(std::ostream &out, const model::RunOutcome &outcome)
-{
-    out << '{';
-    for (const model::FigureField &field : model::figureFields)
-        out << '"' << field.name << "\":" << jsonNumber(outcome.figures.*field.value) << ',';
-    out << "\"points\":" << outcome.points << ",\"unconverged\":" << outcome.unconverged << "}\n";
-}
-
-void writePoints(std::ostream &out, const std::vector<model::SweepPoint> &points)
-{
-    out << "V,I,converged\n";
-    for (const model::SweepPoint &p : points)
-        out << fp::shortestText(p.V) << ',' << fp::shortestText(p.I) << ',' << (p.converged ? 1 : 0)
-            << '\n';
-}
-
-void fail(const std::string &message)
-{
-    std::cerr << "mirelka-cli: " << fp::withFullStop(message) << '\n';
-}
-
-void cannotWrite(const std::string &fileName)
-{
-    fail("cannot write '" + fileName + "'.");
-}
-
-int run(const cli::Options &options)
-{
-    std::vector<model::SweepPoint> points;
-    model::RunHooks hooks;
-    hooks.expOverflow = [] { std::cerr << "mirelka-cli: exp: OVERFLOW error\n"; };
-    if (!options.pointsFile.empty())
-        hooks.everyPoint = [&points](const model::SweepPoint &p) { points.push_back(p); };
-    std::optional<cli::PngChart> png;
-    if (!options.pngFile.empty()) {
-        png.emplace();
-        hooks.plot = [&png](const model::SweepPoint &p) { png->plot(p); };
-    }
-
-    const bool pointsToStdout = options.pointsFile == "-";
-    auto flushPoints = [&]() -> bool {
-        if (options.pointsFile.empty())
-            return true;
-        if (pointsToStdout) {
-            writePoints(std::cout, points);
-            return true;
-        }
-        std::ofstream file(options.pointsFile, std::ios::binary);
-        writePoints(file, points);
-        file.close();
-        if (!file) {
-            cannotWrite(options.pointsFile);
-            return false;
-        }
-        return true;
-    };
-
-    auto savePng = [&]() -> bool {
-        if (!png || png->save(options.pngFile))
-            return true;
-        cannotWrite(options.pngFile);
-        return false;
-    };
-
-    model::RunOutcome outcome;
-    try {
-        outcome = model::runCharacteristic(model::readCellParameters(options.texts, separator), hooks);
-    } catch (const std::exception &e) {
-        flushPoints();
-        savePng();
-        fail(e.what());
-        return 1;
-    }
-    const bool pointsWritten = flushPoints();
-    const bool pngWritten = savePng();
-    if (!pointsWritten || !pngWritten)
-        return 1;
-    if (pointsToStdout)
-        return 0;
-    if (options.json)
-        writeJson(std::cout, outcome);
-    else
-        writeFigures(std::cout, outcome.figures);
-    return 0;
+    return static_cast<int>(status);
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    std::string error;
-    const auto options = cli::parseOptions(std::vector<std::string>(argv + 1, argv + argc), error);
-    if (!options) {
-        std::cerr << "mirelka-cli: " << error << '\n' << cli::usageLine() << '\n';
-        return 2;
+    cli::dropQtMessages();
+
+    CLI::App app("Computes the I-V characteristic of an illuminated solar cell (one-diode model) and\n"
+                 "prints its figures: Voc, Isc, Pmax, FF, Eff, Roc, Rsc.",
+                 "mirelka-cli");
+    const auto formatter = std::make_shared<cli::HelpFormatter>();
+    app.formatter(formatter);
+    app.set_help_flag("-h,--help", "print this help and exit");
+    app.set_version_flag("--version", std::string("mirelka-cli ") + mirelka::version, "print the version and exit");
+
+    std::vector<std::pair<CLI::App *, std::unique_ptr<Command>>> commands;
+    commands.emplace_back(&app, std::make_unique<cli::RunCommand>(app));
+    for (const Subcommand &s : subcommands) {
+        CLI::App *sub = app.add_subcommand(s.name, s.description);
+        commands.emplace_back(sub, s.make(*sub));
     }
-    if (options->help) {
-        std::cout << cli::helpText();
-        return 0;
+    app.require_subcommand(0, 1);
+
+    try {
+        try {
+            app.parse(argc, argv);
+            const CLI::App *chosen = chosenApp(app);
+            if (chosen != &app)
+                requireNoTopLevelOptions(app, *chosen);
+            for (auto &[commandApp, command] : commands) {
+                if (commandApp == chosen)
+                    return exitCode(command->run());
+            }
+            return exitCode(ExitStatus::Success);
+        } catch (const CLI::CallForHelp &) {
+            printOut(app.help());
+            return exitCode(ExitStatus::Success);
+        } catch (const CLI::CallForVersion &e) {
+            printOut(std::string(e.what()) + '\n');
+            return exitCode(ExitStatus::Success);
+        } catch (const CLI::ParseError &e) {
+            throw cli::CliError(e.what(), ExitStatus::Usage);
+        }
+    } catch (const cli::CliError &e) {
+        cli::printError(e.what());
+        if (e.status() == ExitStatus::Usage) {
+            const CLI::App *chosen = chosenApp(app);
+            const std::string usage = formatter->make_usage(chosen, cli::commandName(*chosen));
+            std::fwrite(usage.data(), 1, usage.size(), stderr);
+        }
+        return exitCode(e.status());
+    } catch (const std::exception &e) {
+        cli::printError(e.what());
+        return exitCode(ExitStatus::Failed);
     }
-    if (options->version) {
-        std::cout << "mirelka-cli 1.1\n";
-        return 0;
-    }
-    return run(*options);
 }

@@ -3,7 +3,9 @@
 #include "qtchart/chartfont.h"
 #include "qtchart/offscreenapplication.h"
 
-#include <QFile>
+#include <QBuffer>
+
+#include <stdexcept>
 
 namespace cli {
 
@@ -28,9 +30,14 @@ void PngChart::plot(const model::SweepPoint &point)
     m_chart.plot(point);
 }
 
-bool PngChart::save(const std::string &fileName) const
+std::string PngChart::pngBytes() const
 {
-    return m_surface.image().save(QFile::decodeName(QByteArray::fromStdString(fileName)), "PNG");
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!m_surface.image().save(&buffer, "PNG"))
+        throw std::runtime_error("cannot encode the chart as PNG");
+    return bytes.toStdString();
 }
 
 } // namespace cli

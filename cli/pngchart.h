@@ -1,5 +1,5 @@
 #pragma once
-// --png: the window's chart drawn off screen onto a Qt surface and written as a PNG file.
+// --png: the window's chart drawn off screen onto a Qt surface and encoded as PNG.
 
 #include "chart/curvechart.h"
 #include "qtchart/qtsurface.h"
@@ -19,8 +19,8 @@ public:
 
     /// Plots one point as the window's chart does.
     void plot(const model::SweepPoint &point);
-    /// Writes the chart drawn so far; false when the file cannot be written.
-    bool save(const std::string &fileName) const;
+    /// The chart drawn so far as the bytes of a PNG file.
+    std::string pngBytes() const;
 
 private:
     std::unique_ptr<QGuiApplication> m_application;

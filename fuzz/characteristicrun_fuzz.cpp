@@ -5,6 +5,7 @@
 
 #include "fuzz/fuzzcheck.h"
 #include "model/characteristicrun.h"
+#include "model/parametertable.h"
 #include "model/sweep.h"
 #include "platform/fpfault.h"
 #include "platform/numbertext.h"
@@ -19,9 +20,7 @@
 namespace {
 
 constexpr char separator = '.';
-constexpr std::size_t fieldCount = 7;
-constexpr std::array<std::string_view, fieldCount> defaultTexts = {"0.5", "1e-13", "10e-3", "10",
-                                                                   "50e3", "1", "300"};
+constexpr std::size_t fieldCount = model::parameterFields.size();
 // A run that gets its figures walks from -5.5 mA past zero current, over 550000 candidates, and
 // no sweep walks more than about 1.05 million: the budget lets every run finish and stops a
 // search that would walk on.
@@ -34,7 +33,7 @@ std::array<std::string, fieldCount> fieldTexts(std::string_view input)
     std::array<std::string, fieldCount> texts;
     for (std::size_t i = 0; i < fieldCount; ++i) {
         if (input.empty() && i > 0) {
-            texts[i] = defaultTexts[i];
+            texts[i] = model::parameterFields[i].defaultText;
             continue;
         }
         const std::size_t end = i + 1 < fieldCount ? input.find('\n') : std::string_view::npos;
@@ -60,7 +59,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::string input(reinterpret_cast<const char *>(data), size);
     const std::array<std::string, fieldCount> texts = fieldTexts(input);
     model::CellParameters p;
-    double *fields[fieldCount] = {&p.S, &p.Jo, &p.Jph, &p.Rs, &p.Rsh, &p.n, &p.T};
 
     model::RunHooks hooks;
     hooks.candidateBudget = candidateBudget;
@@ -71,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     try {
         for (std::size_t i = 0; i < fieldCount; ++i) {
             try {
-                *fields[i] = fp::textToFloat(texts[i], separator);
+                p.*model::parameterFields[i].value = fp::textToFloat(texts[i], separator);
             } catch (const fp::ConversionError &e) {
                 fuzz::require(std::strcmp(e.what(), fuzz::notANumber(texts[i]).c_str()) == 0,
                               "the conversion error quotes the field's text", input);

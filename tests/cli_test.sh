@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # mirelka-cli: outputs, messages and exit statuses.
 set -u
-cli="$1"
+cli=$(realpath "$1")
+# Qt warns about a missing XDG_RUNTIME_DIR when it draws the chart; none of that may reach stderr.
+unset XDG_RUNTIME_DIR
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 failures=0
@@ -44,11 +46,73 @@ expect "S zero" 1 '' '^mirelka-cli: 不正な浮動小数点数演算命令\.$' 
 expect "input beyond a double" 1 '' '^mirelka-cli: 浮動小数点数のオーバーフロー\.$' -- --S 1e500
 expect "no convergence" 1 '' '^mirelka-cli: どの電圧でも電流が収束しませんでした\.$' -- --Jph 20e-3
 expect "exp overflow reported" 1 '' '^mirelka-cli: exp: OVERFLOW error$' -- --Rs 5000
-expect "points file not writable" 1 '' "^mirelka-cli: cannot write '$tmp/none/p\.csv'\.$" -- --points "$tmp/none/p.csv"
+expect "points file not writable" 1 '' "^mirelka-cli: cannot write '$tmp/none/p\.csv': No such file or directory\.$" -- --points "$tmp/none/p.csv"
 expect "unknown option" 2 '' '^usage: mirelka-cli ' -- --bogus
-expect "missing value" 2 '' "needs a value" -- --S
+expect "missing value" 2 '' '^mirelka-cli: --S: .*missing' -- --S
 expect "help" 0 '^usage: mirelka-cli ' '' -- --help
+expect "help tells of a partial run" 0 'fails part-way still writes' '' -- --help
 expect "version" 0 '^mirelka-cli 1\.1$' '' -- --version
+
+# The two spellings of an option; the last of a repeated one counts.
+expect "--S=TEXT" 0 '^Voc   0\.65529502  V$' '' -- --S=0.5 --Jo=1e-13 --T=300
+expect "--S=TEXT is read" 1 '' "^mirelka-cli: '0,5' は浮動小数点数ではありません\.$" -- --S=0,5
+expect "last one counts" 0 '^Voc   0\.65529502  V$' '' -- --S 9 --S=0.5
+
+# The run subcommand is the default run.
+expect "run" 0 '^Voc   0\.65529502  V$' '' -- run
+expect "run --S=TEXT" 1 '' "^mirelka-cli: 'abc' は浮動小数点数ではありません\.$" -- run --S=abc
+expect "run, unknown option" 2 '' '^usage: mirelka-cli run ' -- run --bogus
+expect "option before run" 2 '' '^usage: mirelka-cli run ' -- --S 1 run
+expect "one output on stdout" 2 '' '^usage: mirelka-cli ' -- --points - --png -
+expect "empty output name" 2 '' '^usage: mirelka-cli ' -- --points ""
+
+# Nothing reaches standard output before the parameters are read.
+expect "refused, points to stdout" 1 '' "^mirelka-cli: 'abc' は" -- --S abc --points -
+expect "refused, png to stdout" 1 '' "^mirelka-cli: 'abc' は" -- --S abc --png -
+expect "png, no Qt message" 0 '^Voc   0\.65529502  V$' '' -- --png "$tmp/chart.png"
+expect "directory as output" 1 '' "^mirelka-cli: cannot write '$tmp': Is a directory\.$" -- --points "$tmp"
+
+# Every output, standard output included, reports a write it cannot complete.
+full_cases=(
+    "figures|standard output|"
+    "json|standard output|--json"
+    "points -|standard output|--points -"
+    "png -|standard output|--png -"
+    "help|standard output|--help"
+    "version|standard output|--version"
+    "points /dev/full|/dev/full|--points /dev/full"
+    "png /dev/full|/dev/full|--png /dev/full"
+)
+for case in "${full_cases[@]}"; do
+    IFS='|' read -r name output args <<<"$case"
+    # shellcheck disable=SC2086
+    "$cli" $args >/dev/full 2>"$tmp/err"
+    got=$?
+    if [ "$got" -ne 1 ] || ! grep -qx "mirelka-cli: cannot write '$output': No space left on device\." "$tmp/err"; then
+        echo "FAIL full disk, $name: status $got, stderr: $(head -c 400 "$tmp/err")"
+        failures=$((failures + 1))
+    else
+        passes=$((passes + 1))
+    fi
+done
+
+# A refused run leaves existing outputs as they were and adds no file.
+mkdir "$tmp/keep"
+refused_cases=("--S abc" "--bogus" "--S" "run --S=abc" "--S 1 run" "--Jo x --points -")
+for args in "${refused_cases[@]}"; do
+    printf 'old points\n' >"$tmp/keep/p.csv"
+    printf 'old chart\n' >"$tmp/keep/c.png"
+    # shellcheck disable=SC2086
+    "$cli" --points "$tmp/keep/p.csv" --png "$tmp/keep/c.png" $args >"$tmp/out" 2>/dev/null
+    got=$?
+    if [ "$got" -eq 0 ] || [ -s "$tmp/out" ] || [ "$(cat "$tmp/keep/p.csv")" != "old points" ] ||
+        [ "$(cat "$tmp/keep/c.png")" != "old chart" ] || [ "$(ls -A "$tmp/keep" | wc -l)" != 2 ]; then
+        echo "FAIL refused run '$args': status $got, files: $(ls -A "$tmp/keep" | tr '\n' ' ')"
+        failures=$((failures + 1))
+    else
+        passes=$((passes + 1))
+    fi
+done
 
 "$cli" --Rs 5000 >/dev/null 2>"$tmp/err"
 if [ "$(grep -c 'exp: OVERFLOW error' "$tmp/err")" != 1 ]; then
@@ -62,6 +126,39 @@ fi
 if [ "$(wc -l <"$tmp/points.csv")" != 1001 ] || [ "$(sed -n 2p "$tmp/points.csv")" != "-0.2,-0.0050029992020498475,1" ] ||
     ! grep -q '^Voc' "$tmp/out"; then
     echo "FAIL points file: $(head -3 "$tmp/points.csv")"
+    failures=$((failures + 1))
+else
+    passes=$((passes + 1))
+fi
+
+# --png - writes the same PNG bytes to standard output, and no file called '-'.
+(cd "$tmp" && "$cli" --png - >"$tmp/stdout.png" && "$cli" --png "$tmp/file.png" >/dev/null)
+if ! cmp -s "$tmp/stdout.png" "$tmp/file.png" || [ "$(head -c 4 "$tmp/stdout.png" | tail -c 3)" != PNG ] ||
+    [ -e "$tmp/-" ]; then
+    echo "FAIL png to stdout: $(head -c 8 "$tmp/stdout.png" | od -c | head -1)"
+    failures=$((failures + 1))
+else
+    passes=$((passes + 1))
+fi
+
+# A replaced file keeps its permissions; through a link the linked file is replaced.
+mkdir "$tmp/replace"
+printf 'old\n' >"$tmp/replace/real.csv"
+chmod 640 "$tmp/replace/real.csv"
+ln -s real.csv "$tmp/replace/link.csv"
+"$cli" --points "$tmp/replace/link.csv" >/dev/null
+if [ "$(stat -c %a "$tmp/replace/real.csv")" != 640 ] || [ ! -L "$tmp/replace/link.csv" ] ||
+    [ "$(wc -l <"$tmp/replace/real.csv")" != 1001 ] || [ "$(ls -A "$tmp/replace" | wc -l)" != 2 ]; then
+    echo "FAIL replaced file: $(ls -lA "$tmp/replace")"
+    failures=$((failures + 1))
+else
+    passes=$((passes + 1))
+fi
+
+# A run that fails after its sweep still writes what it swept.
+"$cli" --S 0 --points "$tmp/partial.csv" >"$tmp/out" 2>/dev/null
+if [ $? -ne 1 ] || [ "$(wc -l <"$tmp/partial.csv")" != 1001 ] || [ -s "$tmp/out" ]; then
+    echo "FAIL partial run: $(wc -l <"$tmp/partial.csv") lines"
     failures=$((failures + 1))
 else
     passes=$((passes + 1))

@@ -39,7 +39,7 @@ TEST(CliPng, WritesTheChartAsFarAsTheRunDrewIt)
         QStringList arguments;
         int exitCode;
         const char *message;
-        bool curve;
+        bool written; // a run refused before computing leaves no file
     };
     const Case cases[] = {
         {{}, 0, "", true},
@@ -58,12 +58,15 @@ TEST(CliPng, WritesTheChartAsFarAsTheRunDrewIt)
         EXPECT_EQ(drawn.out, plain.out) << "the figures do not change";
         EXPECT_TRUE(drawn.err.contains(c.message)) << drawn.err.toStdString();
 
+        ASSERT_EQ(QFile::exists(file), c.written);
+        if (!c.written)
+            continue;
         const QImage image(file);
         ASSERT_FALSE(image.isNull());
         EXPECT_EQ(image.size(), QSize(250, 250));
         EXPECT_EQ(image.pixel(25, 110), qRgb(0, 0, 255)) << "the grid";
         EXPECT_EQ(image.pixel(240, 240), qRgb(255, 255, 255)) << "the background";
-        EXPECT_EQ(countPixels(image, qRgb(255, 0, 0)) > 0, c.curve);
+        EXPECT_GT(countPixels(image, qRgb(255, 0, 0)), 0) << "the curve";
     }
 }
 
@@ -71,7 +74,8 @@ TEST(CliPng, ReportsAFileItCannotWrite)
 {
     const CliRun run = runCli({"--png", "/nonexistent-directory/chart.png"});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_TRUE(run.err.contains("mirelka-cli: cannot write '/nonexistent-directory/chart.png'.\n"))
+    EXPECT_TRUE(run.err.contains(
+        "mirelka-cli: cannot write '/nonexistent-directory/chart.png': No such file or directory.\n"))
         << run.err.toStdString();
 }
 

@@ -1,0 +1,27 @@
+#include "cli/clierror.h"
+
+#include "platform/messagetext.h"
+
+#include <cstdio>
+
+namespace cli {
+
+CliError::CliError(const std::string &message, ExitStatus status)
+    : std::runtime_error(message)
+    , m_status(status)
+{
+}
+
+void printError(std::string_view message)
+{
+    printNote(fp::withFullStop(message));
+}
+
+void printNote(std::string_view text)
+{
+    const std::string line = "mirelka-cli: " + std::string(text) + '\n';
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fflush(stderr);
+}
+
+} // namespace cli

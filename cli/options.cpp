@@ -1,0 +1,36 @@
+#include "cli/options.h"
+
+#include "model/parametertable.h"
+
+namespace cli {
+
+void addParameterOptions(CLI::App &app, model::ParameterTexts &texts)
+{
+    for (std::size_t i = 0; i < model::parameterFields.size(); ++i) {
+        const model::ParameterField &field = model::parameterFields[i];
+        texts[i] = field.defaultText;
+        std::string description = field.description;
+        if (*field.unit)
+            description += std::string(", ") + field.unit;
+        description += std::string(" (default ") + field.defaultText + ")";
+        app.add_option(std::string("--") + field.name, texts[i], description)
+            ->type_name("TEXT")
+            ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
+            ->group("Cell parameters");
+    }
+}
+
+CLI::Option *addOutputOption(CLI::App &app, const std::string &flag, std::string &name,
+                             const std::string &description)
+{
+    const CLI::Validator named(
+        [](const std::string &value) { return value.empty() ? std::string("needs a file name or '-'") : std::string(); },
+        "", "named");
+    return app.add_option(flag, name, description)
+        ->type_name("FILE")
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
+        ->check(named)
+        ->group("Outputs");
+}
+
+} // namespace cli
