@@ -74,7 +74,7 @@ private:
         receive(&m_reading);
         auto rows = std::make_unique<Rows>();
         try {
-            if (m_settings.cancel && m_settings.cancel->load())
+            if (m_settings.cancelled && m_settings.cancelled())
                 m_summary.cancelled = true;
             else if (!m_sinkFailed.load()) {
                 rows->reserve(m_perTask);

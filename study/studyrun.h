@@ -7,7 +7,6 @@
 #include "study/cellsource.h"
 #include "study/studyrow.h"
 
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
@@ -22,16 +21,17 @@ struct StudySettings {
     /// Called after each group of rows is handed on, with the number of rows handed on so far;
     /// from one thread at a time.
     std::function<void(std::uint64_t done)> progress;
-    /// When it becomes true, no further cell starts; the cells already started are finished and
-    /// handed on in order, so the rows handed on are always a prefix of the study.
-    const std::atomic<bool> *cancel = nullptr;
+    /// Asked before each group of cells starts (from one thread at a time); once it answers
+    /// true, no further cell starts, and the cells already started are finished and handed on
+    /// in order, so the rows handed on are always a prefix of the study.
+    std::function<bool()> cancelled;
 };
 
 /// What a study did.
 struct StudySummary {
     std::uint64_t cells = 0;  ///< rows handed on
     std::uint64_t failed = 0; ///< of those, rows with an error
-    bool cancelled = false;   ///< the cancel flag ended the study before its last cell
+    bool cancelled = false;   ///< StudySettings::cancelled ended the study
 };
 
 /// Runs every cell of `source` and hands each row to `sink` in input order, from one thread at

@@ -75,13 +75,15 @@ double VaryRange::value(std::uint64_t i) const
         return from;
     if (i + 1 >= count)
         return to;
+    // In extended precision: no difference of two doubles overflows, and dividing last keeps
+    // values that are round numbers exact (1:100:12 gives 1, 10, 19, 28, ...). Logarithms
+    // reach about 745 in size, where a double's rounding would cost 1e-13 relative.
+    using LD = long double;
+    const LD steps = static_cast<LD>(count - 1);
     if (!logarithmic)
-        return std::lerp(from, to, static_cast<double>(i) / static_cast<double>(count - 1));
-    // Logarithms reach about 745 in size, where a double's rounding would cost 1e-13 relative;
-    // extended precision keeps the value within rounding of the double it becomes.
-    const long double u = static_cast<long double>(i) / static_cast<long double>(count - 1);
-    return static_cast<double>(std::exp(std::lerp(std::log(static_cast<long double>(from)),
-                                                  std::log(static_cast<long double>(to)), u)));
+        return static_cast<double>(from + (LD(to) - from) * static_cast<LD>(i) / steps);
+    const LD logFrom = std::log(LD(from));
+    return static_cast<double>(std::exp(logFrom + (std::log(LD(to)) - logFrom) * static_cast<LD>(i) / steps));
 }
 
 VaryRange parseVaryRange(std::string_view text)

@@ -91,6 +91,9 @@ TEST(StudyGrid, ValuesAreEvenlySpacedOrEvenInTheLogarithm)
         EXPECT_EQ(r.value(r.count - 1), r.to);
     }
     EXPECT_EQ(parseVaryRange("Rs=7:7:1").value(0), 7.0);
+    const study::VaryRange round = parseVaryRange("Rs=1:100:12");
+    for (std::uint64_t i = 0; i < round.count; ++i)
+        EXPECT_EQ(round.value(i), 1.0 + 9.0 * static_cast<double>(i)) << "round numbers stay round";
 }
 
 TEST(StudyGrid, Refusals)
@@ -200,7 +203,7 @@ TEST(StudyRun, CancelLeavesAPrefixOfTheStudy)
     const std::string whole = table(all, settings);
 
     std::atomic<bool> cancel = false;
-    settings.cancel = &cancel;
+    settings.cancelled = [&cancel] { return cancel.load(); };
     std::uint64_t lastProgress = 0;
     settings.progress = [&](std::uint64_t done) {
         EXPECT_GT(done, lastProgress);
