@@ -1,15 +1,24 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build (and, with --test, the tests) need, when any is missing,
-# then configures and builds the Release tree in build/.
+# Installs the Debian packages the build (with --test, also the tests; with --package, also the
+# Debian package) needs, when any is missing, then configures and builds the Release tree in build/.
+#   scripts/setup.sh [--test | --package]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+# The build configures the tests too, so GoogleTest is among the build's packages.
 packages=(g++ cmake make pkg-config qt6-base-dev qt6-qpa-plugins libgl-dev fonts-ipafont-gothic
-          libcli11-dev libboost-dev libceres-dev libeigen3-dev libtbb-dev qt6-charts-dev libqt6opengl6-dev qt6-svg-dev)
-if [ "${1:-}" = "--test" ]; then
-  packages+=(libgtest-dev libbenchmark-dev xvfb xauth clang libclang-rt-14-dev
-            help2man desktop-file-utils appstream dpkg-dev file)
-fi
+          libcli11-dev libboost-dev libceres-dev libeigen3-dev libtbb-dev qt6-charts-dev libqt6opengl6-dev qt6-svg-dev
+          libgtest-dev)
+# The man page (help2man) and the package's library dependencies: CPack runs dpkg-shlibdeps on
+# the files `file` tells are programs.
+packaging=(help2man dpkg-dev file)
+case "${1:-}" in
+  --test)
+    packages+=(libbenchmark-dev xvfb xauth clang libclang-rt-14-dev desktop-file-utils appstream
+               "${packaging[@]}") ;;
+  --package)
+    packages+=("${packaging[@]}") ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

@@ -36,6 +36,7 @@ private slots:
     void expOverflowIsReportedOncePerStart();
     void chartSurvivesRepaint();
     void startUsesTheLocaleSeparator();
+    void untouchedWindowStartsInTheLocale();
     void separatorIsOneAsciiCharacter_data();
     void separatorIsOneAsciiCharacter();
 };
@@ -164,6 +165,22 @@ void TestStartCommand::startUsesTheLocaleSeparator()
     start(windows.form);
     QCOMPARE(recorder.boxes.size(), std::size_t(1));
     QCOMPARE(recorder.boxes[0].text, "'0" + other + "5' は浮動小数点数ではありません.");
+}
+
+void TestStartCommand::untouchedWindowStartsInTheLocale()
+{
+    // Run once more under a locale with a decimal comma (see ui.cmake): the initial texts are
+    // written with the separator they are read with.
+    const char separator = decimalSeparator(QLocale::system());
+    Windows windows;
+    QVERIFY(windows.showForm());
+    const QStringList initial{"0.5", "1e-13", "10e-3", "10", "50e3", "1", "300"};
+    for (int i = 0; i < initial.size(); ++i)
+        QCOMPARE(input(windows.form, i)->text(), QString(initial[i]).replace('.', QChar(separator)));
+    start(windows.form);
+    QCOMPARE(windows.form.Edit8->text(), QString("0") + separator + "65529502");
+    QCOMPARE(windows.form.Edit11->text(), QString("0") + separator + "767313453");
+    QCOMPARE(redPixels(chartArea(windows.form)), expectedCurve(model::CellParameters{}, 250, 250));
 }
 
 void TestStartCommand::separatorIsOneAsciiCharacter_data()

@@ -1,17 +1,23 @@
 # The window tests: Qt Test programs on the offscreen platform, and one on a real X server.
-set(mirelka_ui_tests form1 startcommand aboutbox application screen)
+set(mirelka_ui_tests form1 startcommand aboutbox application screen chartmenu)
 foreach(unit IN LISTS mirelka_ui_tests)
   add_executable(ui_${unit}_test ${CMAKE_CURRENT_LIST_DIR}/${unit}_test.cpp)
   target_link_libraries(ui_${unit}_test PRIVATE mirelkaui Qt6::Test)
 endforeach()
+# The chart menu's saves and copies are compared with what mirelka-cli writes.
+foreach(unit screen chartmenu)
+  target_compile_definitions(ui_${unit}_test PRIVATE MIRELKA_CLI="$<TARGET_FILE:mirelka-cli>")
+  add_dependencies(ui_${unit}_test mirelka-cli)
+endforeach()
 
 # The default texts are read with a decimal point; one more run checks a locale's comma.
 set(mirelka_offscreen "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8")
-foreach(unit form1 startcommand aboutbox application)
+foreach(unit form1 startcommand aboutbox application chartmenu)
   add_test(NAME ui_${unit}_test COMMAND ui_${unit}_test)
   set_tests_properties(ui_${unit}_test PROPERTIES ENVIRONMENT "${mirelka_offscreen}")
 endforeach()
-add_test(NAME ui_startcommand_comma_test COMMAND ui_startcommand_test startUsesTheLocaleSeparator)
+add_test(NAME ui_startcommand_comma_test
+  COMMAND ui_startcommand_test startUsesTheLocaleSeparator untouchedWindowStartsInTheLocale)
 set_tests_properties(ui_startcommand_comma_test PROPERTIES
   ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=de_DE.UTF-8")
 

@@ -1,19 +1,27 @@
 // One whole session of the window program, linked with its own entry (ui/main.cpp): once the
-// event loop runs, a user opens the main window, starts with the default texts, starts with
-// a zero shunt resistance, opens and closes the About box and leaves by "プログラム終了".
+// event loop runs, a user opens the main window, starts with the default texts, copies and saves
+// the points through the chart's context menu, starts with a zero shunt resistance, opens and
+// closes the About box and leaves by "プログラム終了".
 // The program then ends as it always does, so a leak checker sees everything it leaves behind.
 // A leak checker cannot see a lost widget (Qt keeps every widget reachable), so the session
 // also follows every QObject created after the application object through Qt's hooks for
 // tools, and after the entry has returned, none of them may still exist.
 // A step that goes differently ends the program with a fatal message.
 
+#include "ui/chartmenu.h"
 #include "ui/clicklabel.h"
 #include "ui/messageboxhook.h"
+#include "ui/paintbox.h"
+#include "ui/savedialog.h"
 #include "ui/unit1.h"
 #include "ui/unit2.h"
 
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QPushButton>
 #include <QtTest>
 
@@ -88,6 +96,15 @@ void expect(bool condition, const char *step)
         qFatal("window session: %s", step);
 }
 
+// Opens the chart's context menu with a right-click and picks an item by its accelerator.
+void pickFromChartMenu(Qt::Key accelerator)
+{
+    QTest::mouseClick(Form1->windowHandle(), Qt::RightButton, {}, Form1->PaintBox1->mapTo(Form1, QPoint(125, 125)));
+    expect(QTest::qWaitFor([] { return Form1->PopupMenu1->isVisible(); }), "a right-click on the chart opens its menu");
+    QTest::keyClick(Form1->PopupMenu1, accelerator);
+    expect(!Form1->PopupMenu1->isVisible(), "picking an item closes the menu");
+}
+
 void runSession()
 {
     expect(Form1 && AboutBox, "both windows exist");
@@ -95,6 +112,15 @@ void runSession()
 
     QTest::mouseClick(Form1->Button1, Qt::LeftButton);
     expect(Form1->Edit8->text() == "0.65529502" && shownBoxes().isEmpty(), "Start with the defaults fills the figures");
+
+    pickFromChartMenu(Qt::Key_D);
+    expect(QGuiApplication::clipboard()->text().count('\n') == 1001, "点列をコピー copies the header and the points");
+    QTemporaryDir folder;
+    const QString saved = folder.filePath("iv.csv");
+    setSaveDialogHook([&saved](QWidget *, const SaveTarget &, const QString &) { return saved; });
+    pickFromChartMenu(Qt::Key_C);
+    setSaveDialogHook({});
+    expect(QFileInfo(saved).size() > 0 && shownBoxes().isEmpty(), "CSV で保存 writes the points");
 
     Form1->Edit5->setText("0");
     QTest::mouseClick(Form1->Button1, Qt::LeftButton);

@@ -7,3 +7,8 @@ char decimalSeparator(const QLocale &locale)
         return static_cast<char>(point.at(0).unicode());
     return '.';
 }
+
+QString withSeparator(const char *pointText, char separator)
+{
+    return QString::fromLatin1(pointText).replace(QLatin1Char('.'), QLatin1Char(separator));
+}

@@ -15,6 +15,8 @@ public:
 
     /// The drawing surface, as large as the box; its pen, brush and font outlive every run.
     QtSurface &surface();
+    /// The picture the area shows once it has been drawn on.
+    const QImage &picture() const { return m_surface.image(); }
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -16,15 +16,22 @@ inline void applyWindowLook(QWidget *window)
     window->setPalette(buttonFace);
 }
 
-/// A label at its place, sized to its caption, painting its background in the window colour.
+/// A label at its place with `caption`, sized to it, painting its background in the window colour.
 template<typename Label = QLabel>
-Label *placeLabel(QWidget *parent, const layout::LabelPlace &place)
+Label *placeLabel(QWidget *parent, const layout::LabelPlace &place, const QString &caption)
 {
-    auto *label = new Label(QString::fromUtf8(place.caption), parent);
+    auto *label = new Label(caption, parent);
     label->setAutoFillBackground(true);
     label->move(place.left, place.top);
     label->adjustSize();
     return label;
+}
+
+/// A label at its place with the caption the layout gives it.
+template<typename Label = QLabel>
+Label *placeLabel(QWidget *parent, const layout::LabelPlace &place)
+{
+    return placeLabel<Label>(parent, place, QString::fromUtf8(place.caption));
 }
 
 /// A push button at its bounds with its caption.

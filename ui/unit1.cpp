@@ -3,7 +3,10 @@
 #include "chart/curvechart.h"
 #include "model/characteristicrun.h"
 #include "model/figurelist.h"
+#include "model/parametertable.h"
+#include "model/pointstext.h"
 #include "platform/numbertext.h"
+#include "ui/chartmenu.h"
 #include "ui/clicklabel.h"
 #include "ui/decimalseparator.h"
 #include "ui/mirelkaapplication.h"
@@ -13,6 +16,8 @@
 #include "ui/unit2.h"
 #include "ui/windowlayout.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -28,9 +33,10 @@ namespace {
 
 using TabStops = std::map<int, QWidget *>;
 
-QLineEdit *makeField(QWidget *parent, const layout::FieldPlace &place, TabStops &tabStops)
+QLineEdit *makeField(QWidget *parent, const layout::FieldPlace &place, const QString &text,
+                     TabStops &tabStops)
 {
-    auto *field = new QLineEdit(QString::fromUtf8(place.text), parent);
+    auto *field = new QLineEdit(text, parent);
     field->setMaxLength(std::numeric_limits<int>::max());
     field->setGeometry(QRect(QPoint(place.left, place.top), layout::form1::fieldSize));
     tabStops[place.tab] = field;
@@ -60,6 +66,20 @@ QWidget *makeClientArea(QWidget *window)
     windowLayout->setContentsMargins(0, 0, 0, 0);
     windowLayout->addWidget(scrollArea);
     return client;
+}
+
+// An input field starts with its parameter's default text, written with the locale's separator
+// so that the untouched window always reads.
+QLineEdit *makeInput(QWidget *parent, const layout::FieldPlace &place, std::size_t parameter,
+                     char separator, TabStops &tabStops)
+{
+    return makeField(parent, place, withSeparator(model::parameterFields[parameter].defaultText, separator),
+                     tabStops);
+}
+
+QLineEdit *makeResult(QWidget *parent, const layout::FieldPlace &place, TabStops &tabStops)
+{
+    return makeField(parent, place, QString::fromUtf8(place.text), tabStops);
 }
 
 } // namespace
@@ -107,24 +127,26 @@ TForm1::TForm1(QWidget *parent)
     Label28 = placeLabel(client, form::Label28);
     Label29 = placeLabel(client, form::Label29);
     Label30 = placeLabel(client, form::Label30);
-    Edit1 = makeField(client, form::Edit1, tabStops);
-    Edit2 = makeField(client, form::Edit2, tabStops);
-    Edit3 = makeField(client, form::Edit3, tabStops);
-    Edit4 = makeField(client, form::Edit4, tabStops);
-    Edit5 = makeField(client, form::Edit5, tabStops);
-    Edit6 = makeField(client, form::Edit6, tabStops);
-    Edit7 = makeField(client, form::Edit7, tabStops);
-    Edit8 = makeField(client, form::Edit8, tabStops);
-    Edit9 = makeField(client, form::Edit9, tabStops);
-    Edit10 = makeField(client, form::Edit10, tabStops);
-    Edit11 = makeField(client, form::Edit11, tabStops);
-    Edit12 = makeField(client, form::Edit12, tabStops);
-    Edit13 = makeField(client, form::Edit13, tabStops);
-    Edit14 = makeField(client, form::Edit14, tabStops);
+    Edit1 = makeInput(client, form::Edit1, 0, m_separator, tabStops);
+    Edit2 = makeInput(client, form::Edit2, 1, m_separator, tabStops);
+    Edit3 = makeInput(client, form::Edit3, 2, m_separator, tabStops);
+    Edit4 = makeInput(client, form::Edit4, 3, m_separator, tabStops);
+    Edit5 = makeInput(client, form::Edit5, 4, m_separator, tabStops);
+    Edit6 = makeInput(client, form::Edit6, 5, m_separator, tabStops);
+    Edit7 = makeInput(client, form::Edit7, 6, m_separator, tabStops);
+    Edit8 = makeResult(client, form::Edit8, tabStops);
+    Edit9 = makeResult(client, form::Edit9, tabStops);
+    Edit10 = makeResult(client, form::Edit10, tabStops);
+    Edit11 = makeResult(client, form::Edit11, tabStops);
+    Edit12 = makeResult(client, form::Edit12, tabStops);
+    Edit13 = makeResult(client, form::Edit13, tabStops);
+    Edit14 = makeResult(client, form::Edit14, tabStops);
     Button1 = makeButton(client, form::Button1, tabStops);
     Button2 = makeButton(client, form::Button2, tabStops);
     PaintBox1 = new PaintBox(client);
     PaintBox1->setGeometry(form::PaintBox1);
+    PopupMenu1 = new ChartMenu(this);
+    PaintBox1->setContextMenuPolicy(Qt::CustomContextMenu);
 
     QWidget *previous = nullptr;
     for (const auto &[tab, widget] : tabStops) {
@@ -136,6 +158,12 @@ TForm1::TForm1(QWidget *parent)
     connect(Button1, &QPushButton::clicked, this, [this] { handle(&TForm1::Button1Click); });
     connect(Button2, &QPushButton::clicked, this, [this] { handle(&TForm1::Button2Click); });
     connect(Label22, &ClickLabel::clicked, this, [this] { handle(&TForm1::Label22Click); });
+    connect(PaintBox1, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &place) { PopupMenu1->popup(PaintBox1->mapToGlobal(place)); });
+    connect(PopupMenu1->SavePictureItem, &QAction::triggered, this, [this] { handle(&TForm1::SavePictureItemClick); });
+    connect(PopupMenu1->SavePointsItem, &QAction::triggered, this, [this] { handle(&TForm1::SavePointsItemClick); });
+    connect(PopupMenu1->CopyPointsItem, &QAction::triggered, this, [this] { handle(&TForm1::CopyPointsItemClick); });
+    connect(PopupMenu1->CopyFiguresItem, &QAction::triggered, this, [this] { handle(&TForm1::CopyFiguresItemClick); });
     handle(&TForm1::FormCreate);
 }
 
@@ -152,9 +180,13 @@ void TForm1::Button1Click()
 {
     chart::CurveChart chart(PaintBox1->surface(), PaintBox1->width(), PaintBox1->height());
     chart.drawEmpty();
+    // The menu keeps whatever this run leaves, also when it ends early.
+    m_points.clear();
+    PopupMenu1->setRunShown(true);
     const model::CellParameters parameters = readParameters();
     model::RunHooks hooks;
     hooks.plot = [&chart](const model::SweepPoint &point) { chart.plot(point); };
+    hooks.everyPoint = [this](const model::SweepPoint &point) { m_points.push_back(point); };
     hooks.expOverflow = [] { MirelkaApplication::instance()->showExpOverflow(); };
     showFigures(model::runCharacteristic(parameters, hooks).figures);
 }
@@ -168,6 +200,26 @@ void TForm1::Label22Click()
 {
     if (!AboutBox->isVisible())
         AboutBox->show();
+}
+
+void TForm1::SavePictureItemClick()
+{
+    m_saver.save(this, chartmenu::pictureFile, pngWriter(PaintBox1->picture()));
+}
+
+void TForm1::SavePointsItemClick()
+{
+    m_saver.save(this, chartmenu::pointsFile, bytesWriter(model::pointsTable(m_points, ',')));
+}
+
+void TForm1::CopyPointsItemClick()
+{
+    QGuiApplication::clipboard()->setText(QString::fromStdString(model::pointsTable(m_points, '\t')));
+}
+
+void TForm1::CopyFiguresItemClick()
+{
+    QGuiApplication::clipboard()->setText(resultsTable(shownResults()));
 }
 
 void TForm1::changeEvent(QEvent *event)
@@ -200,9 +252,19 @@ void TForm1::handle(void (TForm1::*handler)())
     runHandler([this, handler] { (this->*handler)(); });
 }
 
+std::array<QLineEdit *, 7> TForm1::inputFields() const
+{
+    return {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7};
+}
+
+std::array<QLineEdit *, 7> TForm1::resultFields() const
+{
+    return {Edit8, Edit9, Edit10, Edit11, Edit12, Edit13, Edit14};
+}
+
 model::CellParameters TForm1::readParameters() const
 {
-    const std::array<const QLineEdit *, 7> inputs{Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7};
+    const std::array<QLineEdit *, 7> inputs = inputFields();
     model::ParameterTexts texts;
     for (std::size_t i = 0; i < inputs.size(); ++i)
         texts[i] = inputs[i]->text().toStdString();
@@ -211,8 +273,7 @@ model::CellParameters TForm1::readParameters() const
 
 void TForm1::showFigures(const model::CurveFigures &figures)
 {
-    const std::array<QLineEdit *, model::figureFields.size()> results{Edit8, Edit9, Edit10, Edit11,
-                                                                      Edit12, Edit13, Edit14};
+    const std::array<QLineEdit *, 7> results = resultFields();
     for (std::size_t i = 0; i < results.size(); ++i) {
         const model::FigureField &figure = model::figureFields[i];
         results[i]->setText(QString::fromStdString(
@@ -220,6 +281,15 @@ void TForm1::showFigures(const model::CurveFigures &figures)
         // A figure longer than its field shows its leading digits, not its last ones.
         results[i]->setCursorPosition(0);
     }
+}
+
+ResultTexts TForm1::shownResults() const
+{
+    ResultTexts texts;
+    const std::array<QLineEdit *, 7> results = resultFields();
+    for (std::size_t i = 0; i < results.size(); ++i)
+        texts[i] = results[i]->text();
+    return texts;
 }
 
 // The window was placed and sized by its outer bounds; once a window manager has framed it, the

@@ -4,9 +4,15 @@
 // runHandler, so a failure ends the handler and lands in the error box.
 
 #include "model/cellparameters.h"
+#include "ui/filesaver.h"
+#include "ui/resultstable.h"
 
 #include <QWidget>
 
+#include <array>
+#include <vector>
+
+class ChartMenu;
 class ClickLabel;
 class PaintBox;
 class QLabel;
@@ -66,6 +72,7 @@ public:
     QPushButton *Button1 = nullptr;
     QPushButton *Button2 = nullptr;
     PaintBox *PaintBox1 = nullptr;
+    ChartMenu *PopupMenu1 = nullptr; // PaintBox1's context menu
 
     /// Puts the chart area at its place once the controls exist.
     void FormCreate();
@@ -75,6 +82,14 @@ public:
     void Button2Click();
     /// Shows the About box unless it is already shown.
     void Label22Click();
+    /// Saves the chart as shown to a PNG file chosen in a save dialog.
+    void SavePictureItemClick();
+    /// Saves the last Start's points to a CSV file chosen in a save dialog.
+    void SavePointsItemClick();
+    /// Copies the last Start's points, tab-separated, to the clipboard.
+    void CopyPointsItemClick();
+    /// Copies the result fields' names, texts and units to the clipboard.
+    void CopyFiguresItemClick();
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -83,11 +98,16 @@ protected:
 
 private:
     void handle(void (TForm1::*handler)());
+    std::array<QLineEdit *, 7> inputFields() const;
+    std::array<QLineEdit *, 7> resultFields() const;
     model::CellParameters readParameters() const;
     void showFigures(const model::CurveFigures &figures);
+    ResultTexts shownResults() const;
     void fitOuterSize();
 
     char m_separator = '.';
+    std::vector<model::SweepPoint> m_points; // of the last Start, up to where it ended
+    FileSaver m_saver;
     bool m_outerSizeFitted = false;
     bool m_activated = false;
 };

@@ -1,5 +1,6 @@
 #include "ui/unit2.h"
 
+#include "platform/version.h"
 #include "ui/mirelkaapplication.h"
 #include "ui/placedcontrols.h"
 #include "ui/programicon.h"
@@ -32,7 +33,8 @@ TAboutBox::TAboutBox(QWidget *parent)
     ProgramIcon->setPixmap(programIcon());
     ProgramIcon->setScaledContents(true);
     ProductName = placeLabel(Panel1, box::ProductName);
-    Version = placeLabel(Panel1, box::Version);
+    Version = placeLabel(Panel1, box::Version,
+                         QString::fromUtf8(box::Version.caption) + QString::fromLatin1(mirelka::version));
     Copyright = placeLabel(Panel1, box::Copyright);
     Comments = placeLabel(Panel1, box::Comments);
     Comments->setWordWrap(true);

@@ -15,12 +15,13 @@ struct LabelPlace {
     const char *caption;
 };
 
-/// A single-line text field: top-left corner, initial text and tab position.
+/// A single-line text field: top-left corner, tab position and, for a result field, its initial
+/// text (an input field starts with its parameter's default text from model/parametertable.h).
 struct FieldPlace {
     int left;
     int top;
-    const char *text;
     int tab;
+    const char *text = nullptr;
 };
 
 /// A push button: bounds, caption and tab position.
@@ -69,20 +70,20 @@ inline constexpr LabelPlace Label28{152, 152, "[K]"};
 inline constexpr LabelPlace Label29{368, 56, "[Ω]"};
 inline constexpr LabelPlace Label30{368, 88, "[Ω]"};
 
-inline constexpr FieldPlace Edit1{32, 48, "0.5", 0};
-inline constexpr FieldPlace Edit2{32, 80, "1e-13", 1};
-inline constexpr FieldPlace Edit3{32, 120, "10e-3", 2};
-inline constexpr FieldPlace Edit4{248, 48, "10", 3};
-inline constexpr FieldPlace Edit5{248, 88, "50e3", 4};
-inline constexpr FieldPlace Edit6{248, 120, "1", 5};
-inline constexpr FieldPlace Edit7{32, 152, "300", 6};
-inline constexpr FieldPlace Edit8{72, 232, "Edit8", 8};
-inline constexpr FieldPlace Edit9{72, 264, "Edit9", 9};
-inline constexpr FieldPlace Edit10{72, 296, "Edit10", 10};
-inline constexpr FieldPlace Edit11{72, 328, "Edit11", 11};
-inline constexpr FieldPlace Edit12{72, 360, "Edit12", 12};
-inline constexpr FieldPlace Edit13{72, 392, "Edit13", 13};
-inline constexpr FieldPlace Edit14{72, 424, "Edit14", 14};
+inline constexpr FieldPlace Edit1{32, 48, 0};
+inline constexpr FieldPlace Edit2{32, 80, 1};
+inline constexpr FieldPlace Edit3{32, 120, 2};
+inline constexpr FieldPlace Edit4{248, 48, 3};
+inline constexpr FieldPlace Edit5{248, 88, 4};
+inline constexpr FieldPlace Edit6{248, 120, 5};
+inline constexpr FieldPlace Edit7{32, 152, 6};
+inline constexpr FieldPlace Edit8{72, 232, 8, "Edit8"};
+inline constexpr FieldPlace Edit9{72, 264, 9, "Edit9"};
+inline constexpr FieldPlace Edit10{72, 296, 10, "Edit10"};
+inline constexpr FieldPlace Edit11{72, 328, 11, "Edit11"};
+inline constexpr FieldPlace Edit12{72, 360, 12, "Edit12"};
+inline constexpr FieldPlace Edit13{72, 392, 13, "Edit13"};
+inline constexpr FieldPlace Edit14{72, 424, 14, "Edit14"};
 
 inline constexpr ButtonPlace Button1{{376, 344, 145, 73}, "Start", 7};
 inline constexpr ButtonPlace Button2{{560, 344, 105, 73}, "プログラム終了", 15};
@@ -103,7 +104,7 @@ inline constexpr QSize clientSize{298, 213};
 inline constexpr QRect Panel1{8, 8, 281, 161};
 inline constexpr QRect ProgramIcon{8, 8, 65, 57};  // inside Panel1, like the four labels
 inline constexpr LabelPlace ProductName{88, 16, "Mirelka"};
-inline constexpr LabelPlace Version{88, 40, "Version 1.1"};
+inline constexpr LabelPlace Version{88, 40, "Version "}; // followed by the program's version
 inline constexpr LabelPlace Copyright{8, 80, "Copyright (C) Mirelka developers"};
 inline constexpr LabelPlace Comments{12, 104, "太陽電池の変換効率を求めるプログラム"};
 inline constexpr int CommentsWidth = 206;  // word-wrapped to this width

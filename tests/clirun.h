@@ -1,0 +1,36 @@
+#pragma once
+// mirelka-cli run as a user runs it, and the files it writes; the test program is built with
+// its path in MIRELKA_CLI.
+
+#include <QByteArray>
+#include <QFile>
+#include <QProcess>
+#include <QStringList>
+
+/// What one run of mirelka-cli gave.
+struct CliRun {
+    bool finished = false;
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+/// Runs mirelka-cli with `arguments` to its end.
+inline CliRun runCli(const QStringList &arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral(MIRELKA_CLI), arguments);
+    CliRun run;
+    run.finished = process.waitForFinished(-1) && process.exitStatus() == QProcess::NormalExit;
+    run.exitCode = process.exitCode();
+    run.out = process.readAllStandardOutput();
+    run.err = process.readAllStandardError();
+    return run;
+}
+
+/// What a file holds; empty when it cannot be read.
+inline QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
