@@ -109,6 +109,7 @@ private slots:
     void rightClickOpensTheMenuWaitingForTheFirstStart();
     void savesAndCopiesMatchTheCommandLine_data();
     void savesAndCopiesMatchTheCommandLine();
+    void unreadableTextKeepsAnEmptyTable();
     void pictureIsTheChartAsShown();
     void copiedFiguresAreTheFieldsAsShown();
     void dialogStartsAtHomeThenInTheLastFolder();
@@ -156,7 +157,34 @@ void TestChartMenu::savesAndCopiesMatchTheCommandLine_data()
     QTest::newRow("fails part-way") << FieldTexts{{1, "0"}, {5, "0.01"}} << Points::Some;
     QTest::newRow("fails after the sweep") << FieldTexts{{0, "0"}} << Points::All;
     QTest::newRow("fails at the first point") << FieldTexts{{4, "0"}} << Points::None;
-    QTest::newRow("not a number") << FieldTexts{{2, "abc"}} << Points::None;
+}
+
+// A text that is not a number stops the Start before any point: the window keeps an empty table
+// and the empty grid, while mirelka-cli refuses the run without writing any file.
+void TestChartMenu::unreadableTextKeepsAnEmptyTable()
+{
+    Windows windows;
+    QVERIFY(windows.showForm());
+    inputs(windows.form).at(2)->setText("abc");
+    {
+        BoxRecorder recorder;
+        start(windows.form);
+    }
+    QTemporaryDir directory;
+    QVERIFY(directory.isValid());
+    SaveDialogAnswers answers({directory.filePath("window.png"), directory.filePath("window.csv")});
+    ChartMenu *menu = windows.form.PopupMenu1;
+    menu->SavePictureItem->trigger();
+    menu->SavePointsItem->trigger();
+    QCOMPARE(fileBytes(directory.filePath("window.csv")), QByteArray("V,I,converged\n"));
+    QCOMPARE(QImage(directory.filePath("window.png")).convertToFormat(QImage::Format_RGB32), chartArea(windows.form));
+
+    const CliRun cli = runCli(cliArguments(windows.form) + QStringList{"--points", directory.filePath("cli.csv"),
+                                                                       "--png", directory.filePath("cli.png")});
+    QVERIFY(cli.finished);
+    QCOMPARE(cli.exitCode, 1);
+    QVERIFY(!QFile::exists(directory.filePath("cli.csv")));
+    QVERIFY(!QFile::exists(directory.filePath("cli.png")));
 }
 
 void TestChartMenu::savesAndCopiesMatchTheCommandLine()
