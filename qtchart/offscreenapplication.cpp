@@ -4,7 +4,7 @@
 
 #include <string>
 
-std::unique_ptr<QGuiApplication> startOffscreenApplication(const char *programName)
+ApplicationArguments offscreenApplicationArguments(const char *programName)
 {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -16,7 +16,13 @@ std::unique_ptr<QGuiApplication> startOffscreenApplication(const char *programNa
     argv[0] = program.data();
     argv[1] = nullptr;
     argc = 1;
-    auto application = std::make_unique<QGuiApplication>(argc, argv);
+    return {argc, argv};
+}
+
+std::unique_ptr<QGuiApplication> startOffscreenApplication(const char *programName)
+{
+    const ApplicationArguments arguments = offscreenApplicationArguments(programName);
+    auto application = std::make_unique<QGuiApplication>(arguments.argc, arguments.argv);
     installFontSubstitutions();
     return application;
 }

@@ -50,7 +50,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Architecture)" = "$arch" ] || fail "Architecture: $(field Architecture)"
 [[ "$(field Maintainer)" == "Mirelka developers <"*@*">" ]] || fail "Maintainer: $(field Maintainer)"
 dependNames=$(field Depends | sed 's/ *([^)]*)//g; s/ *[,|] */\n/g')
-for d in fonts-ipafont-gothic libqt6core6 libqt6gui6 libqt6widgets6 libc6 libstdc++6; do
+for d in fonts-ipafont-gothic fonts-dejavu-core qt6-qpa-plugins libqt6core6 libqt6gui6 libqt6widgets6 libc6 libstdc++6; do
   grep -qxF "$d" <<<"$dependNames" || fail "Depends lacks $d: $(field Depends)"
 done
 [ "$(field Description | wc -l)" -ge 3 ] || fail "Description has no long text"

@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 # The build configures the tests too, so GoogleTest is among the build's packages.
-packages=(g++ cmake make pkg-config qt6-base-dev qt6-qpa-plugins libgl-dev fonts-ipafont-gothic
+packages=(g++ cmake make pkg-config qt6-base-dev qt6-qpa-plugins libgl-dev fonts-ipafont-gothic fonts-dejavu-core
           libcli11-dev libboost-dev libceres-dev libeigen3-dev libtbb-dev qt6-charts-dev libqt6opengl6-dev qt6-svg-dev
           libgtest-dev)
 # The man page (help2man) and the package's library dependencies: CPack runs dpkg-shlibdeps on

@@ -1,0 +1,121 @@
+#include "plot/fitplot.h"
+
+#include "plot/chartstyle.h"
+#include "plot/thinning.h"
+#include "plot/unitscale.h"
+
+#include <QChart>
+#include <QLegend>
+#include <QLineSeries>
+#include <QScatterSeries>
+#include <QValueAxis>
+
+#include <algorithm>
+#include <cmath>
+
+namespace plot {
+
+namespace {
+
+constexpr int curveRowShare = 5; // the curve panel's height to the residual panel's (2)
+constexpr int residualRowShare = 2;
+
+QValueAxis *bottomAxis(const QChart &chart)
+{
+    for (QAbstractAxis *axis : chart.axes(Qt::Horizontal)) {
+        if (auto *value = qobject_cast<QValueAxis *>(axis))
+            return value;
+    }
+    return nullptr;
+}
+
+// A voltage axis like model, following model's range.
+QValueAxis *followingAxis(QValueAxis *model)
+{
+    auto *axis = new QValueAxis;
+    axis->setRange(model->min(), model->max());
+    axis->setTickType(model->tickType());
+    axis->setTickAnchor(model->tickAnchor());
+    axis->setTickInterval(model->tickInterval());
+    axis->setLabelFormat(model->labelFormat());
+    axis->setTitleText(model->titleText());
+    axis->setTitleFont(model->titleFont());
+    axis->setTitleBrush(model->titleBrush());
+    axis->setLabelsFont(model->labelsFont());
+    axis->setLabelsColor(model->labelsColor());
+    axis->setGridLineColor(model->gridLineColor());
+    axis->setLinePenColor(model->linePenColor());
+    QObject::connect(model, &QValueAxis::rangeChanged, axis, [axis](double min, double max) { axis->setRange(min, max); });
+    return axis;
+}
+
+} // namespace
+
+std::unique_ptr<QChart> buildResidualChart(const std::vector<FitPoint> &points, const QChart &above,
+                                           const QString &quantity)
+{
+    std::unique_ptr<QChart> chart(newChart());
+    chart->legend()->hide();
+    QValueAxis *model = bottomAxis(above);
+    QValueAxis *x = model ? followingAxis(model) : newValueAxis({}, QStringLiteral("V"));
+    // The voltages are shown as the curve panel shows them; its axis title names their unit.
+    const double vFactor = model ? unitScaleFor(std::max(std::abs(model->min()), std::abs(model->max()))).factor : 1;
+
+    Extent spread;
+    for (const FitPoint &p : points)
+        spread.add(std::abs(p.I - p.Ifit));
+    const double largest = spread.empty() ? 0 : spread.high;
+    const UnitScale scale = unitScaleFor(largest);
+    const AxisRange range = symmetricRange(largest * scale.factor);
+    auto *y = newValueAxis(range, axisTitle(quantity, scale, QStringLiteral("A")), colour::measured.darker(120));
+    chart->addAxis(x, Qt::AlignBottom);
+    chart->addAxis(y, Qt::AlignLeft);
+
+    AxisRange xRange{x->min(), x->max(), (x->max() - x->min()) / 5};
+    QList<QPointF> residuals;
+    residuals.reserve(static_cast<qsizetype>(points.size()));
+    for (const FitPoint &p : points) {
+        if (std::isfinite(p.V) && std::isfinite(p.I - p.Ifit))
+            residuals.append(QPointF(p.V * vFactor, -(p.I - p.Ifit) * scale.factor));
+    }
+    const double reach = 1000 * (x->max() - x->min());
+    attach(chart.get(), newLine({QPointF(x->min() - reach, 0), QPointF(x->max() + reach, 0)}, QString(), colour::zeroLine, 1),
+           x, y);
+    attach(chart.get(), newScatter(thinScatter(residuals, xRange, range), QString(), colour::measured, 6, true), x, y);
+    return chart;
+}
+
+std::unique_ptr<PlotFigure> buildFitFigure(const FitPlotData &data)
+{
+    IvPlotData curve;
+    curve.curve = data.fittedCurve;
+    curve.figures = data.figures;
+    curve.showPower = false;
+    curve.title = data.title;
+    curve.names = data.names;
+    for (const FitPoint &p : data.measured)
+        curve.measuredPoints.push_back({p.V, p.I});
+    std::unique_ptr<QChart> top = buildIvChart(curve);
+    std::unique_ptr<QChart> bottom = buildResidualChart(data.measured, *top, data.residualTitle);
+    // The residual panel's axis names the shared voltage.
+    bottomAxis(*top)->setTitleVisible(false);
+
+    auto figure = std::make_unique<PlotFigure>();
+    figure->addChart(top.release(), 0, 0);
+    figure->addChart(bottom.release(), 1, 0);
+    figure->setRowStretch(0, curveRowShare);
+    figure->setRowStretch(1, residualRowShare);
+    return figure;
+}
+
+QByteArray renderPng(const FitPlotData &data, QSize size)
+{
+    return renderPng(*buildFitFigure(data), size);
+}
+
+QByteArray renderSvg(const FitPlotData &data, QSize size)
+{
+    return renderSvg(*buildFitFigure(data), size);
+}
+
+} // namespace plot

@@ -1,0 +1,40 @@
+#pragma once
+// The fit plot: measured points with the fitted curve over them (the I–V plot's layers), and
+// below it the residuals against the same voltage axis.
+
+#include "plot/ivplot.h"
+
+namespace plot {
+
+/// One measured point and the fitted cell's current at its voltage, both in the model's sign.
+struct FitPoint {
+    double V = 0;
+    double I = 0;
+    double Ifit = 0;
+};
+
+/// Everything the fit plot shows.
+struct FitPlotData {
+    std::vector<FitPoint> measured;              ///< the measured points
+    std::vector<model::CurvePoint> fittedCurve;  ///< the fitted cell's curve over their range
+    std::optional<model::ExactFigures> figures;  ///< the fitted cell's figures, marked on the curve
+    QString title;                               ///< above the plot; empty for none
+    IvPlotNames names{QStringLiteral("fit"), QStringLiteral("P–V"), QStringLiteral("documented run"),
+                      QStringLiteral("measured"), QStringLiteral("fit")};
+    QString residualTitle = QStringLiteral("ΔI"); ///< the residual axis' quantity (measured − fit)
+};
+
+/// Builds the residual chart of points: measured minus fitted delivered current against V, on
+/// a voltage axis like above's bottom axis that follows its zooming (the caller owns it).
+std::unique_ptr<QChart> buildResidualChart(const std::vector<FitPoint> &points, const QChart &above,
+                                           const QString &quantity = QStringLiteral("ΔI"));
+
+/// The fit plot: the curve panel over the residual panel.
+std::unique_ptr<PlotFigure> buildFitFigure(const FitPlotData &data);
+
+/// The fit plot as PNG bytes of size pixels.
+QByteArray renderPng(const FitPlotData &data, QSize size = ivPlotSize);
+/// The fit plot as SVG bytes of size pixels.
+QByteArray renderSvg(const FitPlotData &data, QSize size = ivPlotSize);
+
+} // namespace plot

@@ -1,0 +1,65 @@
+#pragma once
+// The I–V plot: a cell's curve with its P–V curve on a right axis, Voc, Isc and the maximum
+// power point marked, and optional layers for comparing (kept curves, the documented run's
+// points, a measured curve and its fit). Curves come in the model's sign (negative while the
+// cell delivers power); the plot shows the delivered current, -I, and the power V * (-I).
+
+#include "model/exactcell.h"
+#include "plot/plotfigure.h"
+
+#include <QSize>
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+QT_BEGIN_NAMESPACE
+class QChart;
+QT_END_NAMESPACE
+
+namespace plot {
+
+/// The default picture size of the I–V and fit plots.
+inline constexpr QSize ivPlotSize{800, 600};
+
+/// A kept curve drawn in a muted colour, with its legend name.
+struct ReferenceCurve {
+    QString name;
+    std::vector<model::CurvePoint> points;
+};
+
+/// The legend names of the I–V plot's layers (a front end may translate them).
+struct IvPlotNames {
+    QString curve = QStringLiteral("I–V");
+    QString power = QStringLiteral("P–V");
+    QString documented = QStringLiteral("documented run");
+    QString measured = QStringLiteral("measured");
+    QString fitted = QStringLiteral("fit");
+};
+
+/// Everything the I–V plot shows; every layer may be empty.
+struct IvPlotData {
+    std::vector<model::CurvePoint> curve;        ///< the cell's curve
+    std::optional<model::ExactFigures> figures;  ///< marks Voc, Isc and the maximum power point
+    bool showPower = true;                       ///< the P–V curve of curve on a right axis
+    QString title;                               ///< above the plot; empty for none
+    std::vector<ReferenceCurve> references;      ///< kept curves
+    std::vector<model::CurvePoint> documentedPoints; ///< the documented run's points
+    std::vector<model::CurvePoint> measuredPoints;   ///< a measured curve's points
+    std::vector<model::CurvePoint> fittedCurve;      ///< the curve fitted to them
+    IvPlotNames names;
+};
+
+/// Builds the auto-scaled I–V chart (the caller owns it).
+std::unique_ptr<QChart> buildIvChart(const IvPlotData &data);
+
+/// The I–V chart as a one-panel figure.
+std::unique_ptr<PlotFigure> buildIvFigure(const IvPlotData &data);
+
+/// The I–V plot as PNG bytes of size pixels.
+QByteArray renderPng(const IvPlotData &data, QSize size = ivPlotSize);
+/// The I–V plot as SVG bytes of size pixels.
+QByteArray renderSvg(const IvPlotData &data, QSize size = ivPlotSize);
+
+} // namespace plot

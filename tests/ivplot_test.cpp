@@ -1,0 +1,207 @@
+// The I–V plot built from plain data: its axes hold the data on round numbers, and the figures
+// are marked where they belong, with readable labels.
+
+#include "plot/ivplot.h"
+#include "plot/markerlayer.h"
+#include "plotsamples.h"
+
+#include <QChart>
+#include <QLegend>
+#include <QLegendMarker>
+#include <QLineSeries>
+#include <QScatterSeries>
+#include <QValueAxis>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+QValueAxis *axisAt(const QChart &chart, Qt::Alignment alignment)
+{
+    for (QAbstractAxis *axis : chart.axes()) {
+        if (axis->alignment() == alignment)
+            return qobject_cast<QValueAxis *>(axis);
+    }
+    return nullptr;
+}
+
+plot::MarkerLayer *marksOf(const QChart &chart)
+{
+    for (QGraphicsItem *item : chart.childItems()) {
+        if (auto *layer = dynamic_cast<plot::MarkerLayer *>(item))
+            return layer;
+    }
+    return nullptr;
+}
+
+QStringList legendNames(const QChart &chart)
+{
+    QStringList names;
+    for (QLegendMarker *marker : chart.legend()->markers()) {
+        if (marker->isVisible())
+            names << marker->label();
+    }
+    return names;
+}
+
+class IvPlot : public testing::Test {
+protected:
+    // Lays the data's chart out at the plot's default size; the figure owns it.
+    QChart &laidOut(const plot::IvPlotData &data)
+    {
+        m_figure = plot::buildIvFigure(data);
+        m_figure->layout(plot::ivPlotSize);
+        return *m_figure->charts().front();
+    }
+
+    plotsamples::IdealCell m_cell; // a 0.5 cm^2 cell of 5 mA, like the program's default cell
+    std::unique_ptr<plot::PlotFigure> m_figure;
+};
+
+TEST_F(IvPlot, AxesHoldTheDeliveredCurveOnRoundNumbersWithUnits)
+{
+    plot::IvPlotData data;
+    data.curve = m_cell.curve(-0.2, 0.001, 1001);
+    data.figures = m_cell.figures();
+    QChart &chart = laidOut(data);
+
+    QValueAxis *v = axisAt(chart, Qt::AlignBottom);
+    QValueAxis *i = axisAt(chart, Qt::AlignLeft);
+    QValueAxis *p = axisAt(chart, Qt::AlignRight);
+    ASSERT_TRUE(v && i && p);
+    EXPECT_EQ(v->titleText(), QStringLiteral("V [V]"));
+    EXPECT_EQ(i->titleText(), QStringLiteral("I [mA]"));
+    EXPECT_EQ(p->titleText(), QStringLiteral("P [mW]"));
+    // The swept voltages set the voltage axis.
+    EXPECT_NEAR(v->min(), -0.2, 1e-9);
+    EXPECT_NEAR(v->max(), 0.8, 1e-9);
+    // The delivered current (positive up to Voc) fits below the top, with room for labels.
+    EXPECT_GE(i->max(), 5.0 * 1.05);
+    EXPECT_LE(i->max(), 10.0);
+    EXPECT_LT(i->min(), 0.0);
+    // Past Voc the current plunges to -1.3 A at 0.8 V: the axis shows only its beginning.
+    EXPECT_GE(i->min(), -0.5 * 5.0);
+    // The power axis holds Pmax, and both axes have their zero on the same tick.
+    EXPECT_GE(p->max(), data.figures->Pmax * 1e3);
+    EXPECT_DOUBLE_EQ(-i->min() / (i->max() - i->min()), -p->min() / (p->max() - p->min()));
+    EXPECT_EQ(legendNames(chart), (QStringList{"I–V", "P–V"}));
+
+    // The plotted current is the delivered one, in mA.
+    for (QAbstractSeries *series : chart.series()) {
+        auto *line = qobject_cast<QLineSeries *>(series);
+        if (line && line->name() == QStringLiteral("I–V") && line->count() > 0) {
+            EXPECT_DOUBLE_EQ(line->at(200).y(), -m_cell.current(0.0) * 1e3);
+            return;
+        }
+    }
+    ADD_FAILURE() << "no I–V series with points";
+}
+
+TEST_F(IvPlot, MarksTheFiguresWithLabelsInsideThePlotAreaAndApart)
+{
+    plot::IvPlotData data;
+    data.curve = m_cell.curve(-0.2, 0.001, 1001);
+    data.figures = m_cell.figures(); // Voc 0.656006 V, Isc 5 mA, Vmp 0.5748 V, Pmax 2.75 mW
+    QChart &chart = laidOut(data);
+    const plot::MarkerLayer *marks = marksOf(chart);
+    ASSERT_TRUE(marks);
+    QStringList labels;
+    for (const plot::Mark &mark : marks->marks())
+        labels << mark.label;
+    EXPECT_EQ(labels, (QStringList{"Voc 0.656 V", "Isc 5.00 mA", "MPP 0.575 V, 4.78 mA", "Pmax 2.75 mW"}));
+
+    // Each mark sits on the drawn curve: Voc where the current crosses zero, the maximum power
+    // point on both curves.
+    const QRectF area = chart.plotArea();
+    const std::vector<QRectF> boxes = marks->labelBoxes();
+    for (std::size_t a = 0; a < boxes.size(); ++a) {
+        const plot::Mark &mark = marks->marks()[a];
+        const QPointF at = chart.mapToPosition(mark.value, mark.series);
+        EXPECT_TRUE(area.contains(at)) << labels[int(a)].toStdString();
+        EXPECT_TRUE(area.contains(boxes[a])) << labels[int(a)].toStdString();
+        EXPECT_LT(QLineF(at, boxes[a].center()).length(), 150) << "a label stays beside its mark";
+        for (std::size_t b = 0; b < a; ++b)
+            EXPECT_FALSE(boxes[a].intersects(boxes[b])) << labels[int(a)].toStdString();
+    }
+    EXPECT_NEAR(marks->marks()[0].value.x(), 0.656006, 1e-6);
+    EXPECT_DOUBLE_EQ(marks->marks()[0].value.y(), 0);
+    EXPECT_NEAR(marks->marks()[3].value.y(), data.figures->Pmax * 1e3, 1e-12);
+}
+
+TEST_F(IvPlot, DarkCellAndEmptyDataDrawWithoutMarks)
+{
+    plotsamples::IdealCell dark;
+    dark.Iph = 0;
+    plot::IvPlotData data;
+    data.curve = dark.curve(-0.2, 0.001, 1001);
+    model::ExactFigures none; // Voc, Isc and Pmax are 0; no FF
+    data.figures = none;
+    QChart &chart = laidOut(data);
+    EXPECT_TRUE(marksOf(chart)->marks().empty());
+    // Without anything generated there is nothing to clip: the whole diode curve shows.
+    QValueAxis *i = axisAt(chart, Qt::AlignLeft);
+    EXPECT_EQ(i->titleText(), QStringLiteral("I [A]"));
+    EXPECT_LE(i->min(), -dark.current(0.8)); // about -1.3 A
+    EXPECT_GE(i->max(), 0);
+
+    const QChart &empty = laidOut(plot::IvPlotData{});
+    EXPECT_TRUE(axisAt(empty, Qt::AlignBottom) && axisAt(empty, Qt::AlignLeft));
+}
+
+TEST_F(IvPlot, PointsThatAreNotNumbersAreLeftOut)
+{
+    plot::IvPlotData data;
+    data.curve = m_cell.curve(-0.2, 0.001, 1001);
+    data.curve[10].I = std::numeric_limits<double>::quiet_NaN();
+    data.curve[20].I = -std::numeric_limits<double>::infinity();
+    data.measuredPoints = {{std::numeric_limits<double>::infinity(), 0}, {0.1, -4e-3}};
+    const QChart &chart = laidOut(data);
+    for (Qt::Alignment side : {Qt::AlignBottom, Qt::AlignLeft, Qt::AlignRight}) {
+        const QValueAxis *axis = axisAt(chart, side);
+        EXPECT_TRUE(std::isfinite(axis->min()) && std::isfinite(axis->max()));
+    }
+    EXPECT_NEAR(axisAt(chart, Qt::AlignBottom)->max(), 0.8, 1e-9);
+}
+
+TEST_F(IvPlot, ComparisonLayersAreDrawnAndNamed)
+{
+    plotsamples::IdealCell weaker = m_cell;
+    weaker.Iph = 4e-3;
+    plot::IvPlotData data;
+    data.curve = m_cell.curve(-0.2, 0.001, 1001);
+    data.figures = m_cell.figures();
+    data.references = {{"Jph = 8e-3", weaker.curve(-0.2, 0.001, 1001)}, {"n = 1.2", weaker.curve(-0.2, 0.002, 501)}};
+    data.documentedPoints = m_cell.curve(-0.2, 0.01, 101);
+    data.measuredPoints = m_cell.curve(0, 0.03, 22);
+    data.fittedCurve = m_cell.curve(0, 0.001, 661);
+    data.names.measured = QStringLiteral("測定値");
+    const QChart &chart = laidOut(data);
+    EXPECT_EQ(legendNames(chart),
+              (QStringList{"I–V", "P–V", "Jph = 8e-3", "n = 1.2", "documented run", "測定値", "fit"}));
+    int scatterPoints = 0;
+    for (QAbstractSeries *series : chart.series()) {
+        if (auto *dots = qobject_cast<QScatterSeries *>(series))
+            scatterPoints += dots->count();
+    }
+    EXPECT_EQ(scatterPoints, 101 + 22);
+    // The kept curve's currents, 4 mA, lie within the current axis.
+    EXPECT_GT(axisAt(chart, Qt::AlignLeft)->max(), 4.0);
+}
+
+TEST_F(IvPlot, ModuleScaleReadsInVoltsAndAmperes)
+{
+    plotsamples::IdealCell module{3.5, 36e-9, 36 * 1.3 * 0.0259};
+    plot::IvPlotData data;
+    data.curve = module.curve(-0.2, 0.01, 2300);
+    data.figures = module.figures();
+    const QChart &chart = laidOut(data);
+    EXPECT_EQ(axisAt(chart, Qt::AlignLeft)->titleText(), QStringLiteral("I [A]"));
+    EXPECT_EQ(axisAt(chart, Qt::AlignRight)->titleText(), QStringLiteral("P [W]"));
+    EXPECT_GE(axisAt(chart, Qt::AlignRight)->max(), data.figures->Pmax);
+    EXPECT_GE(axisAt(chart, Qt::AlignBottom)->max(), data.figures->Voc);
+}
+
+} // namespace
