@@ -4,6 +4,8 @@
 #include "cli/options.h"
 #include "cli/output.h"
 #include "cli/progressline.h"
+#include "cli/studyplotrows.h"
+#include "plot/plotapplication.h"
 #include "study/cellgrid.h"
 #include "study/cellsfile.h"
 #include "study/studyrun.h"
@@ -11,6 +13,7 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <unistd.h>
 
 namespace cli {
@@ -51,6 +54,7 @@ StudyCommand::StudyCommand(CLI::App &app)
         ->group("Study");
     app.add_flag("--quiet", m_quiet, "no progress line and no summary on standard error")->group("Study");
     addOutputOption(app, "--out", m_out, "write the table to a file (default '-': standard output)");
+    addOutputOption(app, "--png", m_png, "draw the seven figures against the first varied parameter as a PNG file");
     app.footer(notes);
 }
 
@@ -60,22 +64,35 @@ ExitStatus StudyCommand::run()
         throw CliError("a study needs either --vary or --cells", ExitStatus::Usage);
     if (m_jobsOption->count() > 0 && (m_jobs < 1 || m_jobs > maximumJobs))
         throw CliError("--jobs must be between 1 and " + std::to_string(maximumJobs), ExitStatus::Usage);
+    if (!m_png.empty() && !m_cells.empty())
+        throw CliError("--png draws a study of --vary, not of --cells", ExitStatus::Usage);
+    if (Output::isStandardOutput(m_out) && Output::isStandardOutput(m_png))
+        throw CliError("--out and --png cannot both write to standard output", ExitStatus::Usage);
     const model::CellParameters base = model::readCellParameters(m_texts, separator);
     std::unique_ptr<study::CellSource> cells;
+    std::optional<StudyPlotRows> plotRows;
     if (!m_cells.empty()) {
         cells = std::make_unique<study::CellsFile>(m_cells, base);
     } else {
+        std::optional<study::CellGrid> grid;
         try {
             std::vector<study::VaryRange> ranges;
             for (const std::string &text : m_varies)
                 ranges.push_back(study::parseVaryRange(text));
-            cells = std::make_unique<study::GridCells>(study::CellGrid(base, std::move(ranges)));
+            grid.emplace(base, std::move(ranges));
         } catch (const study::StudyRefusal &e) {
             throw CliError(std::string("--vary ") + e.what(), ExitStatus::Usage);
         }
+        if (!m_png.empty())
+            plotRows.emplace(*grid, study::StudyMode::Documented);
+        cells = std::make_unique<study::GridCells>(std::move(*grid));
     }
 
+    // Opened before the work, so that a name that cannot be written fails first.
     Output out(m_out);
+    std::optional<Output> png;
+    if (!m_png.empty())
+        png.emplace(m_png);
     catchInterruption();
     // Rows printed on the terminal show the progress themselves and would break the line.
     const bool rowsOnTerminal = Output::isStandardOutput(m_out) && ::isatty(STDOUT_FILENO);
@@ -98,10 +115,17 @@ ExitStatus StudyCommand::run()
         line.clear();
         study::appendRowText(line, row);
         out.write(line);
+        if (plotRows)
+            plotRows->add(row);
     }, settings);
     progress.clear();
     // Stopped or not, the rows done are a prefix of the study and are kept.
     out.finish();
+    if (png) {
+        const auto application = plot::startOffscreenPlotApplication("mirelka-cli");
+        png->write(plot::renderPng(plotRows->data()).toStdString());
+        png->finish();
+    }
     if (!m_quiet) {
         const std::string summaryLine =
             std::to_string(summary.cells) + " cells, " + std::to_string(summary.failed) + " failed\n";

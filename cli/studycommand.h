@@ -23,6 +23,7 @@ private:
     std::vector<std::string> m_varies;
     std::string m_cells; ///< empty: the grid of m_varies
     std::string m_out = "-";
+    std::string m_png; ///< empty: none
     int m_jobs = 0; ///< 0: one per processor
     CLI::Option *m_jobsOption = nullptr;
     bool m_quiet = false;

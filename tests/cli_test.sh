@@ -179,6 +179,9 @@ study_refusals=(
     "--vary Rs=1:2:3 --cells x.csv|either --vary or --cells"
     "|either --vary or --cells"
     "--vary Rs=1:2:3 --jobs 0|--jobs must be between 1 and 1024"
+    "--vary Rs=1:2:3 --png -|cannot both write to standard output"
+    "--cells x.csv --png p.png|--png draws a study of --vary"
+    "--vary Rs=1:2:1001 --vary Rsh=1:2:1000 --png p.png|--png draws at most 1000000 cells"
 )
 for case in "${study_refusals[@]}"; do
     IFS='|' read -r args message <<<"$case"
@@ -192,6 +195,16 @@ expect "study bad cells file" 1 '' "^mirelka-cli: $tmp/cells\.csv:3: Rsh: 'x' ã
 "$cli" study --vary Rsh=0:5e4:6 --vary Rs=0:60:5 --jobs 2 --quiet --out "$tmp/jobs2.csv"
 if ! cmp -s "$tmp/jobs1.csv" "$tmp/jobs2.csv" || [ "$(wc -l <"$tmp/jobs1.csv")" != 31 ]; then
     echo "FAIL study, 1 and 2 jobs: $(wc -l <"$tmp/jobs1.csv") and $(wc -l <"$tmp/jobs2.csv") lines"
+    failures=$((failures + 1))
+else
+    passes=$((passes + 1))
+fi
+
+# --png draws the figures beside the table, which stays as it is.
+"$cli" study --vary Rs=1:100:4 --vary Rsh=0:5e4:3 --vary T=300:350:2 --quiet --png "$tmp/study.png" >"$tmp/plotted.csv"
+if [ $? -ne 0 ] || [ "$(head -c 4 "$tmp/study.png" | tail -c 3)" != PNG ] ||
+    ! "$cli" study --vary Rs=1:100:4 --vary Rsh=0:5e4:3 --vary T=300:350:2 --quiet | cmp -s - "$tmp/plotted.csv"; then
+    echo "FAIL study --png: $(head -c 8 "$tmp/study.png" | od -c | head -1)"
     failures=$((failures + 1))
 else
     passes=$((passes + 1))
