@@ -7,14 +7,10 @@
 
 namespace cli {
 
-namespace {
-
 std::string jsonNumber(double value)
 {
     return std::isfinite(value) ? fp::shortestText(value) : "null";
 }
-
-} // namespace
 
 std::string figuresText(const model::CurveFigures &figures, char separator)
 {

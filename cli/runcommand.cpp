@@ -29,16 +29,20 @@ RunCommand::RunCommand(CLI::App &app)
     addOutputOption(app, "--points", m_points, "write every swept point as CSV (V,I,converged)");
     addOutputOption(app, "--png", m_png, "draw the 250 x 250 chart as a PNG file");
     app.add_flag("--json", m_json, "print the figures as one JSON object")->group("Outputs");
+    addExactOptions(app, m_exact);
     app.footer(notes);
 }
 
 ExitStatus RunCommand::run()
 {
+    checkExactOptions(m_exact);
     const bool pointsToStdout = Output::isStandardOutput(m_points);
     const bool pngToStdout = Output::isStandardOutput(m_png);
     if (pointsToStdout && pngToStdout)
         throw CliError("--points and --png cannot both write to standard output", ExitStatus::Usage);
     const model::CellParameters p = model::readCellParameters(m_texts, separator);
+    if (m_exact.enabled)
+        return runExact(p, m_exact, {m_points, m_png, m_json});
 
     // Opened before computing, so that a name that cannot be written fails before the work.
     std::optional<Output> points;

@@ -3,6 +3,7 @@
 // command line, its figures on standard output, the swept points and the chart on request.
 
 #include "cli/command.h"
+#include "cli/exactrun.h"
 #include "model/characteristicrun.h"
 
 #include <CLI/CLI.hpp>
@@ -22,6 +23,7 @@ private:
     std::string m_points; ///< empty: none
     std::string m_png;    ///< empty: none
     bool m_json = false;
+    ExactOptions m_exact;
 };
 
 } // namespace cli

@@ -2,6 +2,11 @@
 // Exact mode: the one-diode equation of cellmodel.h solved in closed form (Lambert W) in
 // double precision, for cells and modules of any size. The current keeps the documented
 // model's sign: negative while the cell delivers power.
+//
+// Every value starts from the closed form (Lambert W, taken as W(e^L) in log space where e^L
+// would leave the double range) and is finished by Newton steps on the implicit equation,
+// which the accuracy of one double evaluation bounds; a curve starts each point from the one
+// before it and falls back to the closed form when that start is poor.
 
 #include "model/cellparameters.h"
 
@@ -50,17 +55,52 @@ public:
     double conductance(double V) const;
     /// The terminal voltage at model current I, V.
     double voltage(double I) const;
-    /// Voc, Isc, the maximum power point, FF, efficiency and the two slope resistances.
+    /// Voc, Isc, the maximum power point, FF, efficiency and the two slope resistances; throws DomainError when they leave the double range.
     ExactFigures figures() const;
     /// The currents at from + i * step for i = 0 .. count - 1.
     std::vector<CurvePoint> curve(double from, double step, std::size_t count) const;
+    /// The same curve's points i = first .. first + count - 1 (a long curve taken in slices).
+    std::vector<CurvePoint> curve(double from, double step, std::size_t first, std::size_t count) const;
 
     /// The parameters this cell was made from.
     const CellParameters &parameters() const { return m_p; }
 
 private:
+    struct Diode;
+    struct Step;
+    struct CurveWalk;
+    Diode diode(double x) const;
+    Step newtonStep(double V, double I) const;
+    Step polish(double V, double I, int maxSteps) const;
+    double nextCurrent(double V, CurveWalk &walk) const;
+    double closedFormCurrent(double V) const;
+    double junctionVoltage(double through) const;
+    double slopeResistance(double x) const;
+    void maximumPower(double Voc, ExactFigures &f) const;
+
     CellParameters m_p;
-    // Derived constants are the implementation's (see exactcell.cpp).
+    double m_Io = 0;   // Jo S, A
+    double m_lnIo = 0; // ln Io
+    double m_Iph = 0;  // Jph S, A
+    double m_Vt = 0;   // n k T / q, V
+    double m_invVt = 0; // 1 / Vt
+    double m_G = 0;    // 1 / Rsh, S
 };
+
+/// The voltages of a curve: from + i * step for i = 0 .. count - 1.
+struct CurveRange {
+    double from = 0;
+    double step = 0;
+    std::size_t count = 0;
+};
+
+/// How many points from + i * step lie at or below `to` (one a millionth of a step beyond still counts); 0 when `to` is below `from` or the step is not above 0, saturating at SIZE_MAX.
+std::size_t pointCount(double from, double step, double to);
+
+/// Where a curve from `from` by `step` ends when no end is given: at the documented sweep's 0.8 V, or at the first step at or beyond Voc when Voc is higher.
+double defaultCurveEnd(double from, double step, double Voc);
+
+/// The default curve: the documented sweep's -0.2 V by 1 mV up to defaultCurveEnd (end included).
+CurveRange defaultCurveRange(double Voc);
 
 } // namespace model

@@ -13,4 +13,17 @@ std::string pointsTable(const std::vector<SweepPoint> &points, char delimiter)
     return table;
 }
 
+std::string curveTableHeader(char delimiter)
+{
+    return std::string("V") + delimiter + "I\n";
+}
+
+std::string curveTableRows(const std::vector<CurvePoint> &points, char delimiter)
+{
+    std::string rows;
+    for (const CurvePoint &p : points)
+        rows += fp::shortestText(p.V) + delimiter + fp::shortestText(p.I) + '\n';
+    return rows;
+}
+
 } // namespace model

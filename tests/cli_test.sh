@@ -96,9 +96,63 @@ for case in "${full_cases[@]}"; do
     fi
 done
 
+# The exact mode: figures with 10 significant digits, JSON with the maximum power point, curves
+# of any size, and refusals of what it cannot solve. (The numbers themselves are checked in
+# exactcell_test against a 50-digit solution; here the default cell's Voc is the documented one
+# within its grid, the real cell's what its data sheet gives.)
+cell=(--S 25.52 --Jo 1.2174e-8 --Jph 0.029811 --Rs 0.0365469 --Rsh 52.88979 --n 1.475956 --T 306.15)
+module=(--S 243.36 --Jo 4.6e-11 --Jph 0.037 --Rs 0.35 --Rsh 300 --n 72 --T 298.15)
+expect "exact Voc" 0 '^Voc   0\.6553[0-9]{6}  V$' '' -- --exact
+expect "exact Isc keeps its zeros" 0 '^Isc   0\.004999000[0-9]{3}  A$' '' -- --exact
+expect "exact FF" 0 '^FF    0\.767[0-9]{7}$' '' -- --exact
+expect "exact Rsc" 0 '^Rsc   5000[0-9]\.[0-9]{5}  Ω$' '' -- --exact
+expect "exact, real cell" 0 '^Isc   0\.76[0-9]{8}  A$' '' -- --exact "${cell[@]}"
+expect "exact, module" 0 '^Voc   3[0-9]\.[0-9]{8}  V$' '' -- --exact "${module[@]}"
+expect "exact json" 0 '^\{"Voc":0\.6553[0-9]*,"Isc":.*,"Vmp":0\.5[0-9]*,"Imp":0\.004[0-9]*,"points":1001,"mode":"exact"\}$' '' -- --exact --json
+expect "exact, dark cell" 0 '^FF    -$' '' -- --exact --Jph 0
+expect "exact json, dark cell" 0 '^\{"Voc":0,"Isc":0,"Pmax":0,"FF":null,"Eff":0,' '' -- --exact --json --Jph 0
+expect "exact as subcommand option" 0 '^Voc   0\.6553[0-9]{6}  V$' '' -- run --exact
+expect "exact, Rsh 0" 1 '' '^mirelka-cli: Rsh must be greater than 0\.$' -- --exact --Rsh 0
+expect "exact, Jph below 0" 1 '' '^mirelka-cli: Jph must be 0 or greater\.$' -- --exact --Jph -1e-3
+expect "exact, unreadable text" 1 '' "^mirelka-cli: 'x' は浮動小数点数ではありません\.$" -- --exact --n x
+expect "exact, figures beyond a double" 1 '' '^mirelka-cli: the figures of this cell lie outside the range of a double\.$' -- --exact --Jph 1e-300 --S 1e-10
+expect "exact, step 0" 1 '' '^mirelka-cli: --step must be greater than 0\.$' -- --exact --step 0
+expect "exact, to below from" 1 '' '^mirelka-cli: --to must not be below --from\.$' -- --exact --from 0.5 --to 0.4
+expect "exact, from beyond the end" 1 '' '^mirelka-cli: --from must not lie beyond' -- --exact --from 2
+expect "exact, too many points" 1 '' 'at most 10000000 points\.$' -- --exact --step 1e-8
+expect "exact, unreadable step" 1 '' "^mirelka-cli: '1e-3V' は" -- --exact --step 1e-3V
+expect "range needs exact" 2 '' '^mirelka-cli: --to needs --exact\.$' -- --to 0
+expect "exact, microampere cell" 0 '^Isc   9\.99[0-9]{7}e-07  A$' '' -- --exact --S 0.01 --Jo 1e-12 --Jph 1e-4 --Rs 100 --Rsh 1e7 --n 1.2
+expect "exact points" 0 '^-0\.2,-0\.005003?[0-9]*$' '' -- --exact --points -
+expect "exact points header" 0 '^V,I$' '' -- --exact --points - --from 0 --to 0.01 --step 0.005
+# A module's curve runs on to the first step at or beyond its Voc.
+"$cli" --exact "${module[@]}" --points "$tmp/module.csv" >/dev/null
+voc=$("$cli" --exact "${module[@]}" --json | sed 's/^{"Voc":\([^,]*\),.*/\1/')
+if ! awk -F, -v voc="$voc" 'NR == 2 && $1 != -0.2 { exit 1 }
+        NR > 1 { before = last; last = $1 }
+        END { exit !(last >= voc && before < voc) }' "$tmp/module.csv"; then
+    echo "FAIL exact module points: $(wc -l <"$tmp/module.csv") lines, ends $(tail -1 "$tmp/module.csv"), Voc $voc"
+    failures=$((failures + 1))
+else
+    passes=$((passes + 1))
+fi
+
+# --exact --png: an 800 x 600 PNG (width and height in its IHDR chunk), to a file or standard output.
+expect "exact png, figures still printed" 0 '^Voc   3[0-9]\.[0-9]{8}  V$' '' -- --exact "${module[@]}" --png "$tmp/exact.png"
+"$cli" --exact "${module[@]}" --png - >"$tmp/exact-stdout.png" 2>"$tmp/err"
+if [ "$(od -An -tx1 -j12 -N12 "$tmp/exact.png" | tr -d ' \n')" != 494844520000032000000258 ] ||
+    [ "$(head -c 4 "$tmp/exact.png" | tail -c 3)" != PNG ] || ! cmp -s "$tmp/exact.png" "$tmp/exact-stdout.png" ||
+    [ -s "$tmp/err" ]; then
+    echo "FAIL exact png: $(od -An -tx1 -N24 "$tmp/exact.png" | head -2 | tr '\n' ' ') $(head -c 200 "$tmp/err")"
+    failures=$((failures + 1))
+else
+    passes=$((passes + 1))
+fi
+
 # A refused run leaves existing outputs as they were and adds no file.
 mkdir "$tmp/keep"
-refused_cases=("--S abc" "--bogus" "--S" "run --S=abc" "--S 1 run" "--Jo x --points -")
+refused_cases=("--S abc" "--bogus" "--S" "run --S=abc" "--S 1 run" "--Jo x --points -" "--exact --Rsh 0"
+    "--exact --step 0" "--from 0")
 for args in "${refused_cases[@]}"; do
     printf 'old points\n' >"$tmp/keep/p.csv"
     printf 'old chart\n' >"$tmp/keep/c.png"

@@ -1,0 +1,68 @@
+#include "cli/exactfigurestext.h"
+
+#include "cli/figurestext.h"
+#include "model/figurelist.h"
+#include "platform/numbertext.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace cli {
+
+namespace {
+
+// The exact figures in the documented figures' record, so that the figure list names them;
+// a missing FF is not a number there.
+model::CurveFigures asCurveFigures(const model::ExactFigures &f)
+{
+    return {f.Voc, f.Isc, f.Pmax, f.FF.value_or(std::numeric_limits<double>::quiet_NaN()), f.efficiency, f.Roc, f.Rsc};
+}
+
+} // namespace
+
+std::string significantText(double value, int digits)
+{
+    if (!std::isfinite(value))
+        return fp::shortestText(value);
+    if (value == 0)
+        value = 0; // no "-0"
+    char buffer[64];
+    // Written as %#.*g writes it: fixed unless the exponent is below -4 or reaches `digits`.
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, digits - 1);
+    const std::string scientific(buffer, result.ptr);
+    const int exponent = std::stoi(scientific.substr(scientific.find('e') + 1));
+    if (exponent < -4 || exponent >= digits)
+        return scientific;
+    result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, digits - 1 - exponent);
+    return std::string(buffer, result.ptr);
+}
+
+std::string exactFiguresText(const model::ExactFigures &figures)
+{
+    const model::CurveFigures values = asCurveFigures(figures);
+    std::string text;
+    for (const model::FigureField &field : model::figureFields) {
+        std::string line = field.name;
+        line.resize(6, ' ');
+        const double value = values.*field.value;
+        line += std::isnan(value) ? "-" : significantText(value, 10);
+        if (*field.unit)
+            line += std::string("  ") + field.unit;
+        text += line + '\n';
+    }
+    return text;
+}
+
+std::string exactFiguresJson(const model::ExactFigures &figures, std::size_t points)
+{
+    const model::CurveFigures values = asCurveFigures(figures);
+    std::string json = "{";
+    for (const model::FigureField &field : model::figureFields)
+        json += '"' + std::string(field.name) + "\":" + jsonNumber(values.*field.value) + ',';
+    json += "\"Vmp\":" + jsonNumber(figures.Vmp) + ",\"Imp\":" + jsonNumber(figures.Imp) +
+            ",\"points\":" + std::to_string(points) + ",\"mode\":\"exact\"}\n";
+    return json;
+}
+
+} // namespace cli

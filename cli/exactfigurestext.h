@@ -1,0 +1,21 @@
+#pragma once
+// The figures of an exact run as mirelka-cli prints them: the documented run's seven lines with
+// 10 significant digits, or one JSON object that adds the maximum power point.
+
+#include "model/exactcell.h"
+
+#include <cstddef>
+#include <string>
+
+namespace cli {
+
+/// `value` with `digits` significant digits, trailing zeros kept: "0.5727312345", "9.999999000e-07".
+std::string significantText(double value, int digits);
+
+/// The seven lines "Voc   0.6552950171  V" ... in the documented order and units; a dark cell's FF is "-".
+std::string exactFiguresText(const model::ExactFigures &figures);
+
+/// One JSON object: the seven figures (FF null for a dark cell), Vmp, Imp, the curve's point count and "mode":"exact".
+std::string exactFiguresJson(const model::ExactFigures &figures, std::size_t points);
+
+} // namespace cli

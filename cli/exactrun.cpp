@@ -1,0 +1,143 @@
+#include "cli/exactrun.h"
+
+#include "cli/exactfigurestext.h"
+#include "cli/interruption.h"
+#include "cli/options.h"
+#include "cli/output.h"
+#include "model/exactcell.h"
+#include "model/pointstext.h"
+#include "platform/numbertext.h"
+#include "plot/ivplot.h"
+#include "plot/plotapplication.h"
+
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+namespace cli {
+
+namespace {
+
+// A long curve is solved and written in slices of this many points, so that its text never
+// has to be held whole and Ctrl+C ends it between two slices.
+constexpr std::size_t slice = 1 << 16;
+
+struct Range {
+    double from;
+    double step;
+    std::size_t count;
+};
+
+double readOr(const std::optional<std::string> &text, double otherwise)
+{
+    return text ? fp::textToFloat(*text, separator) : otherwise;
+}
+
+Range curveRange(const ExactOptions &options, double Voc)
+{
+    const model::CurveRange standard = model::defaultCurveRange(Voc);
+    const double from = readOr(options.from, standard.from);
+    const double step = readOr(options.step, standard.step);
+    if (!(step > 0))
+        throw CliError("--step must be greater than 0", ExitStatus::Failed);
+    const double to = readOr(options.to, model::defaultCurveEnd(from, step, Voc));
+    if (!(to >= from))
+        throw CliError(!options.to ? "--from must not lie beyond the curve's default end, 0.8 V or Voc when higher"
+                                          : "--to must not be below --from",
+                       ExitStatus::Failed);
+    const std::size_t count = model::pointCount(from, step, to);
+    if (count > maxCurvePoints)
+        throw CliError("the curve from --from to --to by --step must have at most " + std::to_string(maxCurvePoints) +
+                           " points",
+                       ExitStatus::Failed);
+    return {from, step, count};
+}
+
+// The points in slices; from `whole` when the curve was solved whole for the plot.
+void writePoints(Output &out, const model::ExactCell &cell, const Range &range,
+                 const std::vector<model::CurvePoint> &whole)
+{
+    out.write(model::curveTableHeader());
+    for (std::size_t first = 0; first < range.count; first += slice) {
+        stopIfInterrupted();
+        const std::size_t count = std::min(slice, range.count - first);
+        const auto begin = whole.begin() + static_cast<std::ptrdiff_t>(std::min(first, whole.size()));
+        out.write(model::curveTableRows(whole.empty() ? cell.curve(range.from, range.step, first, count)
+                                                      : std::vector<model::CurvePoint>(begin, begin + count)));
+    }
+    out.finish();
+}
+
+void writePlot(Output &out, std::vector<model::CurvePoint> curve, const model::ExactFigures &figures)
+{
+    const auto application = plot::startOffscreenPlotApplication("mirelka-cli");
+    plot::IvPlotData data;
+    data.curve = std::move(curve);
+    data.figures = figures;
+    const QByteArray bytes = plot::renderPng(data, plot::ivPlotSize);
+    out.write(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    out.finish();
+}
+
+} // namespace
+
+void addExactOptions(CLI::App &app, ExactOptions &options)
+{
+    app.add_flag("--exact", options.enabled,
+                 "solve the cell equation exactly, for a cell or module of\n"
+                 "any size: figures with 10 significant digits (JSON adds Vmp\n"
+                 "and Imp), --points as V,I, --png an 800 x 600 I-V and P-V plot")
+        ->group("Exact mode");
+    const auto voltage = [&](const std::string &flag, std::optional<std::string> &text, const std::string &description) {
+        app.add_option(flag, text, description)
+            ->type_name("V")
+            ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
+            ->group("Exact mode");
+    };
+    voltage("--from", options.from, "first voltage of the curve (default -0.2)");
+    voltage("--step", options.step, "voltage step of the curve (default 0.001)");
+    voltage("--to", options.to, "last voltage (default 0.8, or the first step at or\nbeyond Voc when Voc is higher)");
+}
+
+void checkExactOptions(const ExactOptions &options)
+{
+    if (options.enabled)
+        return;
+    for (const auto &[flag, text] : {std::pair{"--from", &options.from}, {"--step", &options.step}, {"--to", &options.to}}) {
+        if (*text)
+            throw CliError(std::string(flag) + " needs --exact", ExitStatus::Usage);
+    }
+}
+
+ExitStatus runExact(const model::CellParameters &p, const ExactOptions &options, const RunOutputs &outputs)
+{
+    const model::ExactCell cell(p);
+    const model::ExactFigures figures = cell.figures();
+    const Range range = curveRange(options, figures.Voc);
+
+    // Opened once everything is read and checked, so that a refusal leaves the files untouched.
+    std::optional<Output> points;
+    std::optional<Output> png;
+    if (!outputs.points.empty())
+        points.emplace(outputs.points);
+    if (!outputs.png.empty())
+        png.emplace(outputs.png);
+    catchInterruption();
+    std::vector<model::CurvePoint> whole;
+    if (png)
+        whole = cell.curve(range.from, range.step, range.count);
+    if (points)
+        writePoints(*points, cell, range, whole);
+    if (png) {
+        stopIfInterrupted();
+        writePlot(*png, std::move(whole), figures);
+    }
+    if (Output::isStandardOutput(outputs.points) || Output::isStandardOutput(outputs.png))
+        return ExitStatus::Success;
+    Output out("-");
+    out.write(outputs.json ? exactFiguresJson(figures, range.count) : exactFiguresText(figures));
+    out.finish();
+    return ExitStatus::Success;
+}
+
+} // namespace cli

@@ -1,0 +1,494 @@
+#include "model/cellmodel.h"
+#include "model/characteristicrun.h"
+#include "model/exactcell.h"
+#include "platform/numbertext.h"
+
+#include <boost/multiprecision/cpp_bin_float.hpp>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using model::CellParameters;
+using model::ExactCell;
+using HP = boost::multiprecision::cpp_bin_float_50;
+
+// The cell equation with the same double parameters and constants, solved independently at 50
+// digits by bisection on its implicit form; slopes by central differences, the maximum power
+// point by golden-section search on the power.
+class Reference {
+public:
+    explicit Reference(const CellParameters &p)
+        : m_Io(HP(p.Jo) * p.S)
+        , m_Iph(HP(p.Jph) * p.S)
+        , m_Vt(HP(p.n) * HP(1.38e-23) * p.T / HP(1.6e-19))
+        , m_Rs(p.Rs)
+        , m_Rsh(p.Rsh)
+    {
+    }
+
+    /// The model current at junction voltage x.
+    HP junctionCurrent(const HP &x) const { return m_Io * (exp(x / m_Vt) - 1) - m_Iph + x / m_Rsh; }
+    /// The model current at terminal voltage V.
+    HP current(const HP &V) const
+    {
+        return bisect([&](const HP &I) { return I - junctionCurrent(V - m_Rs * I); });
+    }
+    /// The junction voltage at model current I.
+    HP junction(const HP &I) const
+    {
+        return bisect([&](const HP &x) { return junctionCurrent(x) - I; });
+    }
+    /// The terminal voltage at model current I.
+    HP voltage(const HP &I) const { return junction(I) + m_Rs * I; }
+    /// dV/dI of the model current at model current I.
+    HP slopeResistance(const HP &I) const
+    {
+        const HP h = HP(1e-18) * (abs(I) + m_Iph + m_Io);
+        return (voltage(I + h) - voltage(I - h)) / (2 * h);
+    }
+    HP Iph() const { return m_Iph; }
+    HP Io() const { return m_Io; }
+    HP Rs() const { return m_Rs; }
+
+    struct PowerPoint {
+        HP V, I;
+    };
+    /// The largest delivered power -V I between the junction voltages lo and hi.
+    PowerPoint maximumPower(HP lo, HP hi) const
+    {
+        const auto power = [&](const HP &x) {
+            const HP I = junctionCurrent(x);
+            return -(x + m_Rs * I) * I;
+        };
+        const HP ratio = (sqrt(HP(5)) - 1) / 2;
+        HP a = hi - ratio * (hi - lo), b = lo + ratio * (hi - lo);
+        HP Pa = power(a), Pb = power(b);
+        while (hi - lo > HP(1e-40) * abs(hi)) {
+            if (Pa < Pb) {
+                lo = a;
+                a = b;
+                Pa = Pb;
+                b = lo + ratio * (hi - lo);
+                Pb = power(b);
+            } else {
+                hi = b;
+                b = a;
+                Pb = Pa;
+                a = hi - ratio * (hi - lo);
+                Pa = power(a);
+            }
+        }
+        const HP x = (lo + hi) / 2;
+        const HP I = junctionCurrent(x);
+        return {x + m_Rs * I, -I};
+    }
+
+private:
+    // The zero of a rising function: widen a bracket around 0, then halve it to 35 digits,
+    // twenty beyond a double's.
+    template <class F>
+    static HP bisect(const F &f)
+    {
+        HP lo = -1, hi = 1;
+        while (f(lo) > 0)
+            lo *= 16;
+        while (f(hi) < 0)
+            hi *= 16;
+        for (int i = 0; i < 4000; ++i) {
+            const HP mid = (lo + hi) / 2;
+            if (mid == lo || mid == hi || hi - lo < HP(1e-35) * std::max(abs(lo), abs(hi)))
+                break;
+            (f(mid) < 0 ? lo : hi) = mid;
+        }
+        return (lo + hi) / 2;
+    }
+
+    HP m_Io, m_Iph, m_Vt, m_Rs, m_Rsh;
+};
+
+struct Cell {
+    const char *name;
+    CellParameters p;
+};
+
+CellParameters with(CellParameters p, double CellParameters::*field, double value)
+{
+    p.*field = value;
+    return p;
+}
+
+// Cells and modules of every size the exact mode is for, and the edges of its domain.
+const std::vector<Cell> &cells()
+{
+    static const std::vector<Cell> table = [] {
+        const CellParameters d;
+        std::vector<Cell> t;
+        t.push_back({"default cell", d});
+        t.push_back({"25.52 cm^2 silicon cell", {25.52, 1.2174e-8, 0.029811, 0.0365469, 52.88979, 1.475956, 306.15}});
+        t.push_back({"156 mm cell, 10 A", {243.36, 2e-13, 0.041, 0.003, 200, 1.05, 298.15}});
+        t.push_back({"156 mm cell behind 5 ohm", {243.36, 2e-13, 0.041, 5, 200, 1.05, 298.15}});
+        t.push_back({"36-cell module", {156.25, 9e-10, 0.035, 0.3, 150, 36 * 1.3, 298.15}});
+        t.push_back({"60-cell module, hot", {243.36, 4.6e-11, 0.037, 0.35, 300, 60 * 1.2, 338.15}});
+        t.push_back({"microampere cell", {0.01, 1e-12, 1e-4, 100, 1e7, 1.2, 300}});
+        t.push_back({"Rs = 0", with(d, &CellParameters::Rs, 0)});
+        t.push_back({"Rsh = 1e12", with(d, &CellParameters::Rsh, 1e12)});
+        t.push_back({"dark cell", with(d, &CellParameters::Jph, 0)});
+        t.push_back({"leaky shunt, 20 ohm", with(d, &CellParameters::Rsh, 20)});
+        t.push_back({"Rs = 0, Rsh = 1e12", with(with(d, &CellParameters::Rs, 0), &CellParameters::Rsh, 1e12)});
+        return t;
+    }();
+    return table;
+}
+
+constexpr double goal = 1e-12;
+
+// The worst relative error seen, printed at the end of the program.
+struct Worst {
+    double error = 0;
+    std::string where;
+    void see(double e, const std::string &what)
+    {
+        if (e > error) {
+            error = e;
+            where = what;
+        }
+    }
+    ~Worst()
+    {
+        if (!where.empty())
+            std::printf("worst relative error of the exact cells: %.3g (%s)\n", error, where.c_str());
+    }
+};
+Worst worst;
+
+double relative(double value, const HP &exact, const HP &scale)
+{
+    return static_cast<double>(abs(HP(value) - exact) / scale);
+}
+
+void expectClose(double value, const HP &exact, const std::string &what)
+{
+    const double e = exact == 0 ? std::fabs(value) : relative(value, exact, abs(exact));
+    worst.see(e, what);
+    EXPECT_LE(e, goal) << what << ": " << fp::shortestText(value) << " against " << exact.str(20);
+}
+
+// A current near open circuit is a small difference of the photocurrent and the diode
+// current, so a point is measured against the larger of its own size and the photocurrent's.
+void expectCurrent(double value, const HP &exact, const Reference &ref, const std::string &what)
+{
+    const HP scale = std::max(abs(exact), ref.Iph() + ref.Io());
+    const double e = relative(value, exact, scale);
+    worst.see(e, what);
+    EXPECT_LE(e, goal) << what << ": " << fp::shortestText(value) << " against " << exact.str(20);
+}
+
+TEST(ExactCell, FiguresMatchAHighPrecisionSolution)
+{
+    for (const Cell &c : cells()) {
+        const ExactCell cell(c.p);
+        const Reference ref(c.p);
+        const model::ExactFigures f = cell.figures();
+        const std::string name = c.name;
+
+        const HP Isc = -ref.current(0);
+        if (ref.Iph() == 0) {
+            EXPECT_EQ(f.Voc, 0) << name;
+            EXPECT_EQ(f.Isc, 0) << name;
+            EXPECT_EQ(f.Pmax, 0) << name;
+            EXPECT_EQ(f.Vmp, 0) << name;
+            EXPECT_EQ(f.Imp, 0) << name;
+            EXPECT_FALSE(f.FF) << name;
+            EXPECT_EQ(f.efficiency, 0) << name;
+            EXPECT_LT(abs(Isc), 1e-300) << name;
+            expectClose(f.Roc, ref.slopeResistance(0), name + " Roc");
+            expectClose(f.Rsc, ref.slopeResistance(0), name + " Rsc");
+            continue;
+        }
+        const HP xOpen = ref.junction(0);
+        const Reference::PowerPoint mpp = ref.maximumPower(ref.Rs() * Isc, xOpen);
+        const HP Pmax = mpp.V * mpp.I;
+        expectClose(f.Voc, xOpen, name + " Voc");
+        expectClose(f.Isc, Isc, name + " Isc");
+        expectClose(f.Pmax, Pmax, name + " Pmax");
+        expectClose(f.Vmp, mpp.V, name + " Vmp");
+        expectClose(f.Imp, mpp.I, name + " Imp");
+        ASSERT_TRUE(f.FF) << name;
+        expectClose(*f.FF, Pmax / (xOpen * Isc), name + " FF");
+        expectClose(f.efficiency, Pmax / (HP(0.1) * c.p.S) * 100, name + " Eff");
+        expectClose(f.Roc, ref.slopeResistance(0), name + " Roc");
+        expectClose(f.Rsc, ref.slopeResistance(-Isc), name + " Rsc");
+        // Voc is the voltage of zero current, Isc the current at 0 V, both ways round.
+        EXPECT_NEAR(cell.voltage(0), f.Voc, 4 * std::numeric_limits<double>::epsilon() * f.Voc) << name;
+        EXPECT_NEAR(cell.current(0), -f.Isc, 4 * std::numeric_limits<double>::epsilon() * f.Isc) << name;
+    }
+}
+
+// Voltages from far reverse to far forward, where the closed form's exponential lies far
+// beyond a double and only its logarithm is taken.
+std::vector<double> probeVoltages(const Cell &c, double Voc)
+{
+    const double knee = std::max(Voc, 0.5);
+    std::vector<double> V = {-1e4, -1e3, -50, -5, -1, -0.2, 0, 1e-9, 1e-3};
+    for (double f : {0.25, 0.5, 0.8, 0.9, 0.99, 0.999999, 1.0, 1.000001, 1.01, 1.1, 1.5, 2.0, 3.0})
+        V.push_back(f * knee);
+    // With Rs = 0 the current at 20 V would be e^770 A: stop where it still is a double.
+    const double thermal = model::thermalVoltage(c.p.n, c.p.T);
+    for (double far : {10.0, 40.0, 200.0, 1e4})
+        if (c.p.Rs > 0 || far * knee / thermal < 600)
+            V.push_back(far * knee);
+    if (c.p.Rs == 0)
+        V.push_back(600 * thermal);
+    return V;
+}
+
+TEST(ExactCell, CurrentsVoltagesAndSlopesMatchAHighPrecisionSolution)
+{
+    for (const Cell &c : cells()) {
+        const ExactCell cell(c.p);
+        const Reference ref(c.p);
+        for (double V : probeVoltages(c, cell.figures().Voc)) {
+            const std::string where = std::string(c.name) + " at " + fp::shortestText(V) + " V";
+            const HP I = ref.current(V);
+            expectCurrent(cell.current(V), I, ref, where + " current");
+            const HP slope = ref.slopeResistance(I);
+            expectClose(cell.conductance(V), 1 / slope, where + " conductance");
+            // The voltage back from the current. It is a sum of the junction voltage and Rs I,
+            // and where the curve is flat it is as sensitive to the current as dV/dI says.
+            const double Id = static_cast<double>(I);
+            if (std::isfinite(Id)) {
+                const HP Vback = ref.voltage(Id);
+                const HP scale = abs(Vback) + abs(ref.Rs() * Id) + slope * (abs(I) + ref.Iph() + ref.Io());
+                const double e = relative(cell.voltage(Id), Vback, scale);
+                worst.see(e, where + " voltage");
+                EXPECT_LE(e, goal) << where << " voltage";
+            }
+        }
+    }
+}
+
+// The curve starts each point from the one before it: every point must still be a solution.
+TEST(ExactCell, CurvePointsMatchAHighPrecisionSolution)
+{
+    struct Range {
+        double from, step;
+        std::size_t count;
+    };
+    for (const Cell &c : cells()) {
+        const ExactCell cell(c.p);
+        const Reference ref(c.p);
+        const double Voc = cell.figures().Voc;
+        const model::CurveRange d = model::defaultCurveRange(Voc);
+        const Range ranges[] = {
+            {d.from, d.step, d.count},
+            {-2 * Voc - 1, (4 * Voc + 2) / 40, 41}, // coarse steps across the knee
+            {-1e3, 50, 41},                         // far reverse to far forward
+        };
+        for (const Range &r : ranges) {
+            const std::vector<model::CurvePoint> points = cell.curve(r.from, r.step, r.count);
+            ASSERT_EQ(points.size(), r.count);
+            // Against the reference at about 40 points and always around open circuit; against
+            // the closed form everywhere.
+            const std::size_t stride = std::max<std::size_t>(1, r.count / 40);
+            for (std::size_t i = 0; i < points.size(); ++i) {
+                const double V = r.from + static_cast<double>(i) * r.step;
+                ASSERT_EQ(points[i].V, V);
+                const std::string where = std::string(c.name) + " curve at " + fp::shortestText(V) + " V";
+                const bool nearOpen = std::fabs(V - Voc) < 3 * r.step;
+                if (c.p.Rs == 0 && V / model::thermalVoltage(c.p.n, c.p.T) > 600)
+                    continue;
+                if (i % stride == 0 || nearOpen) {
+                    expectCurrent(points[i].I, ref.current(V), ref, where);
+                } else {
+                    const double I = cell.current(V);
+                    const double scale = std::max(std::fabs(I), c.p.Jph * c.p.S + c.p.Jo * c.p.S);
+                    EXPECT_LE(std::fabs(points[i].I - I), 1e-13 * scale) << where;
+                }
+            }
+        }
+    }
+}
+
+// Cells drawn over many decades of every parameter: each must give figures that fit
+// together, and curves whose points, started from their neighbours far apart, are the
+// solutions the closed form gives.
+TEST(ExactCell, CellsOverManyDecadesAreConsistent)
+{
+    std::mt19937_64 random(2024);
+    const auto decades = [&](double lo, double hi) {
+        return std::pow(10.0, std::uniform_real_distribution<double>(lo, hi)(random));
+    };
+    for (int i = 0; i < 3000; ++i) {
+        CellParameters p;
+        p.S = decades(-6, 6);
+        p.Jo = decades(-30, -2);
+        p.Jph = i % 17 == 0 ? 0 : decades(-12, 1);
+        p.Rs = i % 13 == 0 ? 0 : decades(-9, 9);
+        p.Rsh = decades(-6, 15);
+        p.n = decades(-1, 3);
+        p.T = decades(0, 3.3);
+        const std::string cell = "S=" + fp::shortestText(p.S) + " Jo=" + fp::shortestText(p.Jo) +
+                                 " Jph=" + fp::shortestText(p.Jph) + " Rs=" + fp::shortestText(p.Rs) +
+                                 " Rsh=" + fp::shortestText(p.Rsh) + " n=" + fp::shortestText(p.n) +
+                                 " T=" + fp::shortestText(p.T);
+        const ExactCell c(p);
+        const model::ExactFigures f = c.figures();
+        const double Iph = p.Jph * p.S, scale = Iph + p.Jo * p.S;
+        if (Iph > 0) {
+            ASSERT_TRUE(f.FF) << cell;
+            EXPECT_GE(*f.FF, 0.25 * (1 - 1e-12)) << cell;
+            EXPECT_LE(*f.FF, 1) << cell;
+            EXPECT_GT(f.Vmp, 0) << cell;
+            EXPECT_LT(f.Vmp, f.Voc) << cell;
+            EXPECT_GT(f.Imp, 0) << cell;
+            EXPECT_LT(f.Imp, f.Isc) << cell;
+        }
+        EXPECT_LE(std::fabs(c.current(f.Voc)), 1e-12 * scale) << cell;
+        EXPECT_GT(f.Roc, 0) << cell;
+        EXPECT_GE(f.Rsc, f.Roc * (1 - 1e-12)) << cell;
+        const std::vector<model::CurvePoint> points = c.curve(-2 * f.Voc - 0.2, (f.Voc + 0.1) / 10, 40);
+        for (const model::CurvePoint &point : points) {
+            const double I = c.current(point.V);
+            if (point.I != I) { // both may be beyond a double far forward
+                EXPECT_LE(std::fabs(point.I - I), 1e-12 * std::max(std::fabs(I), scale)) << cell << " at " << point.V;
+            }
+        }
+    }
+}
+
+// A long curve is taken in slices; a slice holds the same voltages and currents as the whole.
+TEST(ExactCell, CurveSlicesAreTheWholeCurve)
+{
+    for (const Cell &c : cells()) {
+        const ExactCell cell(c.p);
+        const model::CurveRange r = model::defaultCurveRange(cell.figures().Voc);
+        const std::vector<model::CurvePoint> whole = cell.curve(r.from, r.step, r.count);
+        for (std::size_t first : {std::size_t(0), std::size_t(1), r.count / 3, r.count - 7}) {
+            const std::vector<model::CurvePoint> slice = cell.curve(r.from, r.step, first, 7);
+            ASSERT_EQ(slice.size(), 7u);
+            for (std::size_t i = 0; i < slice.size(); ++i) {
+                EXPECT_EQ(slice[i].V, whole[first + i].V) << c.name;
+                const double scale = std::max(std::fabs(whole[first + i].I), c.p.Jph * c.p.S + c.p.Jo * c.p.S);
+                EXPECT_LE(std::fabs(slice[i].I - whole[first + i].I), 1e-13 * scale) << c.name << " point " << first + i;
+            }
+        }
+    }
+}
+
+TEST(ExactCell, AgreesWithTheDocumentedRunWithinItsGrid)
+{
+    const CellParameters p;
+    const model::CurveFigures documented = model::runCharacteristic(p).figures;
+    const model::ExactFigures exact = ExactCell(p).figures();
+    EXPECT_NEAR(exact.Voc, documented.Voc, 2e-5);
+    EXPECT_NEAR(exact.Isc, documented.Isc, 1e-8);
+}
+
+TEST(ExactCell, RefusesParametersOutsideItsDomain)
+{
+    struct Case {
+        double CellParameters::*field;
+        double value;
+        double CellParameters::*field2;
+        double value2;
+        const char *message;
+    };
+    const double inf = HUGE_VAL, nan = std::nan("");
+    const Case cases[] = {
+        {&CellParameters::S, 0, nullptr, 0, "S must be greater than 0"},
+        {&CellParameters::S, -1, nullptr, 0, "S must be greater than 0"},
+        {&CellParameters::S, nan, nullptr, 0, "S must be a finite number"},
+        {&CellParameters::Jo, 0, nullptr, 0, "Jo must be greater than 0"},
+        {&CellParameters::Jo, inf, nullptr, 0, "Jo must be a finite number"},
+        {&CellParameters::Jph, -1e-3, nullptr, 0, "Jph must be 0 or greater"},
+        {&CellParameters::Jph, -inf, nullptr, 0, "Jph must be a finite number"},
+        {&CellParameters::Rs, -1e-300, nullptr, 0, "Rs must be 0 or greater"},
+        {&CellParameters::Rs, inf, nullptr, 0, "Rs must be a finite number"},
+        {&CellParameters::Rsh, 0, nullptr, 0, "Rsh must be greater than 0"},
+        {&CellParameters::Rsh, -50, nullptr, 0, "Rsh must be greater than 0"},
+        {&CellParameters::Rsh, inf, nullptr, 0, "Rsh must be a finite number"},
+        {&CellParameters::n, 0, nullptr, 0, "n must be greater than 0"},
+        {&CellParameters::n, nan, nullptr, 0, "n must be a finite number"},
+        {&CellParameters::T, -300, nullptr, 0, "T must be greater than 0"},
+        {&CellParameters::T, 0, nullptr, 0, "T must be greater than 0"},
+        // Each parameter is fine; their products leave the double range.
+        {&CellParameters::Jo, 1e-300, &CellParameters::S, 1e-10, "Jo * S must be within the range of a double"},
+        {&CellParameters::Jo, 1e300, &CellParameters::S, 1e10, "Jo * S must be within the range of a double"},
+        {&CellParameters::Jph, 1e300, &CellParameters::S, 1e10, "Jph * S must be within the range of a double"},
+        {&CellParameters::n, 1e-300, &CellParameters::T, 1e-10, "n * T must be within the range of a double"},
+        {&CellParameters::n, 1e300, &CellParameters::T, 1e300, "n * T must be within the range of a double"},
+    };
+    for (const Case &c : cases) {
+        CellParameters p;
+        p.*c.field = c.value;
+        if (c.field2)
+            p.*c.field2 = c.value2;
+        std::string message = "accepted";
+        try {
+            ExactCell cell(p);
+        } catch (const model::DomainError &e) {
+            message = e.what();
+        }
+        EXPECT_EQ(message, c.message);
+    }
+    // The first parameter in reading order is named.
+    CellParameters p;
+    p.Rsh = 0;
+    p.n = -1;
+    try {
+        ExactCell cell(p);
+        ADD_FAILURE() << "accepted";
+    } catch (const model::DomainError &e) {
+        EXPECT_STREQ(e.what(), "Rsh must be greater than 0");
+    }
+    // A photocurrent below the smallest normal double: no figure would keep a digit.
+    p = CellParameters{};
+    p.Jph = 1e-300;
+    p.S = 1e-10;
+    try {
+        ExactCell(p).figures();
+        ADD_FAILURE() << "accepted";
+    } catch (const model::DomainError &e) {
+        EXPECT_STREQ(e.what(), "the figures of this cell lie outside the range of a double");
+    }
+}
+
+TEST(ExactCurveRange, DefaultRangeReachesOpenCircuit)
+{
+    const model::CurveRange cell = model::defaultCurveRange(0.5);
+    EXPECT_EQ(cell.from, -0.2);
+    EXPECT_EQ(cell.step, 0.001);
+    EXPECT_EQ(cell.count, 1001u);
+    EXPECT_EQ(model::defaultCurveRange(0.8).count, 1001u);
+
+    for (double Voc : {0.8000001, 0.80049, 17.3, 38.123456789, 21.0}) {
+        const model::CurveRange r = model::defaultCurveRange(Voc);
+        const double last = r.from + static_cast<double>(r.count - 1) * r.step;
+        const double before = r.from + static_cast<double>(r.count - 2) * r.step;
+        EXPECT_GE(last, Voc) << Voc;
+        EXPECT_LT(before, Voc) << Voc;
+    }
+}
+
+TEST(ExactCurveRange, PointCountIncludesTheEnd)
+{
+    EXPECT_EQ(model::pointCount(-0.2, 0.001, 0.8), 1001u);
+    EXPECT_EQ(model::pointCount(0, 0.1, 0.3), 4u); // 0.3 / 0.1 is 2.9999999999999996
+    EXPECT_EQ(model::pointCount(0, 0.1, 0.35), 4u);
+    EXPECT_EQ(model::pointCount(1, 0.5, 1), 1u);
+    EXPECT_EQ(model::pointCount(1, 0.5, 0.9), 0u);
+    EXPECT_EQ(model::pointCount(0, 0, 1), 0u);
+    EXPECT_EQ(model::pointCount(0, -1, 1), 0u);
+    EXPECT_EQ(model::pointCount(0, std::nan(""), 1), 0u);
+    EXPECT_EQ(model::pointCount(-1e308, 1e-300, 1e308), std::numeric_limits<std::size_t>::max());
+}
+
+} // namespace
