@@ -9,6 +9,7 @@
 
 #include <ostream>
 #include <streambuf>
+#include <vector>
 
 namespace {
 
@@ -18,9 +19,12 @@ protected:
     std::streamsize xsputn(const char *, std::streamsize n) override { return n; }
 };
 
-void runStudy(benchmark::State &state, const char *vary, study::StudyMode mode)
+void runStudy(benchmark::State &state, std::vector<const char *> varies, study::StudyMode mode)
 {
-    const study::CellGrid grid({}, {study::parseVaryRange(vary)});
+    std::vector<study::VaryRange> ranges;
+    for (const char *vary : varies)
+        ranges.push_back(study::parseVaryRange(vary));
+    const study::CellGrid grid({}, ranges);
     study::StudySettings settings;
     settings.mode = mode;
     settings.jobs = static_cast<int>(state.range(0));
@@ -39,9 +43,16 @@ void runStudy(benchmark::State &state, const char *vary, study::StudyMode mode)
 // The default cell 300 times: the same work per cell as DefaultRun.
 void StudyDocumented(benchmark::State &state)
 {
-    runStudy(state, "T=300:300:300", study::StudyMode::Documented);
+    runStudy(state, {"T=300:300:300"}, study::StudyMode::Documented);
+}
+
+// 200,000 cells of all sizes and resistances.
+void StudyExact(benchmark::State &state)
+{
+    runStudy(state, {"S=0.5:250:20", "Jo=1e-14:1e-8:100:log", "Rs=0:20:100"}, study::StudyMode::Exact);
 }
 
 BENCHMARK(StudyDocumented)->Arg(1)->Arg(2)->ArgName("jobs")->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(StudyExact)->Arg(1)->Arg(2)->ArgName("jobs")->UseRealTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

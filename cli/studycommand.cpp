@@ -30,7 +30,8 @@ constexpr const char *notes =
     "Output: the header S,Jo,Jph,Rs,Rsh,n,T,Voc,Isc,Pmax,FF,Eff,Roc,Rsc,error and one row\n"
     "per cell in input order, numbers as the shortest text that reads back to the same\n"
     "double, the same bytes whatever --jobs. A cell that fails keeps its row, with empty\n"
-    "figures and its message under error. Ctrl+C stops: the rows done so far are written.\n"
+    "figures and its message under error. --exact computes each cell as mirelka-cli --exact\n"
+    "does (an empty FF for a dark cell). Ctrl+C stops: the rows done so far are written.\n"
     "Exit status: 0 the study ran (failed cells included), 1 a file that cannot be read or\n"
     "written, 2 a wrong command line or range, 130 stopped by Ctrl+C.";
 
@@ -52,6 +53,7 @@ StudyCommand::StudyCommand(CLI::App &app)
     m_jobsOption = app.add_option("--jobs", m_jobs, "threads computing cells, 1 to 1024 (default: one per processor)")
         ->type_name("N")
         ->group("Study");
+    app.add_flag("--exact", m_exact, "solve each cell exactly (the exact mode of mirelka-cli --exact)")->group("Study");
     app.add_flag("--quiet", m_quiet, "no progress line and no summary on standard error")->group("Study");
     addOutputOption(app, "--out", m_out, "write the table to a file (default '-': standard output)");
     addOutputOption(app, "--png", m_png, "draw the seven figures against the first varied parameter as a PNG file");
@@ -69,6 +71,7 @@ ExitStatus StudyCommand::run()
     if (Output::isStandardOutput(m_out) && Output::isStandardOutput(m_png))
         throw CliError("--out and --png cannot both write to standard output", ExitStatus::Usage);
     const model::CellParameters base = model::readCellParameters(m_texts, separator);
+    const study::StudyMode mode = m_exact ? study::StudyMode::Exact : study::StudyMode::Documented;
     std::unique_ptr<study::CellSource> cells;
     std::optional<StudyPlotRows> plotRows;
     if (!m_cells.empty()) {
@@ -84,7 +87,7 @@ ExitStatus StudyCommand::run()
             throw CliError(std::string("--vary ") + e.what(), ExitStatus::Usage);
         }
         if (!m_png.empty())
-            plotRows.emplace(*grid, study::StudyMode::Documented);
+            plotRows.emplace(*grid, mode);
         cells = std::make_unique<study::GridCells>(std::move(*grid));
     }
 
@@ -99,6 +102,7 @@ ExitStatus StudyCommand::run()
     ProgressLine progress(cells->size(), !m_quiet && !rowsOnTerminal);
     auto lastFlush = std::chrono::steady_clock::now();
     study::StudySettings settings;
+    settings.mode = mode;
     settings.jobs = m_jobs;
     settings.cancelled = interruptionRequested;
     settings.progress = [&](std::uint64_t done) {

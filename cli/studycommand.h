@@ -26,6 +26,7 @@ private:
     std::string m_png; ///< empty: none
     int m_jobs = 0; ///< 0: one per processor
     CLI::Option *m_jobsOption = nullptr;
+    bool m_exact = false;
     bool m_quiet = false;
 };
 

@@ -1,6 +1,7 @@
 #include "study/studyrow.h"
 
 #include "model/characteristicrun.h"
+#include "model/exactcell.h"
 #include "model/parametertable.h"
 #include "platform/numbertext.h"
 
@@ -26,11 +27,20 @@ void appendField(std::string &text, const std::string &field)
     text += '"';
 }
 
-void documentedFigures(StudyRow &row)
+void setFigures(StudyRow &row, const model::CurveFigures &figures)
 {
-    const model::CurveFigures figures = model::runCharacteristic(row.cell).figures;
     for (std::size_t i = 0; i < model::figureFields.size(); ++i)
         row.figures[i] = figures.*model::figureFields[i].value;
+}
+
+void exactFigures(StudyRow &row)
+{
+    const model::ExactFigures exact = model::ExactCell(row.cell).figures();
+    setFigures(row, model::asCurveFigures(exact));
+    for (std::size_t i = 0; i < model::figureFields.size(); ++i) {
+        if (model::figureFields[i].value == &model::CurveFigures::FF && !exact.FF)
+            row.figures[i].reset(); // a dark cell has none
+    }
 }
 
 } // namespace
@@ -41,7 +51,9 @@ StudyRow computeRow(const model::CellParameters &cell, StudyMode mode)
     row.cell = cell;
     try {
         if (mode == StudyMode::Documented)
-            documentedFigures(row);
+            setFigures(row, model::runCharacteristic(cell).figures);
+        else
+            exactFigures(row);
     } catch (const std::exception &e) {
         row.figures = {};
         row.error = e.what();

@@ -6,6 +6,7 @@
 #include <oneapi/tbb/info.h>
 #include <oneapi/tbb/parallel_pipeline.h>
 #include <oneapi/tbb/task_arena.h>
+#include <oneapi/tbb/task_scheduler_observer.h>
 
 #include <atomic>
 #include <exception>
@@ -25,6 +26,23 @@ int cellsPerTask(const StudySettings &settings)
         return settings.cellsPerTask;
     return settings.mode == StudyMode::Exact ? 64 : 1;
 }
+
+// The tag of a study's start. It is a fixed address, not a member, because the thread taking
+// it over must not read memory of the study before it has.
+char studyStart;
+
+// A thread that joins the study's arena sees everything written before the study started,
+// the filters oneTBB keeps for the study included (see threadhandoff.h).
+class ArenaEntry : public tbb::task_scheduler_observer {
+public:
+    explicit ArenaEntry(tbb::task_arena &arena)
+        : tbb::task_scheduler_observer(arena)
+    {
+        observe(true);
+    }
+    ~ArenaEntry() override { observe(false); }
+    void on_scheduler_entry(bool) override { receive(&studyStart); }
+};
 
 // One study in a pipeline of three filters: read (serial, in order) -> compute (parallel) ->
 // hand on (serial, in order). A group of rows travels as one token. Exceptions of the source and
@@ -47,13 +65,14 @@ public:
         // The limit allows more threads than processors when asked for; the arena keeps this study to them.
         tbb::global_control threads(tbb::global_control::max_allowed_parallelism, static_cast<std::size_t>(jobs));
         tbb::task_arena arena(jobs);
+        const ArenaEntry entry(arena);
         arena.execute([&] {
             const auto chain =
                 tbb::make_filter<void, Rows *>(tbb::filter_mode::serial_in_order,
                                                [this](tbb::flow_control &control) { return read(control); }) &
                 tbb::make_filter<Rows *, Rows *>(tbb::filter_mode::parallel, [this](Rows *rows) { return compute(rows); }) &
                 tbb::make_filter<Rows *, void>(tbb::filter_mode::serial_in_order, [this](Rows *rows) { handOn(rows); });
-            publish(&m_start);
+            publish(&studyStart);
             tbb::parallel_pipeline(tokens, chain);
         });
         receive(&m_reading);
@@ -70,7 +89,6 @@ private:
 
     Rows *read(tbb::flow_control &control)
     {
-        receive(&m_start);
         receive(&m_reading);
         auto rows = std::make_unique<Rows>();
         try {
@@ -95,7 +113,6 @@ private:
 
     Rows *compute(Rows *rows)
     {
-        receive(&m_start);
         receive(rows);
         for (StudyRow &row : *rows)
             row = computeRow(row.cell, m_settings.mode);
@@ -105,7 +122,6 @@ private:
 
     void handOn(Rows *token)
     {
-        receive(&m_start);
         receive(&m_handing);
         receive(token);
         const std::unique_ptr<Rows> rows(token);
@@ -137,7 +153,7 @@ private:
     std::exception_ptr m_handFailure; ///< of the sink; written by handOn() only
     std::atomic<bool> m_sinkFailed = false;
     // Tags of the hand-overs oneTBB makes (see threadhandoff.h).
-    char m_start = 0, m_reading = 0, m_handing = 0;
+    char m_reading = 0, m_handing = 0;
 };
 
 } // namespace

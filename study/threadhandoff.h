@@ -2,8 +2,9 @@
 // ThreadSanitizer cannot see the synchronisation inside oneTBB's library, which is not built
 // with it: without help it reports a race wherever a study's data passes from one thread to
 // another through oneTBB. These two calls state, at exactly those places, the happens-before
-// edge oneTBB guarantees there (a token passes from filter to filter; a serial filter runs one
-// call at a time, in order; the run ends after every call). Elsewhere they compile to nothing.
+// edge oneTBB guarantees there (a thread joins the study's arena after the study started; a
+// token passes from filter to filter; a serial filter runs one call at a time, in order; the
+// run ends after every call). Elsewhere they compile to nothing.
 
 #if defined(__SANITIZE_THREAD__)
 #include <sanitizer/tsan_interface.h>

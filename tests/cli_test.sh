@@ -219,8 +219,20 @@ else
 fi
 
 # study: a grid or a file of cells, one row per cell in order, the same bytes whatever --jobs.
-expect "study row is the single run" 0 '^0\.5,1e-13,0\.01,10,50000,1,300,0\.6552950170651648,0\.004999000001704709,' \
-    '^2 cells, 0 failed$' -- study --vary Rs=1:10:2
+# The row of a cell holds the figures a run of that cell prints as JSON, in both modes.
+for mode in "" --exact; do
+    # shellcheck disable=SC2086
+    figures=$("$cli" $mode --Rs 28 --json | sed -E 's/.*"Voc":([^,]*),"Isc":([^,]*),"Pmax":([^,]*),"FF":([^,]*),"Eff":([^,]*),"Roc":([^,]*),"Rsc":([^,}]*).*/\1,\2,\3,\4,\5,\6,\7/')
+    # shellcheck disable=SC2086
+    "$cli" study $mode --vary Rs=1:100:12 --quiet >"$tmp/rows.csv"
+    if [ "$(sed -n 5p "$tmp/rows.csv")" != "0.5,1e-13,0.01,28,50000,1,300,$figures," ]; then
+        echo "FAIL study $mode row: $(sed -n 5p "$tmp/rows.csv") is not the run's $figures"
+        failures=$((failures + 1))
+    else
+        passes=$((passes + 1))
+    fi
+done
+expect "study summary" 0 '^S,Jo,Jph,' '^2 cells, 0 failed$' -- study --vary Rs=1:10:2
 expect "study failing cell" 0 '^0\.5,1e-13,0\.01,10,0,1,300,,,,,,,,0 による浮動小数点数除算$' '^3 cells, 1 failed$' \
     -- study --vary Rsh=0:5e4:3
 expect "study quiet" 0 '^S,Jo,Jph,Rs,Rsh,n,T,Voc,Isc,Pmax,FF,Eff,Roc,Rsc,error$' '' -- study --vary Rs=1:2:2 --quiet
@@ -245,14 +257,18 @@ done
 printf 'Rs,Rsh\n1,2\n3,x\n' >"$tmp/cells.csv"
 expect "study bad cells file" 1 '' "^mirelka-cli: $tmp/cells\.csv:3: Rsh: 'x' は" -- study --cells "$tmp/cells.csv"
 
-"$cli" study --vary Rsh=0:5e4:6 --vary Rs=0:60:5 --jobs 1 --quiet >"$tmp/jobs1.csv"
-"$cli" study --vary Rsh=0:5e4:6 --vary Rs=0:60:5 --jobs 2 --quiet --out "$tmp/jobs2.csv"
-if ! cmp -s "$tmp/jobs1.csv" "$tmp/jobs2.csv" || [ "$(wc -l <"$tmp/jobs1.csv")" != 31 ]; then
-    echo "FAIL study, 1 and 2 jobs: $(wc -l <"$tmp/jobs1.csv") and $(wc -l <"$tmp/jobs2.csv") lines"
-    failures=$((failures + 1))
-else
-    passes=$((passes + 1))
-fi
+for mode in "" --exact; do
+    # shellcheck disable=SC2086
+    "$cli" study $mode --vary Rsh=0:5e4:6 --vary Rs=0:60:50 --jobs 1 --quiet >"$tmp/jobs1.csv"
+    # shellcheck disable=SC2086
+    "$cli" study $mode --vary Rsh=0:5e4:6 --vary Rs=0:60:50 --jobs 2 --quiet --out "$tmp/jobs2.csv"
+    if ! cmp -s "$tmp/jobs1.csv" "$tmp/jobs2.csv" || [ "$(wc -l <"$tmp/jobs1.csv")" != 301 ]; then
+        echo "FAIL study $mode, 1 and 2 jobs: $(wc -l <"$tmp/jobs1.csv") and $(wc -l <"$tmp/jobs2.csv") lines"
+        failures=$((failures + 1))
+    else
+        passes=$((passes + 1))
+    fi
+done
 
 # --png draws the figures beside the table, which stays as it is.
 "$cli" study --vary Rs=1:100:4 --vary Rsh=0:5e4:3 --vary T=300:350:2 --quiet --png "$tmp/study.png" >"$tmp/plotted.csv"

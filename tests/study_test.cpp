@@ -1,4 +1,5 @@
 #include "model/characteristicrun.h"
+#include "model/exactcell.h"
 #include "model/figurelist.h"
 #include "study/cellgrid.h"
 #include "study/cellsfile.h"
@@ -193,15 +194,66 @@ TEST(StudyDocumented, SameBytesWhateverTheNumberOfJobs)
     EXPECT_EQ(tables[2], tables[0]);
 }
 
-TEST(StudyRun, CancelLeavesAPrefixOfTheStudy)
+// A dark cell (no FF) and cells outside the exact solver's domain among ordinary ones.
+TEST(StudyExact, RowsAreTheFiguresOfSingleSolutions)
 {
-    const CellGrid g = grid({"Rs=1:100:40"});
+    const CellGrid g = grid({"Jph=0:0.03:4", "Rsh=0:1e12:3", "S=0.5:250:2"});
     study::StudySettings settings;
-    settings.jobs = 2;
-    settings.mode = study::StudyMode::Documented;
-    study::GridCells all(g);
-    const std::string whole = table(all, settings);
+    settings.mode = study::StudyMode::Exact;
+    settings.cellsPerTask = 5;
+    study::GridCells cells(g);
+    const std::vector<study::StudyRow> rows = collect(cells, settings);
+    ASSERT_EQ(rows.size(), g.size());
+    const std::size_t ff = 3;
+    ASSERT_STREQ(model::figureFields[ff].name, "FF");
+    for (std::uint64_t i = 0; i < g.size(); ++i) {
+        SCOPED_TRACE(i);
+        const CellParameters c = g.cell(i);
+        EXPECT_EQ(rows[i].cell.Rsh, c.Rsh);
+        if (c.Rsh == 0) {
+            EXPECT_EQ(rows[i].error, "Rsh must be greater than 0");
+            EXPECT_EQ(rows[i].figures, decltype(rows[i].figures){});
+            continue;
+        }
+        const model::ExactFigures single = model::ExactCell(c).figures();
+        ASSERT_EQ(rows[i].error, "");
+        const double expected[] = {single.Voc, single.Isc, single.Pmax, 0, single.efficiency, single.Roc, single.Rsc};
+        for (std::size_t f = 0; f < model::figureFields.size(); ++f) {
+            if (f == ff)
+                EXPECT_EQ(rows[i].figures[f], single.FF);
+            else
+                EXPECT_EQ(rows[i].figures[f], expected[f]) << model::figureFields[f].name;
+        }
+        EXPECT_EQ(rows[i].figures[ff].has_value(), c.Jph != 0);
+    }
+}
 
+TEST(StudyExact, SameBytesWhateverTheNumberOfJobsAndGroups)
+{
+    const CellGrid g = grid({"Rs=0:1:50", "Jph=0:0.04:21", "Rsh=-1:100:3"});
+    std::string reference;
+    for (int jobs : {1, 2, 3}) {
+        for (int perTask : {0, 1, 7}) {
+            study::GridCells cells(g);
+            study::StudySettings settings;
+            settings.mode = study::StudyMode::Exact;
+            settings.jobs = jobs;
+            settings.cellsPerTask = perTask;
+            const std::string text = table(cells, settings);
+            if (reference.empty())
+                reference = text;
+            EXPECT_EQ(text, reference) << jobs << " jobs, " << perTask << " cells per task";
+        }
+    }
+    EXPECT_EQ(std::count(reference.begin(), reference.end(), '\n'), 3151);
+    EXPECT_NE(reference.find(",,,,,,,Rsh must be greater than 0\n"), std::string::npos);
+    EXPECT_NE(reference.find(",0,0,0,,0,"), std::string::npos) << "a dark cell's empty FF";
+}
+
+// Cancels once 3 rows are out: the rows written are a prefix of the whole table, and the
+// cells in flight were finished, not all.
+void expectPrefixWhenCancelled(const CellGrid &g, study::StudySettings settings, const std::string &whole)
+{
     std::atomic<bool> cancel = false;
     settings.cancelled = [&cancel] { return cancel.load(); };
     std::uint64_t lastProgress = 0;
@@ -216,11 +268,25 @@ TEST(StudyRun, CancelLeavesAPrefixOfTheStudy)
     const study::StudySummary summary = study::writeStudyTable(cells, out, settings);
     EXPECT_TRUE(summary.cancelled);
     EXPECT_GE(summary.cells, 3u);
-    EXPECT_LT(summary.cells, 40u);
+    EXPECT_LT(summary.cells, g.size());
     EXPECT_EQ(lastProgress, summary.cells);
     const std::string prefix = out.str();
     EXPECT_EQ(std::count(prefix.begin(), prefix.end(), '\n'), static_cast<long>(summary.cells) + 1);
     EXPECT_TRUE(whole.starts_with(prefix));
+}
+
+TEST(StudyRun, CancelLeavesAPrefixOfTheStudy)
+{
+    for (const study::StudyMode mode : {study::StudyMode::Documented, study::StudyMode::Exact}) {
+        SCOPED_TRACE(mode == study::StudyMode::Exact ? "exact" : "documented");
+        const CellGrid g = grid({mode == study::StudyMode::Exact ? "Rs=1:100:20000" : "Rs=1:100:40"});
+        study::StudySettings settings;
+        settings.jobs = 2;
+        settings.mode = mode;
+        study::GridCells all(g);
+        const std::string whole = table(all, settings);
+        expectPrefixWhenCancelled(g, settings, whole);
+    }
 }
 
 TEST(StudyRun, OutputFailureEndsTheStudy)
