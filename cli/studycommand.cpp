@@ -60,6 +60,26 @@ StudyCommand::StudyCommand(CLI::App &app)
     app.footer(notes);
 }
 
+std::unique_ptr<study::CellSource> StudyCommand::cellsToStudy(study::StudyMode mode,
+                                                              std::optional<StudyPlotRows> &plotRows) const
+{
+    const model::CellParameters base = model::readCellParameters(m_texts, separator);
+    if (!m_cells.empty())
+        return std::make_unique<study::CellsFile>(m_cells, base);
+    std::optional<study::CellGrid> grid;
+    try {
+        std::vector<study::VaryRange> ranges;
+        for (const std::string &text : m_varies)
+            ranges.push_back(study::parseVaryRange(text));
+        grid.emplace(base, std::move(ranges));
+    } catch (const study::StudyRefusal &e) {
+        throw CliError(std::string("--vary ") + e.what(), ExitStatus::Usage);
+    }
+    if (!m_png.empty())
+        plotRows.emplace(*grid, mode);
+    return std::make_unique<study::GridCells>(std::move(*grid));
+}
+
 ExitStatus StudyCommand::run()
 {
     if (m_varies.empty() == m_cells.empty())
@@ -70,26 +90,9 @@ ExitStatus StudyCommand::run()
         throw CliError("--png draws a study of --vary, not of --cells", ExitStatus::Usage);
     if (Output::isStandardOutput(m_out) && Output::isStandardOutput(m_png))
         throw CliError("--out and --png cannot both write to standard output", ExitStatus::Usage);
-    const model::CellParameters base = model::readCellParameters(m_texts, separator);
     const study::StudyMode mode = m_exact ? study::StudyMode::Exact : study::StudyMode::Documented;
-    std::unique_ptr<study::CellSource> cells;
     std::optional<StudyPlotRows> plotRows;
-    if (!m_cells.empty()) {
-        cells = std::make_unique<study::CellsFile>(m_cells, base);
-    } else {
-        std::optional<study::CellGrid> grid;
-        try {
-            std::vector<study::VaryRange> ranges;
-            for (const std::string &text : m_varies)
-                ranges.push_back(study::parseVaryRange(text));
-            grid.emplace(base, std::move(ranges));
-        } catch (const study::StudyRefusal &e) {
-            throw CliError(std::string("--vary ") + e.what(), ExitStatus::Usage);
-        }
-        if (!m_png.empty())
-            plotRows.emplace(*grid, mode);
-        cells = std::make_unique<study::GridCells>(std::move(*grid));
-    }
+    const std::unique_ptr<study::CellSource> cells = cellsToStudy(mode, plotRows);
 
     // Opened before the work, so that a name that cannot be written fails first.
     Output out(m_out);
@@ -135,7 +138,7 @@ ExitStatus StudyCommand::run()
             std::to_string(summary.cells) + " cells, " + std::to_string(summary.failed) + " failed\n";
         std::fwrite(summaryLine.data(), 1, summaryLine.size(), stderr);
     }
-    if (summary.cancelled)
+    if (summary.cancelled || interruptionRequested())
         throw CliError("interrupted", ExitStatus::Interrupted);
     return ExitStatus::Success;
 }

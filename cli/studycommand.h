@@ -3,10 +3,14 @@
 // read from a file, on all processors, one CSV row per cell in input order.
 
 #include "cli/command.h"
+#include "cli/studyplotrows.h"
 #include "model/characteristicrun.h"
+#include "study/cellsource.h"
 
 #include <CLI/CLI.hpp>
 
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +23,9 @@ public:
     ExitStatus run() override;
 
 private:
+    /// The grid of --vary (refusals as usage errors) or the --cells file, with the plot's rows for --png.
+    std::unique_ptr<study::CellSource> cellsToStudy(study::StudyMode mode, std::optional<StudyPlotRows> &plotRows) const;
+
     model::ParameterTexts m_texts;
     std::vector<std::string> m_varies;
     std::string m_cells; ///< empty: the grid of m_varies
