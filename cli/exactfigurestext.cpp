@@ -43,15 +43,20 @@ std::string exactFiguresText(const model::ExactFigures &figures)
     return text;
 }
 
-std::string exactFiguresJson(const model::ExactFigures &figures, std::size_t points)
+std::string exactFiguresObject(const model::ExactFigures &figures)
 {
     const model::CurveFigures values = model::asCurveFigures(figures);
     std::string json = "{";
     for (const model::FigureField &field : model::figureFields)
         json += '"' + std::string(field.name) + "\":" + jsonNumber(values.*field.value) + ',';
-    json += "\"Vmp\":" + jsonNumber(figures.Vmp) + ",\"Imp\":" + jsonNumber(figures.Imp) +
-            ",\"points\":" + std::to_string(points) + ",\"mode\":\"exact\"}\n";
-    return json;
+    return json + "\"Vmp\":" + jsonNumber(figures.Vmp) + ",\"Imp\":" + jsonNumber(figures.Imp) + '}';
+}
+
+std::string exactFiguresJson(const model::ExactFigures &figures, std::size_t points)
+{
+    std::string json = exactFiguresObject(figures);
+    json.pop_back();
+    return json + ",\"points\":" + std::to_string(points) + ",\"mode\":\"exact\"}\n";
 }
 
 } // namespace cli

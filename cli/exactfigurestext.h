@@ -15,6 +15,9 @@ std::string significantText(double value, int digits);
 /// The seven lines "Voc   0.6552950171  V" ... in the documented order and units; a dark cell's FF is "-".
 std::string exactFiguresText(const model::ExactFigures &figures);
 
+/// One JSON object of the seven figures (FF null for a dark cell), Vmp and Imp, without a line end.
+std::string exactFiguresObject(const model::ExactFigures &figures);
+
 /// One JSON object: the seven figures (FF null for a dark cell), Vmp, Imp, the curve's point count and "mode":"exact".
 std::string exactFiguresJson(const model::ExactFigures &figures, std::size_t points);
 

@@ -8,6 +8,7 @@
 // Messages and exit statuses are settled here (cli/clierror.h).
 
 #include "cli/clierror.h"
+#include "cli/fitcommand.h"
 #include "cli/helpformatter.h"
 #include "cli/output.h"
 #include "cli/qtmessages.h"
@@ -39,6 +40,7 @@ std::unique_ptr<Command> make(CLI::App &app)
 
 const Subcommand subcommands[] = {
     {"run", "compute one characteristic (the default)", &make<cli::RunCommand>},
+    {"fit", "fit the five cell parameters to a measured I-V curve", &make<cli::FitCommand>},
     {"study", "compute many cells with parameters varied, on all processors", &make<cli::StudyCommand>},
 };
 

@@ -218,6 +218,93 @@ else
     passes=$((passes + 1))
 fi
 
+# fit: the 26-point benchmark curve of a 57 mm silicon cell at 33 °C, as the equipment gives it.
+cat >"$tmp/cell.csv" <<'CURVE'
+V,I
+-0.2057,0.764
+-0.1291,0.762
+-0.0588,0.7605
+0.0057,0.7605
+0.0646,0.76
+0.1185,0.759
+0.1678,0.757
+0.2132,0.757
+0.2545,0.7555
+0.2924,0.754
+0.3269,0.7505
+0.3585,0.7465
+0.3873,0.7385
+0.4137,0.728
+0.4373,0.7065
+0.459,0.6755
+0.4784,0.632
+0.496,0.573
+0.5119,0.499
+0.5265,0.413
+0.5398,0.3165
+0.5521,0.212
+0.5633,0.1035
+0.5736,-0.01
+0.5833,-0.123
+0.59,-0.21
+CURVE
+sed 's/,/,-/; s/--//; 1s/.*/V,I/' "$tmp/cell.csv" >"$tmp/model.csv"
+head -20 "$tmp/cell.csv" >"$tmp/knee.csv"
+printf 'V,I\n0,0.5\n0.1,abc\n' >"$tmp/text.csv"
+printf 'V,I\n0,0.5\n0.1,0.4\n' >"$tmp/few.csv"
+: >"$tmp/empty.csv"
+expect "fit RMSE" 0 '^RMSE  0\.000773006269[0-9] +A +\(26 points' '' -- fit "$tmp/cell.csv" --T 306.15
+expect "fit Rs" 0 '^Rs    0\.036546945[0-9]* +Ω +± ' '' -- fit "$tmp/cell.csv" --T 306.15
+expect "fit area" 0 '^Jph   0\.02981144' '' -- fit "$tmp/cell.csv" --T 306.15 --S 25.52
+expect "fit sign told" 0 '^sign  generated \(told by the point nearest 0 V\)$' '' -- fit "$tmp/cell.csv"
+expect "fit model sign told" 0 '^sign  model \(told' '' -- fit "$tmp/model.csv"
+expect "fit sign given" 0 '^sign  model \(as given\)$' '' -- fit "$tmp/model.csv" --current-sign model
+expect "fit figures" 0 '^Voc   0\.57278040[0-9]{2}  V$' '' -- fit "$tmp/cell.csv" --T 306.15
+expect "fit json" 0 '^\{"Jo":3\.10684.*"sign":"generated".*"figures":\{"Voc":0\.57278040.*"Imp":[0-9.]+\},"warnings":\[\]\}$' '' -- fit "$tmp/cell.csv" --T 306.15 --json
+expect "fit held" 0 '"Rs":0\.03,.*"Rs_err":null,.*"held":\["Rs"\]' '' -- fit "$tmp/cell.csv" --fix Rs=0.03 --json
+expect "fit no zero crossing" 0 '^RMSE' '^mirelka-cli: warning: the measured current never changes sign; Voc is extrapolated\.$' \
+    -- fit "$tmp/knee.csv"
+expect "fit missing file" 1 '' "^mirelka-cli: $tmp/none\.csv: cannot open the file: No such file or directory\.$" -- fit "$tmp/none.csv"
+expect "fit empty file" 1 '' "^mirelka-cli: $tmp/empty\.csv: the file is empty\.$" -- fit "$tmp/empty.csv"
+expect "fit text in a row" 1 '' "^mirelka-cli: $tmp/text\.csv:3: 'abc' in the current column is not a number\.$" -- fit "$tmp/text.csv"
+expect "fit few points" 1 '' "^mirelka-cli: $tmp/few\.csv: only 2 points; a fit needs at least 6\.$" -- fit "$tmp/few.csv"
+expect "fit held outside the domain" 1 '' '^mirelka-cli: Rsh must be greater than 0\.$' -- fit "$tmp/cell.csv" --fix Rsh=0
+expect "fit area text" 1 '' "^mirelka-cli: '0,5' は浮動小数点数ではありません\.$" -- fit "$tmp/cell.csv" --S 0,5
+expect "fit unknown held name" 2 '' '^mirelka-cli: --fix: .S=1. is not NAME=VALUE' -- fit "$tmp/cell.csv" --fix S=1
+expect "fit bad columns" 2 '' '^usage: mirelka-cli fit ' -- fit "$tmp/cell.csv" --columns 0,1
+expect "fit bad sign" 2 '' '^usage: mirelka-cli fit ' -- fit "$tmp/cell.csv" --current-sign up
+expect "fit without a file" 2 '' '^usage: mirelka-cli fit ' -- fit
+expect "fit residuals" 0 '^V,I,I_fit,residual$' '' -- fit "$tmp/cell.csv" --residuals -
+expect "fit two outputs on stdout" 2 '' '^usage: mirelka-cli fit ' -- fit "$tmp/cell.csv" --residuals - --png -
+
+# A curve that cannot be read leaves the outputs as they were.
+mkdir "$tmp/fitkeep"
+printf 'old\n' >"$tmp/fitkeep/r.csv"
+"$cli" fit "$tmp/text.csv" --residuals "$tmp/fitkeep/r.csv" --png "$tmp/fitkeep/f.png" >"$tmp/out" 2>/dev/null
+if [ $? -ne 1 ] || [ -s "$tmp/out" ] || [ "$(cat "$tmp/fitkeep/r.csv")" != old ] || [ "$(ls -A "$tmp/fitkeep")" != r.csv ]; then
+    echo "FAIL refused fit: files $(ls -A "$tmp/fitkeep" | tr '\n' ' ')"
+    failures=$((failures + 1))
+else
+    passes=$((passes + 1))
+fi
+
+"$cli" fit "$tmp/cell.csv" --png - >"$tmp/fit.png" 2>"$tmp/err"
+if [ $? -ne 0 ] || [ "$(head -c 4 "$tmp/fit.png" | tail -c 3)" != PNG ] || [ -s "$tmp/err" ]; then
+    echo "FAIL fit png: $(head -c 8 "$tmp/fit.png" | od -c | head -1) $(cat "$tmp/err")"
+    failures=$((failures + 1))
+else
+    passes=$((passes + 1))
+fi
+
+"$cli" fit - --residuals "$tmp/residuals.csv" <"$tmp/model.csv" >"$tmp/out" 2>"$tmp/err"
+if [ $? -ne 0 ] || [ "$(wc -l <"$tmp/residuals.csv")" != 27 ] || ! grep -q '^-0\.2057,-0\.764,-0\.76' "$tmp/residuals.csv" ||
+    ! grep -q '^sign  model' "$tmp/out" || [ -s "$tmp/err" ]; then
+    echo "FAIL fit from standard input: $(head -3 "$tmp/residuals.csv") $(cat "$tmp/err")"
+    failures=$((failures + 1))
+else
+    passes=$((passes + 1))
+fi
+
 # study: a grid or a file of cells, one row per cell in order, the same bytes whatever --jobs.
 # The row of a cell holds the figures a run of that cell prints as JSON, in both modes.
 for mode in "" --exact; do

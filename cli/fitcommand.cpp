@@ -1,0 +1,183 @@
+#include "cli/fitcommand.h"
+
+#include "cli/fitreport.h"
+#include "cli/interruption.h"
+#include "cli/options.h"
+#include "cli/output.h"
+#include "fit/curvefit.h"
+#include "fit/curvereader.h"
+#include "model/exactcell.h"
+#include "platform/numbertext.h"
+#include "plot/fitplot.h"
+#include "plot/plotapplication.h"
+
+#include <algorithm>
+#include <iostream>
+#include <optional>
+
+namespace cli {
+
+namespace {
+
+constexpr const char *notes =
+    "FILE holds a voltage and a current column (V, A) separated by commas, semicolons, tabs\n"
+    "or blanks, with '.' as the decimal separator; an optional header line, '#' comment\n"
+    "lines, CRLF or LF and a UTF-8 byte order mark are fine, as are unsorted and repeated\n"
+    "voltages; at least 6 points. The current may be positive where the cell delivers power\n"
+    "(generated) or negative there (the model's sign, as --points writes it): the point\n"
+    "nearest 0 V tells which, unless --current-sign says. --S, --T and --fix values are read\n"
+    "as the window reads its fields. Warnings (a parameter the data hardly determine, a fit\n"
+    "that did not converge, a curve that never crosses zero current) go to standard error.\n"
+    "An output FILE '-' is standard output, in place of the report (one output at most).\n"
+    "Exit status: 0 success, 1 an unreadable curve, a failed fit or an output that cannot be\n"
+    "written (message on standard error), 2 a wrong command line, 130 interrupted.";
+
+constexpr std::size_t residualRowsAtOnce = 4096;
+constexpr std::size_t fittedCurvePoints = 1001;
+
+fit::ReadOptions readOptions(const std::string &columns, const std::string &sign)
+{
+    fit::ReadOptions options;
+    if (!columns.empty()) {
+        try {
+            std::tie(options.voltage, options.current) = fit::parseColumnChoice(columns);
+        } catch (const std::invalid_argument &e) {
+            throw CliError(std::string("--columns: ") + e.what(), ExitStatus::Usage);
+        }
+    }
+    if (!sign.empty())
+        options.sign = sign == "generated" ? fit::CurrentSign::Generated : fit::CurrentSign::Model;
+    return options;
+}
+
+fit::HeldValues heldValues(const std::vector<std::string> &held)
+{
+    fit::HeldValues values;
+    for (const std::string &item : held) {
+        const std::size_t equals = item.find('=');
+        const auto k = fit::fittedIndex(item.substr(0, equals));
+        if (equals == std::string::npos || !k)
+            throw CliError("--fix: '" + item + "' is not NAME=VALUE with NAME one of Jo, Jph, Rs, Rsh, n",
+                           ExitStatus::Usage);
+        values[*k] = fp::textToFloat(item.substr(equals + 1), separator);
+    }
+    return values;
+}
+
+fit::MeasuredCurve readMeasured(const std::string &file, const fit::ReadOptions &options)
+{
+    if (Output::isStandardOutput(file))
+        return fit::readCurve(std::cin, "standard input", options);
+    return fit::readCurveFile(file, options);
+}
+
+void writeResiduals(Output &out, const fit::MeasuredCurve &curve, const model::ExactCell &cell)
+{
+    out.write("V,I,I_fit,residual\n");
+    for (std::size_t first = 0; first < curve.V.size(); first += residualRowsAtOnce) {
+        stopIfInterrupted();
+        out.write(residualRows(curve, cell, first, std::min(curve.V.size(), first + residualRowsAtOnce)));
+    }
+    out.finish();
+}
+
+// The measured points over the fitted curve, the residuals below; the plot thins long data.
+QByteArray fitPicture(const fit::MeasuredCurve &curve, const model::ExactCell &cell,
+                      const model::ExactFigures &figures)
+{
+    const auto application = plot::startOffscreenPlotApplication("mirelka-cli");
+    plot::FitPlotData data;
+    data.measured.reserve(curve.V.size());
+    for (std::size_t k = 0; k < curve.V.size(); ++k)
+        data.measured.push_back({curve.V[k], curve.I[k], cell.current(curve.V[k])});
+    const auto [low, high] = std::minmax_element(curve.V.begin(), curve.V.end());
+    data.fittedCurve = cell.curve(*low, (*high - *low) / (fittedCurvePoints - 1), fittedCurvePoints);
+    data.figures = figures;
+    return plot::renderPng(data);
+}
+
+} // namespace
+
+FitCommand::FitCommand(CLI::App &app)
+{
+    app.add_option("FILE", m_file, "the measured curve, a text table ('-': standard input)")
+        ->required()
+        ->type_name("");
+    const auto addParameter = [&app](const model::ParameterField &field, std::string &text) {
+        app.add_option(std::string("--") + field.name, text,
+                       std::string(field.description) + ", " + field.unit + " (default " + text + ")")
+            ->type_name("TEXT")
+            ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
+            ->group("The measurement");
+    };
+    addParameter(model::parameterFields.front(), m_S);
+    addParameter(model::parameterFields.back(), m_T);
+    app.add_option("--columns", m_columns, "voltage and current column, by number from 1 or header\nname (default 1,2)")
+        ->type_name("V,I")
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
+        ->group("The measurement");
+    app.add_option("--current-sign", m_sign, "the sign of the file's current (default: told by the\npoint nearest 0 V)")
+        ->type_name("generated|model")
+        ->check(CLI::IsMember({"generated", "model"}).description(""))
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
+        ->group("The measurement");
+    app.add_option("--fix", m_held, "hold Jo, Jph, Rs, Rsh or n at a value (repeatable)")
+        ->type_name("NAME=VALUE")
+        ->group("The fit");
+    addOutputOption(app, "--residuals", m_residuals, "write V,I,I_fit,residual as CSV (currents in the\nfile's sign)");
+    addOutputOption(app, "--png", m_png, "draw the measured points, the fit and the residuals as\nan 800 x 600 PNG file");
+    app.add_flag("--json", m_json, "print the fit as one JSON object")->group("Outputs");
+    app.footer(notes);
+}
+
+ExitStatus FitCommand::run()
+{
+    const bool residualsToStdout = Output::isStandardOutput(m_residuals);
+    if (residualsToStdout && Output::isStandardOutput(m_png))
+        throw CliError("--residuals and --png cannot both write to standard output", ExitStatus::Usage);
+    const fit::ReadOptions reading = readOptions(m_columns, m_sign);
+    fit::FitOptions options;
+    options.S = fp::textToFloat(m_S, separator);
+    options.T = fp::textToFloat(m_T, separator);
+    options.held = heldValues(m_held);
+
+    // Opened before the work, so that a name that cannot be written fails first.
+    std::optional<Output> residuals;
+    std::optional<Output> png;
+    if (!m_residuals.empty())
+        residuals.emplace(m_residuals);
+    if (!m_png.empty())
+        png.emplace(m_png);
+
+    catchInterruption();
+    const fit::MeasuredCurve curve = readMeasured(m_file, reading);
+    options.progress = [](double) { return !interruptionRequested(); };
+    std::optional<fit::FitResult> result;
+    try {
+        result = fit::fitCurve(curve, options);
+    } catch (const fit::FitCancelled &) {
+        stopIfInterrupted();
+        throw;
+    }
+    const model::ExactCell cell(result->cell);
+    const model::ExactFigures figures = cell.figures();
+    for (const std::string &warning : result->warnings)
+        printError("warning: " + warning);
+
+    if (residuals)
+        writeResiduals(*residuals, curve, cell);
+    if (png) {
+        const QByteArray bytes = fitPicture(curve, cell, figures);
+        png->write(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+        png->finish();
+    }
+    if (residualsToStdout || Output::isStandardOutput(m_png))
+        return ExitStatus::Success;
+    const FitReport report{*result, curve, figures};
+    Output out("-");
+    out.write(m_json ? fitJson(report) : fitText(report));
+    out.finish();
+    return ExitStatus::Success;
+}
+
+} // namespace cli

@@ -1,0 +1,127 @@
+#include "cli/fitreport.h"
+
+#include "cli/exactfigurestext.h"
+#include "cli/figurestext.h"
+#include "platform/numbertext.h"
+
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+namespace cli {
+
+namespace {
+
+std::string printed(const char *format, double value)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
+// The exact figures' ten digits for the fitted parameters too.
+std::string tenDigits(double value)
+{
+    return significantText(value, 10);
+}
+
+std::string padded(std::string text, std::size_t width)
+{
+    // Ω takes two bytes and one column.
+    std::size_t columns = 0;
+    for (const char c : text)
+        columns += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    if (columns < width)
+        text.append(width - columns, ' ');
+    return text;
+}
+
+std::string jsonString(const std::string &text)
+{
+    std::string json = "\"";
+    for (const char c : text) {
+        if (c == '"' || c == '\\')
+            json += '\\';
+        json += c;
+    }
+    return json + '"';
+}
+
+std::string jsonStrings(const std::vector<std::string> &texts)
+{
+    std::string json = "[";
+    for (const std::string &text : texts) {
+        if (json.size() > 1)
+            json += ',';
+        json += jsonString(text);
+    }
+    return json + ']';
+}
+
+std::string signText(const fit::MeasuredCurve &curve)
+{
+    return std::string(fit::currentSignName(curve.sign)) +
+           (curve.signForced ? " (as given)" : " (told by the point nearest 0 V)");
+}
+
+// The model's current in the sign the file gives it.
+double inFileSign(const fit::MeasuredCurve &curve, double I)
+{
+    return curve.sign == fit::CurrentSign::Generated ? -I : I;
+}
+
+} // namespace
+
+std::string fitText(const FitReport &report)
+{
+    const fit::FitResult &r = report.result;
+    std::string text;
+    for (std::size_t k = 0; k < fit::fittedCount; ++k) {
+        const model::ParameterField &field = fit::fittedField(k);
+        const double error = r.standardError[k];
+        const std::string uncertainty = r.held[k]              ? "(held)"
+                                        : std::isfinite(error) ? "± " + printed("%.3g", error)
+                                                               : "(not determined by the data)";
+        text += padded(field.name, 6) + padded(tenDigits(r.cell.*field.value), 18) + padded(field.unit, 8) +
+                uncertainty + '\n';
+    }
+    text += padded("RMSE", 6) + padded(tenDigits(r.rmse), 18) + padded("A", 8) + "(" + std::to_string(r.points) +
+            " points, largest residual " + printed("%.3g", r.maxResidual) + " A)\n";
+    text += padded("sign", 6) + signText(report.curve) + "\n\n";
+    return text + exactFiguresText(report.figures);
+}
+
+std::string fitJson(const FitReport &report)
+{
+    const fit::FitResult &r = report.result;
+    std::string json = "{";
+    for (std::size_t k = 0; k < fit::fittedCount; ++k)
+        json += jsonString(fit::fittedField(k).name) + ':' + jsonNumber(r.cell.*fit::fittedField(k).value) + ',';
+    for (std::size_t k = 0; k < fit::fittedCount; ++k)
+        json += jsonString(std::string(fit::fittedField(k).name) + "_err") + ':' +
+                (r.held[k] ? "null" : jsonNumber(r.standardError[k])) + ',';
+    std::vector<std::string> held;
+    for (std::size_t k = 0; k < fit::fittedCount; ++k)
+        if (r.held[k])
+            held.emplace_back(fit::fittedField(k).name);
+    json += "\"held\":" + jsonStrings(held) + ",\"rmse\":" + jsonNumber(r.rmse) + ",\"max_residual\":" + jsonNumber(r.maxResidual) +
+            ",\"points\":" + std::to_string(r.points) + ",\"sign\":" +
+            jsonString(fit::currentSignName(report.curve.sign)) + ",\"converged\":" + (r.converged ? "true" : "false") +
+            ",\"figures\":" + exactFiguresObject(report.figures);
+    return json + ",\"warnings\":" + jsonStrings(r.warnings) + "}\n";
+}
+
+std::string residualRows(const fit::MeasuredCurve &curve, const model::ExactCell &cell, std::size_t first,
+                         std::size_t last)
+{
+    std::string rows;
+    for (std::size_t k = first; k < last; ++k) {
+        const double I = inFileSign(curve, curve.I[k]);
+        const double fitted = inFileSign(curve, cell.current(curve.V[k]));
+        rows += fp::shortestText(curve.V[k]) + ',' + fp::shortestText(I) + ',' + fp::shortestText(fitted) + ',' +
+                fp::shortestText(fitted - I) + '\n';
+    }
+    return rows;
+}
+
+} // namespace cli

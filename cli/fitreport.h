@@ -1,0 +1,31 @@
+#pragma once
+// What `mirelka-cli fit` prints: the fitted parameters with their standard errors, the fit's
+// RMSE, the current sign the file was read in, and the figures of the fitted cell.
+
+#include "fit/curvefit.h"
+#include "fit/curvereader.h"
+#include "model/exactcell.h"
+
+#include <string>
+
+namespace cli {
+
+/// One fit and what the report says about it.
+struct FitReport {
+    const fit::FitResult &result;
+    const fit::MeasuredCurve &curve;
+    const model::ExactFigures &figures; ///< of the fitted cell
+};
+
+/// The text report: "Jo    1.2174e-08  A/cm^2  ± 3.3e-10" … "RMSE …", the sign, then the figures.
+std::string fitText(const FitReport &report);
+
+/// One JSON object: the parameters and their errors (null when held or undetermined), rmse,
+/// max_residual, points, sign, figures and warnings.
+std::string fitJson(const FitReport &report);
+
+/// The rows "V,I,I_fit,residual" of points [first, last), currents in the file's sign.
+std::string residualRows(const fit::MeasuredCurve &curve, const model::ExactCell &cell, std::size_t first,
+                         std::size_t last);
+
+} // namespace cli

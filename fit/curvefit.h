@@ -1,0 +1,54 @@
+#pragma once
+// Fitting the one-diode model to a measured curve: least squares on the currents, the model
+// current at each measured voltage from the exact solver, every point of equal weight. The
+// fit starts from several cells estimated from the curve itself and keeps the best optimum;
+// a large curve is searched on a sample first and finished on every point.
+
+#include "fit/curvereader.h"
+#include "fit/parameterset.h"
+#include "model/cellparameters.h"
+
+#include <array>
+#include <cstddef>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace fit {
+
+/// What the fit is given besides the curve.
+struct FitOptions {
+    double S = 1;     ///< cell area, cm^2
+    double T = 300;   ///< cell temperature, K
+    HeldValues held;  ///< parameters held at a value instead of fitted
+    /// Called on the fitting thread now and then with the share of the work done (0 to 1);
+    /// returning false cancels the fit.
+    std::function<bool(double)> progress;
+};
+
+/// A fit ended by its progress callback.
+class FitCancelled : public std::runtime_error {
+public:
+    FitCancelled();
+};
+
+/// The outcome of a fit.
+struct FitResult {
+    model::CellParameters cell;                       ///< fitted parameters, with S and T as given
+    std::array<double, fittedCount> standardError{};  ///< by fitted index; 0 when held, infinite when undetermined
+    std::array<bool, fittedCount> held{};             ///< by fitted index
+    double rmse = 0;                                  ///< root mean square of the current residuals, A
+    double maxResidual = 0;                           ///< largest |I_fit - I|, A
+    std::size_t points = 0;
+    bool converged = false;   ///< whether the solver met its tolerances
+    bool crossesZero = false; ///< whether the measured current changes sign (else Voc is extrapolated)
+    std::vector<std::string> warnings; ///< each a sentence without its full stop
+};
+
+/// Fits the free parameters to the curve (currents in the model's sign, as readCurve gives
+/// them). Throws model::DomainError for a held value, S or T outside the model's domain,
+/// std::invalid_argument for fewer than minimumPoints points, and FitCancelled.
+FitResult fitCurve(const MeasuredCurve &curve, const FitOptions &options);
+
+} // namespace fit

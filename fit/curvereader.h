@@ -1,0 +1,74 @@
+#pragma once
+// A measured I–V curve read from a text table: a voltage and a current column separated by
+// commas, semicolons, tabs or blanks, an optional header line, "#" comment lines. The file is
+// streamed line by line and only the two chosen columns are kept, as doubles, with the current
+// turned to the model's sign (negative while the cell delivers power).
+
+#include <cstddef>
+#include <iosfwd>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace fit {
+
+/// Bad input and where it is: "FILE:LINE: what is wrong", or "FILE: what is wrong" when it
+/// concerns the whole file.
+class CurveError : public std::runtime_error {
+public:
+    /// `line` 0 leaves the line out of the message.
+    CurveError(const std::string &file, std::size_t line, const std::string &problem);
+    /// The 1-based line the problem is on, 0 for the whole file.
+    std::size_t line() const { return m_line; }
+
+private:
+    std::size_t m_line;
+};
+
+/// How a file gives the current.
+enum class CurrentSign {
+    Generated, ///< positive between 0 V and Voc, as measuring equipment writes it
+    Model,     ///< the model's own sign, negative between 0 V and Voc (as `--points` writes it)
+};
+
+/// "generated" or "model".
+const char *currentSignName(CurrentSign sign);
+
+/// One column of the table: by 1-based number, or by its name in the header line.
+struct ColumnSelector {
+    std::size_t number = 0; ///< 1-based; 0 when chosen by name
+    std::string name;
+};
+
+/// Reads "V,I" of a column choice: two 1-based numbers or header names; throws
+/// std::invalid_argument with a message for anything else.
+std::pair<ColumnSelector, ColumnSelector> parseColumnChoice(std::string_view text);
+
+/// What to read and how.
+struct ReadOptions {
+    ColumnSelector voltage{1, {}};
+    ColumnSelector current{2, {}};
+    std::optional<CurrentSign> sign; ///< none: decided by the current at the point nearest 0 V
+};
+
+/// A measured curve, in file order.
+struct MeasuredCurve {
+    std::vector<double> V; ///< terminal voltages, V
+    std::vector<double> I; ///< currents in the model's sign, A
+    CurrentSign sign = CurrentSign::Model; ///< how the file gave the current
+    bool signForced = false;               ///< whether the sign was given instead of detected
+};
+
+/// The fewest points a curve may have.
+inline constexpr std::size_t minimumPoints = 6;
+
+/// Reads a curve from a stream; `name` stands for the file in messages. Throws CurveError.
+MeasuredCurve readCurve(std::istream &in, const std::string &name, const ReadOptions &options = {});
+
+/// Reads a curve from a file. Throws CurveError, also when the file cannot be read.
+MeasuredCurve readCurveFile(const std::string &path, const ReadOptions &options = {});
+
+} // namespace fit
