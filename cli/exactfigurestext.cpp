@@ -10,20 +10,9 @@
 
 namespace cli {
 
-namespace {
-
-// The exact figures in the documented figures' record, so that the figure list names them;
-// a missing FF is not a number there.
-model::CurveFigures asCurveFigures(const model::ExactFigures &f)
-{
-    return {f.Voc, f.Isc, f.Pmax, f.FF.value_or(std::numeric_limits<double>::quiet_NaN()), f.efficiency, f.Roc, f.Rsc};
-}
-
-} // namespace
-
 std::string exactFiguresText(const model::ExactFigures &figures)
 {
-    const model::CurveFigures values = asCurveFigures(figures);
+    const model::CurveFigures values = model::asCurveFigures(figures);
     std::string text;
     for (const model::FigureField &field : model::figureFields) {
         std::string line = field.name;
@@ -39,7 +28,7 @@ std::string exactFiguresText(const model::ExactFigures &figures)
 
 std::string exactFiguresObject(const model::ExactFigures &figures)
 {
-    const model::CurveFigures values = asCurveFigures(figures);
+    const model::CurveFigures values = model::asCurveFigures(figures);
     std::string json = "{";
     for (const model::FigureField &field : model::figureFields)
         json += '"' + std::string(field.name) + "\":" + jsonNumber(values.*field.value) + ',';

@@ -13,6 +13,7 @@
 #include "cli/output.h"
 #include "cli/qtmessages.h"
 #include "cli/runcommand.h"
+#include "cli/studycommand.h"
 #include "platform/version.h"
 
 #include <CLI/CLI.hpp>
@@ -40,6 +41,7 @@ std::unique_ptr<Command> make(CLI::App &app)
 const Subcommand subcommands[] = {
     {"run", "compute one characteristic (the default)", &make<cli::RunCommand>},
     {"fit", "fit the five cell parameters to a measured I-V curve", &make<cli::FitCommand>},
+    {"study", "compute many cells with parameters varied, on all processors", &make<cli::StudyCommand>},
 };
 
 /// The deepest subcommand the command line chose, or the program itself.

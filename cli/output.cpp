@@ -20,6 +20,12 @@ void Output::write(std::string_view bytes)
         m_standardOutput->write(bytes);
 }
 
+void Output::flush()
+{
+    if (m_standardOutput)
+        m_standardOutput->flush();
+}
+
 void Output::finish()
 {
     if (m_file)

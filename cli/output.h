@@ -22,6 +22,9 @@ public:
 
     /// Appends bytes (buffered; a subcommand may stream millions of rows); throws platform::WriteError.
     void write(std::string_view bytes);
+    /// Standard output: hands the buffered bytes on now, for output that trickles out over a
+    /// long time. A file appears only at finish() anyway. Throws platform::WriteError.
+    void flush();
     /// Writes out everything and, for a file, puts it in place; throws platform::WriteError.
     void finish();
 

@@ -374,4 +374,9 @@ CurveRange defaultCurveRange(double Voc)
     return {from, step, pointCount(from, step, defaultCurveEnd(from, step, Voc))};
 }
 
+CurveFigures asCurveFigures(const ExactFigures &f)
+{
+    return {f.Voc, f.Isc, f.Pmax, f.FF.value_or(std::numeric_limits<double>::quiet_NaN()), f.efficiency, f.Roc, f.Rsc};
+}
+
 } // namespace model

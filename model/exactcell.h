@@ -103,4 +103,8 @@ double defaultCurveEnd(double from, double step, double Voc);
 /// The default curve: the documented sweep's -0.2 V by 1 mV up to defaultCurveEnd (end included).
 CurveRange defaultCurveRange(double Voc);
 
+/// The exact figures in the documented figures' record, so that model/figurelist.h names them;
+/// a missing FF is not a number there.
+CurveFigures asCurveFigures(const ExactFigures &figures);
+
 } // namespace model

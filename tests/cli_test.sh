@@ -305,5 +305,87 @@ else
     passes=$((passes + 1))
 fi
 
+# study: a grid or a file of cells, one row per cell in order, the same bytes whatever --jobs.
+# The row of a cell holds the figures a run of that cell prints as JSON, in both modes.
+for mode in "" --exact; do
+    # shellcheck disable=SC2086
+    figures=$("$cli" $mode --Rs 28 --json | sed -E 's/.*"Voc":([^,]*),"Isc":([^,]*),"Pmax":([^,]*),"FF":([^,]*),"Eff":([^,]*),"Roc":([^,]*),"Rsc":([^,}]*).*/\1,\2,\3,\4,\5,\6,\7/')
+    # shellcheck disable=SC2086
+    "$cli" study $mode --vary Rs=1:100:12 --quiet >"$tmp/rows.csv"
+    if [ "$(sed -n 5p "$tmp/rows.csv")" != "0.5,1e-13,0.01,28,50000,1,300,$figures," ]; then
+        echo "FAIL study $mode row: $(sed -n 5p "$tmp/rows.csv") is not the run's $figures"
+        failures=$((failures + 1))
+    else
+        passes=$((passes + 1))
+    fi
+done
+expect "study summary" 0 '^S,Jo,Jph,' '^2 cells, 0 failed$' -- study --vary Rs=1:10:2
+expect "study failing cell" 0 '^0\.5,1e-13,0\.01,10,0,1,300,,,,,,,,0 による浮動小数点数除算$' '^3 cells, 1 failed$' \
+    -- study --vary Rsh=0:5e4:3
+expect "study quiet" 0 '^S,Jo,Jph,Rs,Rsh,n,T,Voc,Isc,Pmax,FF,Eff,Roc,Rsc,error$' '' -- study --vary Rs=1:2:2 --quiet
+study_refusals=(
+    "--vary Rq=1:2:3|unknown parameter 'Rq'"
+    "--vary Rs=1:2:0|COUNT must be at least 1"
+    "--vary Jo=0:1e-10:5:log|greater than 0"
+    "--vary Rs=1:2|expected NAME=FROM:TO:COUNT"
+    "--vary Rs=1:2:10001 --vary Rsh=1:2:10000|more than 100000000 cells"
+    "--vary Rs=1:2:3 --cells x.csv|either --vary or --cells"
+    "|either --vary or --cells"
+    "--vary Rs=1:2:3 --jobs 0|--jobs must be between 1 and 1024"
+    "--vary Rs=1:2:3 --png -|cannot both write to standard output"
+    "--cells x.csv --png p.png|--png draws a study of --vary"
+    "--vary Rs=1:2:1001 --vary Rsh=1:2:1000 --png p.png|--png draws at most 1000000 cells"
+)
+for case in "${study_refusals[@]}"; do
+    IFS='|' read -r args message <<<"$case"
+    # shellcheck disable=SC2086
+    expect "study refused: $args" 2 '' "^mirelka-cli: .*$message" -- study $args
+done
+printf 'Rs,Rsh\n1,2\n3,x\n' >"$tmp/cells.csv"
+expect "study bad cells file" 1 '' "^mirelka-cli: $tmp/cells\.csv:3: Rsh: 'x' は" -- study --cells "$tmp/cells.csv"
+
+for mode in "" --exact; do
+    # shellcheck disable=SC2086
+    "$cli" study $mode --vary Rsh=0:5e4:6 --vary Rs=0:60:50 --jobs 1 --quiet >"$tmp/jobs1.csv"
+    # shellcheck disable=SC2086
+    "$cli" study $mode --vary Rsh=0:5e4:6 --vary Rs=0:60:50 --jobs 2 --quiet --out "$tmp/jobs2.csv"
+    if ! cmp -s "$tmp/jobs1.csv" "$tmp/jobs2.csv" || [ "$(wc -l <"$tmp/jobs1.csv")" != 301 ]; then
+        echo "FAIL study $mode, 1 and 2 jobs: $(wc -l <"$tmp/jobs1.csv") and $(wc -l <"$tmp/jobs2.csv") lines"
+        failures=$((failures + 1))
+    else
+        passes=$((passes + 1))
+    fi
+done
+
+# --png draws the figures beside the table, which stays as it is.
+"$cli" study --vary Rs=1:100:4 --vary Rsh=0:5e4:3 --vary T=300:350:2 --quiet --png "$tmp/study.png" >"$tmp/plotted.csv"
+if [ $? -ne 0 ] || [ "$(head -c 4 "$tmp/study.png" | tail -c 3)" != PNG ] ||
+    ! "$cli" study --vary Rs=1:100:4 --vary Rsh=0:5e4:3 --vary T=300:350:2 --quiet | cmp -s - "$tmp/plotted.csv"; then
+    echo "FAIL study --png: $(head -c 8 "$tmp/study.png" | od -c | head -1)"
+    failures=$((failures + 1))
+else
+    passes=$((passes + 1))
+fi
+
+# Ctrl+C once rows are coming: status 130, and the rows written are the study's first rows.
+"$cli" study --vary Rs=1:100:100000 --jobs 2 >"$tmp/stopped.csv" 2>"$tmp/err" &
+study_pid=$!
+for _ in $(seq 600); do
+    [ "$(wc -l <"$tmp/stopped.csv")" -ge 4 ] && break
+    sleep 0.1
+done
+kill -INT "$study_pid"
+wait "$study_pid"
+got=$?
+rows=$(wc -l <"$tmp/stopped.csv")
+"$cli" study --vary Rs=1:100:100000 --jobs 1 --quiet 2>/dev/null | head -n "$rows" >"$tmp/first.csv"
+if [ "$got" -ne 130 ] || [ "$rows" -lt 4 ] || [ "$rows" -ge 100001 ] || ! cmp -s "$tmp/stopped.csv" "$tmp/first.csv" ||
+    ! grep -qx "$((rows - 1)) cells, 0 failed" "$tmp/err" || ! grep -qx "mirelka-cli: interrupted\." "$tmp/err"; then
+    echo "FAIL study interrupted: status $got, $rows lines, stderr: $(head -c 400 "$tmp/err")"
+    failures=$((failures + 1))
+else
+    passes=$((passes + 1))
+fi
+
 echo "$passes passed, $failures failed"
 [ "$failures" -eq 0 ]

@@ -6,18 +6,13 @@
 
 #include <QHeaderView>
 
+#include <cmath>
+
 namespace {
 
 enum Column { ExactColumn, DocumentedColumn, UnitColumn, ColumnCount };
 constexpr int exactDigits = 10; // as `mirelka-cli --exact` writes the figures
 const QString missing = QStringLiteral("-");
-
-// The exact figures in the order and record of the figure list; a dark cell's FF is missing.
-std::optional<double> exactFigure(const model::ExactFigures &f, std::size_t i)
-{
-    const std::array<std::optional<double>, 7> values{f.Voc, f.Isc, f.Pmax, f.FF, f.efficiency, f.Roc, f.Rsc};
-    return values[i];
-}
 
 } // namespace
 
@@ -45,11 +40,12 @@ FiguresPane::FiguresPane(char separator, QWidget *parent)
 
 void FiguresPane::setExact(const std::optional<model::ExactFigures> &figures)
 {
+    // A dark cell's FF is not a number there.
+    const std::optional<model::CurveFigures> values =
+        figures ? std::optional(model::asCurveFigures(*figures)) : std::nullopt;
     for (int row = 0; row < rowCount(); ++row) {
-        const std::optional<double> value = figures ? exactFigure(*figures, std::size_t(row)) : std::nullopt;
-        setCell(row, ExactColumn,
-                value ? significantNumberText(*value, exactDigits, m_separator)
-                      : missing);
+        const double value = values ? (*values).*model::figureFields[std::size_t(row)].value : NAN;
+        setCell(row, ExactColumn, std::isnan(value) ? missing : significantNumberText(value, exactDigits, m_separator));
     }
 }
 

@@ -1,0 +1,146 @@
+#include "cli/studycommand.h"
+
+#include "cli/interruption.h"
+#include "cli/options.h"
+#include "cli/output.h"
+#include "cli/progressline.h"
+#include "cli/studyplotrows.h"
+#include "plot/plotapplication.h"
+#include "study/cellgrid.h"
+#include "study/cellsfile.h"
+#include "study/studyrun.h"
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <unistd.h>
+
+namespace cli {
+
+namespace {
+
+constexpr const char *notes =
+    "--vary NAME=FROM:TO:COUNT replaces parameter NAME by COUNT values from FROM to TO, evenly\n"
+    "spaced; NAME=FROM:TO:COUNT:log spaces them evenly in the logarithm. FROM and TO are the\n"
+    "first and last values exactly. With several --vary the cells are every combination, the\n"
+    "last --vary changing fastest (at most 100000000 cells). --cells FILE reads one cell per\n"
+    "row of a CSV file whose header names some of the parameters; the others are the base\n"
+    "cell's. Numbers are read as the window reads its fields, '.' the decimal separator.\n"
+    "Output: the header S,Jo,Jph,Rs,Rsh,n,T,Voc,Isc,Pmax,FF,Eff,Roc,Rsc,error and one row\n"
+    "per cell in input order, numbers as the shortest text that reads back to the same\n"
+    "double, the same bytes whatever --jobs. A cell that fails keeps its row, with empty\n"
+    "figures and its message under error. --exact computes each cell as mirelka-cli --exact\n"
+    "does (an empty FF for a dark cell). Ctrl+C stops: the rows done so far are written.\n"
+    "Exit status: 0 the study ran (failed cells included), 1 a file that cannot be read or\n"
+    "written, 2 a wrong command line or range, 130 stopped by Ctrl+C.";
+
+// Far beyond any machine's processors; more would only cost memory for threads.
+constexpr int maximumJobs = 1024;
+
+// Standard output is handed on at most this often while rows trickle out.
+constexpr auto flushInterval = std::chrono::milliseconds(100);
+
+} // namespace
+
+StudyCommand::StudyCommand(CLI::App &app)
+{
+    addParameterOptions(app, m_texts);
+    app.add_option("--vary", m_varies, "vary one parameter (repeatable)")
+        ->type_name("NAME=FROM:TO:COUNT[:log]")
+        ->group("Study");
+    app.add_option("--cells", m_cells, "read the cells from a CSV file instead")->type_name("FILE")->group("Study");
+    m_jobsOption = app.add_option("--jobs", m_jobs, "threads computing cells, 1 to 1024 (default: one per processor)")
+        ->type_name("N")
+        ->group("Study");
+    app.add_flag("--exact", m_exact, "solve each cell exactly (the exact mode of mirelka-cli --exact)")->group("Study");
+    app.add_flag("--quiet", m_quiet, "no progress line and no summary on standard error")->group("Study");
+    addOutputOption(app, "--out", m_out, "write the table to a file (default '-': standard output)");
+    addOutputOption(app, "--png", m_png, "draw the seven figures against the first varied parameter as a PNG file");
+    app.footer(notes);
+}
+
+std::unique_ptr<study::CellSource> StudyCommand::cellsToStudy(study::StudyMode mode,
+                                                              std::optional<StudyPlotRows> &plotRows) const
+{
+    const model::CellParameters base = model::readCellParameters(m_texts, separator);
+    if (!m_cells.empty())
+        return std::make_unique<study::CellsFile>(m_cells, base);
+    std::optional<study::CellGrid> grid;
+    try {
+        std::vector<study::VaryRange> ranges;
+        for (const std::string &text : m_varies)
+            ranges.push_back(study::parseVaryRange(text));
+        grid.emplace(base, std::move(ranges));
+    } catch (const study::StudyRefusal &e) {
+        throw CliError(std::string("--vary ") + e.what(), ExitStatus::Usage);
+    }
+    if (!m_png.empty())
+        plotRows.emplace(*grid, mode);
+    return std::make_unique<study::GridCells>(std::move(*grid));
+}
+
+ExitStatus StudyCommand::run()
+{
+    if (m_varies.empty() == m_cells.empty())
+        throw CliError("a study needs either --vary or --cells", ExitStatus::Usage);
+    if (m_jobsOption->count() > 0 && (m_jobs < 1 || m_jobs > maximumJobs))
+        throw CliError("--jobs must be between 1 and " + std::to_string(maximumJobs), ExitStatus::Usage);
+    if (!m_png.empty() && !m_cells.empty())
+        throw CliError("--png draws a study of --vary, not of --cells", ExitStatus::Usage);
+    if (Output::isStandardOutput(m_out) && Output::isStandardOutput(m_png))
+        throw CliError("--out and --png cannot both write to standard output", ExitStatus::Usage);
+    const study::StudyMode mode = m_exact ? study::StudyMode::Exact : study::StudyMode::Documented;
+    std::optional<StudyPlotRows> plotRows;
+    const std::unique_ptr<study::CellSource> cells = cellsToStudy(mode, plotRows);
+
+    // Opened before the work, so that a name that cannot be written fails first.
+    Output out(m_out);
+    std::optional<Output> png;
+    if (!m_png.empty())
+        png.emplace(m_png);
+    catchInterruption();
+    // Rows printed on the terminal show the progress themselves and would break the line.
+    const bool rowsOnTerminal = Output::isStandardOutput(m_out) && ::isatty(STDOUT_FILENO);
+    ProgressLine progress(cells->size(), !m_quiet && !rowsOnTerminal);
+    auto lastFlush = std::chrono::steady_clock::now();
+    study::StudySettings settings;
+    settings.mode = mode;
+    settings.jobs = m_jobs;
+    settings.cancelled = interruptionRequested;
+    settings.progress = [&](std::uint64_t done) {
+        progress.update(done);
+        const auto now = std::chrono::steady_clock::now();
+        if (now - lastFlush >= flushInterval) {
+            out.flush();
+            lastFlush = now;
+        }
+    };
+    out.write(study::studyHeader());
+    std::string line;
+    const study::StudySummary summary = study::runStudy(*cells, [&](const study::StudyRow &row) {
+        line.clear();
+        study::appendRowText(line, row);
+        out.write(line);
+        if (plotRows)
+            plotRows->add(row);
+    }, settings);
+    progress.clear();
+    // Stopped or not, the rows done are a prefix of the study and are kept.
+    out.finish();
+    if (png) {
+        const auto application = plot::startOffscreenPlotApplication("mirelka-cli");
+        png->write(plot::renderPng(plotRows->data()).toStdString());
+        png->finish();
+    }
+    if (!m_quiet) {
+        const std::string summaryLine =
+            std::to_string(summary.cells) + " cells, " + std::to_string(summary.failed) + " failed\n";
+        std::fwrite(summaryLine.data(), 1, summaryLine.size(), stderr);
+    }
+    if (summary.cancelled || interruptionRequested())
+        throw CliError("interrupted", ExitStatus::Interrupted);
+    return ExitStatus::Success;
+}
+
+} // namespace cli

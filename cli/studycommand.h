@@ -1,0 +1,40 @@
+#pragma once
+// `mirelka-cli study`: one cell computed again and again with parameters varied over a grid or
+// read from a file, on all processors, one CSV row per cell in input order.
+
+#include "cli/command.h"
+#include "cli/studyplotrows.h"
+#include "model/characteristicrun.h"
+#include "study/cellsource.h"
+
+#include <CLI/CLI.hpp>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace cli {
+
+class StudyCommand : public Command {
+public:
+    /// Adds the study's options and help notes to `app`.
+    explicit StudyCommand(CLI::App &app);
+    ExitStatus run() override;
+
+private:
+    /// The grid of --vary (refusals as usage errors) or the --cells file, with the plot's rows for --png.
+    std::unique_ptr<study::CellSource> cellsToStudy(study::StudyMode mode, std::optional<StudyPlotRows> &plotRows) const;
+
+    model::ParameterTexts m_texts;
+    std::vector<std::string> m_varies;
+    std::string m_cells; ///< empty: the grid of m_varies
+    std::string m_out = "-";
+    std::string m_png; ///< empty: none
+    int m_jobs = 0; ///< 0: one per processor
+    CLI::Option *m_jobsOption = nullptr;
+    bool m_exact = false;
+    bool m_quiet = false;
+};
+
+} // namespace cli

@@ -1,0 +1,56 @@
+#include "cli/studyplotrows.h"
+
+#include "cli/clierror.h"
+#include "model/parametertable.h"
+#include "platform/numbertext.h"
+
+namespace cli {
+
+namespace {
+
+plot::StudyParameter parameterOf(const study::VaryRange &range)
+{
+    const model::ParameterField &field = model::parameterFields[range.parameter];
+    return {QString::fromUtf8(field.name), QString::fromUtf8(field.unit), range.logarithmic};
+}
+
+} // namespace
+
+StudyPlotRows::StudyPlotRows(study::CellGrid grid, study::StudyMode mode)
+    : m_grid(std::move(grid))
+{
+    const std::vector<study::VaryRange> &ranges = m_grid.ranges();
+    const std::uint64_t lines = ranges.size() > 1 ? ranges[1].count : 1;
+    if (ranges[0].count * lines > maximumCells)
+        throw CliError("--png draws at most " + std::to_string(maximumCells) +
+                           " cells (the first varied parameter's values times the second's)",
+                       ExitStatus::Usage);
+    m_data.x = parameterOf(ranges[0]);
+    if (ranges.size() > 1)
+        m_data.family = parameterOf(ranges[1]);
+    m_data.lines.resize(lines);
+    for (std::uint64_t l = 0; l < lines; ++l)
+        m_data.lines[l].value = ranges.size() > 1 ? ranges[1].value(l) : 0;
+
+    std::string title = mode == study::StudyMode::Exact ? "Exact mode" : "Documented mode";
+    for (std::size_t r = 2; r < ranges.size(); ++r) {
+        const model::ParameterField &field = model::parameterFields[ranges[r].parameter];
+        title += std::string(", ") + field.name + " = " + fp::shortestText(ranges[r].from) +
+                 (*field.unit ? std::string(" ") + field.unit : std::string());
+        m_stride *= ranges[r].count;
+    }
+    m_data.title = QString::fromStdString(title);
+}
+
+void StudyPlotRows::add(const study::StudyRow &row)
+{
+    const std::uint64_t index = m_next++;
+    if (index % m_stride != 0)
+        return; // a further varied parameter is past its first value
+    const std::uint64_t lines = m_data.lines.size();
+    plot::StudyLine &line = m_data.lines[index / m_stride % lines];
+    line.x.push_back(row.cell.*model::parameterFields[m_grid.ranges()[0].parameter].value);
+    line.figures.push_back(row.figures);
+}
+
+} // namespace cli

@@ -1,0 +1,132 @@
+#include "study/cellsfile.h"
+
+#include "model/parametertable.h"
+#include "platform/fpfault.h"
+#include "platform/numbertext.h"
+#include "study/parametername.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <string_view>
+
+namespace study {
+
+namespace {
+
+std::string_view trimmed(std::string_view text)
+{
+    const std::size_t first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+// Calls `field` with the index and text of each comma-separated field of `line`.
+template <typename Field>
+void forEachField(std::string_view line, Field field)
+{
+    for (std::size_t start = 0, i = 0;; ++i) {
+        const std::size_t end = line.find(',', start);
+        field(i, line.substr(start, end - start));
+        if (end == std::string_view::npos)
+            return;
+        start = end + 1;
+    }
+}
+
+} // namespace
+
+CellsFile::CellsFile(const std::string &path, const model::CellParameters &base)
+    : m_path(path)
+    , m_base(base)
+{
+    open();
+    model::CellParameters cell;
+    while (readRow(cell))
+        ++m_size;
+    open();
+}
+
+void CellsFile::fail(const std::string &why) const
+{
+    throw CellsFileError(m_path + ":" + std::to_string(m_lineNumber) + ": " + why);
+}
+
+void CellsFile::open()
+{
+    // The file is read twice, so a pipe or a directory will not do.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(m_path, error))
+        throw CellsFileError("cannot read '" + m_path + "': " +
+                             (std::filesystem::exists(m_path, error) ? "not a regular file" : "no such file"));
+    m_file = std::ifstream(m_path, std::ios::binary);
+    m_lineNumber = 0;
+    m_columns.clear();
+    if (!m_file || !std::getline(m_file, m_line)) {
+        if (m_file.bad() || !m_file.is_open())
+            throw CellsFileError("cannot read '" + m_path + "'");
+        m_lineNumber = 1;
+        fail("the file is empty; its first line names the parameters, e.g. Rs,Rsh");
+    }
+    m_lineNumber = 1;
+    std::string_view header = m_line;
+    if (header.starts_with("\xEF\xBB\xBF")) // a byte-order mark, as spreadsheet programs write it
+        header.remove_prefix(3);
+    if (header.ends_with('\r'))
+        header.remove_suffix(1);
+    forEachField(header, [&](std::size_t, std::string_view field) {
+        const std::string name(trimmed(field));
+        const std::size_t parameter = parameterIndex(name);
+        if (parameter == model::parameterFields.size())
+            fail("'" + name + "' is not a parameter (one of " + parameterNames() + ")");
+        for (std::size_t column : m_columns) {
+            if (column == parameter)
+                fail("the column " + name + " appears twice");
+        }
+        m_columns.push_back(parameter);
+    });
+}
+
+bool CellsFile::readRow(model::CellParameters &cell)
+{
+    std::string_view line;
+    do {
+        if (!std::getline(m_file, m_line)) {
+            if (m_file.bad())
+                throw CellsFileError("cannot read '" + m_path + "'");
+            return false;
+        }
+        ++m_lineNumber;
+        line = m_line;
+        if (line.ends_with('\r'))
+            line.remove_suffix(1);
+    } while (trimmed(line).empty());
+
+    const std::size_t fields = static_cast<std::size_t>(std::count(line.begin(), line.end(), ',')) + 1;
+    if (fields != m_columns.size())
+        fail(std::to_string(fields) + " fields where the header names " + std::to_string(m_columns.size()));
+    cell = m_base;
+    forEachField(line, [&](std::size_t i, std::string_view field) {
+        const model::ParameterField &parameter = model::parameterFields[m_columns[i]];
+        try {
+            cell.*parameter.value = fp::textToFloat(field, '.');
+        } catch (const std::exception &e) {
+            fail(std::string(parameter.name) + ": " + e.what());
+        }
+    });
+    return true;
+}
+
+bool CellsFile::next(model::CellParameters &cell)
+{
+    if (!readRow(cell)) {
+        if (m_given != m_size)
+            fail("the file changed while the study read it");
+        return false;
+    }
+    if (++m_given > m_size)
+        fail("the file changed while the study read it");
+    return true;
+}
+
+} // namespace study

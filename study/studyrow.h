@@ -1,0 +1,36 @@
+#pragma once
+// One cell of a study computed in either mode, and its line of the study's CSV table.
+
+#include "model/cellparameters.h"
+#include "model/figurelist.h"
+
+#include <array>
+#include <optional>
+#include <string>
+
+namespace study {
+
+/// Which solution a study runs.
+enum class StudyMode {
+    Documented, ///< the documented sweep and figures, as the window shows them
+    Exact,      ///< the exact solver, in double precision
+};
+
+/// A computed cell: its parameters, its figures in model::figureFields order, and the message
+/// of a cell that failed (its figures are then all empty).
+struct StudyRow {
+    model::CellParameters cell;
+    std::array<std::optional<double>, model::figureFields.size()> figures;
+    std::string error;
+};
+
+/// Computes one cell; a failure is kept in the row, never thrown.
+StudyRow computeRow(const model::CellParameters &cell, StudyMode mode);
+
+/// The table's header line "S,Jo,…,T,Voc,…,Rsc,error" with its newline.
+std::string studyHeader();
+
+/// Appends the row's line (numbers as shortest round-trip text, empty fields for missing figures).
+void appendRowText(std::string &text, const StudyRow &row);
+
+} // namespace study
