@@ -22,7 +22,7 @@ std::string printed(const char *format, double value)
 // The exact figures' ten digits for the fitted parameters too.
 std::string tenDigits(double value)
 {
-    return significantText(value, 10);
+    return fp::significantText(value, 10);
 }
 
 std::string padded(std::string text, std::size_t width)

@@ -9,6 +9,7 @@
 #include "model/exactcell.h"
 #include "model/parametertable.h"
 #include "platform/numbertext.h"
+#include "plot/plotview.h"
 #include "ui/analysiswindow.h"
 #include "ui/backgroundtask.h"
 #include "ui/chartmenu.h"
@@ -209,7 +210,7 @@ void TestAnalysisWindow::boxesStepByDecadesOrLeadingDigits_data()
     QTest::newRow("Rsh down") << 4 << "50e3" << -1 << "39700";
     QTest::newRow("S up") << 0 << "0.5" << 1 << "0.501";
     QTest::newRow("n down from a power of ten") << 5 << "1" << -1 << "0.999";
-    QTest::newRow("T keeps its digits") << 6 << "306.15" << 1 << "309.15";
+    QTest::newRow("T keeps its digits") << 6 << "306.15" << 1 << "307.15";
     QTest::newRow("Rs from 0") << 3 << "0" << 1 << "0.001";
     QTest::newRow("Rs stays at 0") << 3 << "0" << -1 << "0";
 }
@@ -470,9 +471,9 @@ void TestAnalysisWindow::plotIsSavedByItsSuffix()
     // The same cell on the command line: the same picture.
     const CliRun cli = runCli(cliArguments(window) + QStringList{"--png", directory.filePath("cli.png")});
     QVERIFY(cli.finished);
-    if (cli.exitCode == 0)
-        QCOMPARE(picture.convertToFormat(QImage::Format_RGB32),
-                 QImage(directory.filePath("cli.png")).convertToFormat(QImage::Format_RGB32));
+    QCOMPARE(cli.exitCode, 0);
+    QCOMPARE(picture.convertToFormat(QImage::Format_RGB32),
+             QImage(directory.filePath("cli.png")).convertToFormat(QImage::Format_RGB32));
 
     // Another suffix is refused without writing anything.
     BoxRecorder recorder;
@@ -503,6 +504,8 @@ void TestAnalysisWindow::sizeSplittersAndFolderAreKept()
         window.exportCurve();
     }
     AnalysisWindow again;
+    again.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&again));
     QCOMPARE(again.size(), QSize(900, 640));
     QCOMPARE(qobject_cast<QSplitter *>(again.centralWidget())->sizes(), sizes);
     QCOMPARE(again.folder(), directory.path());
@@ -518,8 +521,8 @@ void TestAnalysisWindow::holdsAFittedCellForAPicture()
         QSKIP("MIRELKA_PICTURE_SECONDS is not set");
     const QStringList cell{"25.52", "1.2174e-8", "0.029811", "0.0365469", "52.88979", "1.475956", "306.15"};
     model::CellParameters measuredCell;
-    for (std::size_t i = 0; i < cell.size(); ++i)
-        measuredCell.*model::parameterFields[i].value = cell[qsizetype(i)].toDouble();
+    for (qsizetype i = 0; i < cell.size(); ++i)
+        measuredCell.*model::parameterFields[std::size_t(i)].value = cell[i].toDouble();
     std::mt19937_64 random(7);
     std::normal_distribution<double> noise(0, 2e-3);
     std::string table = "V,I\n";
