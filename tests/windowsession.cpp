@@ -22,6 +22,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QImageReader>
 #include <QLineEdit>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -151,6 +152,11 @@ void startSession()
     // The analysis window keeps its settings here, not in the user's own.
     static QTemporaryDir settings;
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
+    // Qt's image-format plugins are one instance each per process, which Qt frees only when it
+    // unloads its plugins after the entry has returned; the first icon read from a file (the
+    // analysis window's menu bar has one) loads them. They are loaded here, before the
+    // following starts, so that only the program's own objects are counted.
+    QImageReader::supportedImageFormats();
     LiveObjects::instance().follow();
     setMessageBoxHook([](QMessageBox::Icon, const QString &, const QString &text) { shownBoxes() << text; });
     QMetaObject::invokeMethod(QCoreApplication::instance(), runSession, Qt::QueuedConnection);
