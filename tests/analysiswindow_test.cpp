@@ -512,8 +512,8 @@ void TestAnalysisWindow::sizeSplittersAndFolderAreKept()
 }
 
 // Not a check: with MIRELKA_PICTURE_SECONDS set (scripts/analysisshot.sh), shows a 25 cm^2 cell
-// fitted to a noisy measured curve, with a kept curve and the documented run's column, for that
-// long, while a screenshot of the X server is taken.
+// fitted to a noisy measured curve, with the curve it started from kept, for that long, while a
+// screenshot of the X server is taken.
 void TestAnalysisWindow::holdsAFittedCellForAPicture()
 {
     const int seconds = qEnvironmentVariableIntValue("MIRELKA_PICTURE_SECONDS");
@@ -542,7 +542,6 @@ void TestAnalysisWindow::holdsAFittedCellForAPicture()
     window.openMeasuredFile(path);
     window.measuredPanel->fitButton->click();
     QTRY_VERIFY_WITH_TIMEOUT(!window.task->isRunning(), workTimeout);
-    window.documentedBox->setChecked(true);
     QTest::qWait(seconds * 1000);
 }
 

@@ -89,7 +89,7 @@ AnalysisWindow::AnalysisWindow(QWidget *parent)
     mainSplitter->setStretchFactor(0, 0);
     mainSplitter->setStretchFactor(1, 1);
     mainSplitter->setStretchFactor(2, 0);
-    mainSplitter->setSizes({260, 700, 320});
+    mainSplitter->setSizes({270, 640, 370});
     m_splitters.insert(m_splitters.begin(), mainSplitter);
     setCentralWidget(mainSplitter);
     makeMenus();
@@ -173,6 +173,8 @@ QWidget *AnalysisWindow::makePlotPanel()
     ivSplitter->addWidget(residualView);
     ivSplitter->setStretchFactor(0, 3);
     ivSplitter->setStretchFactor(1, 1);
+    ivSplitter->setSizes({560, 200});
+    residualView->setMinimumHeight(140);
     m_splitters.push_back(ivSplitter);
     studyView = new plot::PlotView(plotTabs);
     plotTabs->addTab(ivSplitter, QStringLiteral("I–V 特性"));

@@ -19,6 +19,7 @@ namespace {
 constexpr int rmseRow = int(fit::fittedCount);
 constexpr int maxResidualRow = rmseRow + 1;
 constexpr int figureDigits = 7;
+constexpr int errorDigits = 3; // an error's own error is larger than its fourth digit
 
 QLabel *wrappingLabel(QWidget *parent)
 {
@@ -83,17 +84,17 @@ void MeasuredPanel::showCurve(const QString &fileName, const fit::MeasuredCurve 
 
 void MeasuredPanel::showFit(const fit::FitResult &result)
 {
-    const auto text = [this](double value) {
-        return significantNumberText(value, figureDigits, m_separator);
+    const auto text = [this](double value, int digits = figureDigits) {
+        return significantNumberText(value, digits, m_separator);
     };
     for (std::size_t k = 0; k < fit::fittedCount; ++k) {
         const double value = result.cell.*fit::fittedField(k).value;
         const double error = result.standardError[k];
         QString errorText = result.held[k]                ? QStringLiteral("固定")
                             : !std::isfinite(error)       ? QStringLiteral("決まらない")
-                                                          : "± " + text(error);
+                                                          : "± " + text(error, errorDigits);
         if (!result.held[k] && std::isfinite(error) && value != 0)
-            errorText += QStringLiteral(" (%1 %)").arg(text(100 * error / std::fabs(value)));
+            errorText += QStringLiteral(" (%1 %)").arg(text(100 * error / std::fabs(value), errorDigits));
         setRow(int(k), text(value), errorText);
     }
     setRow(rmseRow, text(result.rmse), {});

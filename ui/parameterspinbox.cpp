@@ -36,8 +36,11 @@ bool ParameterSpinBox::setValueText(const QString &text)
     const bool changed = *number != m_value || text != m_text;
     m_text = text;
     m_value = *number;
-    if (lineEdit()->text() != text)
+    if (lineEdit()->text() != text) {
         lineEdit()->setText(text);
+        // A text longer than the box shows its leading digits, as the main window's fields do.
+        lineEdit()->setCursorPosition(0);
+    }
     if (changed)
         emit valueChanged(m_value);
     return true;
