@@ -62,17 +62,6 @@ QStringList cliArguments(const AnalysisWindow &window)
     return arguments;
 }
 
-// mirelka-cli's figure lines ("Voc   0.6552950171  V") as tab-separated rows.
-QString cliFiguresAsTable(const QByteArray &out)
-{
-    QString table;
-    for (const QString &line : QString::fromUtf8(out).split('\n', Qt::SkipEmptyParts)) {
-        const QStringList words = line.split(' ', Qt::SkipEmptyParts);
-        table += words.value(0) + '\t' + words.value(1) + '\t' + words.value(2) + '\n';
-    }
-    return table;
-}
-
 void setParameter(AnalysisWindow &window, const char *name, const QString &text)
 {
     for (std::size_t i = 0; i < model::parameterFields.size(); ++i) {

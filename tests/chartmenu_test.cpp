@@ -56,17 +56,6 @@ void rightClickChart(TForm1 &form)
     QTest::mouseClick(form.windowHandle(), Qt::RightButton, {}, form.PaintBox1->mapTo(&form, QPoint(125, 125)));
 }
 
-// The figures as mirelka-cli prints them ("Voc   0.65529502  V"), as the window copies them.
-QString cliFiguresAsTable(const QByteArray &out)
-{
-    QString table;
-    for (const QString &line : QString::fromUtf8(out).split('\n', Qt::SkipEmptyParts)) {
-        const QStringList words = line.split(' ', Qt::SkipEmptyParts);
-        table += words.value(0) + '\t' + words.value(1) + '\t' + words.value(2) + '\n';
-    }
-    return table;
-}
-
 /// Input texts typed over the initial ones, by field index.
 using FieldTexts = std::map<int, QString>;
 

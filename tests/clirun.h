@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QProcess>
+#include <QString>
 #include <QStringList>
 
 /// What one run of mirelka-cli gave.
@@ -33,4 +34,16 @@ inline QByteArray fileBytes(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+/// The figure lines mirelka-cli prints ("Voc   0.65529502  V") as the windows copy them:
+/// name, tab, figure, tab, unit, one line each.
+inline QString cliFiguresAsTable(const QByteArray &out)
+{
+    QString table;
+    for (const QString &line : QString::fromUtf8(out).split('\n', Qt::SkipEmptyParts)) {
+        const QStringList words = line.split(' ', Qt::SkipEmptyParts);
+        table += words.value(0) + '\t' + words.value(1) + '\t' + words.value(2) + '\n';
+    }
+    return table;
 }
