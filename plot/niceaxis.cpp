@@ -129,7 +129,8 @@ int tickDecimals(const AxisRange &range)
     for (int decimals = 0; decimals < 12; ++decimals) {
         const double scale = std::pow(10.0, decimals);
         const double scaled = step * scale;
-        if (std::abs(scaled - std::round(scaled)) <= 1e-6 * std::max(1.0, scaled))
+        // Relative to the scaled step: a step far below one unit must not pass as 0 decimals.
+        if (scaled >= 0.5 && std::abs(scaled - std::round(scaled)) <= 1e-6 * scaled)
             return decimals;
     }
     return 12;

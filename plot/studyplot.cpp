@@ -82,7 +82,12 @@ QAbstractAxis *figureAxis(const StudyPlotData &data, std::size_t figure, UnitSca
         return newLogAxis(decadeRange(values.low, values.high), titleOf(parameter, scale));
     }
     scale = takesPrefix(unit) ? unitScaleFor(std::max(std::abs(values.low), std::abs(values.high))) : UnitScale{};
-    return newValueAxis(niceRange(values.low * scale.factor, values.high * scale.factor), titleOf(parameter, scale));
+    // A figure that hardly moves (a short-circuit current over a study of Jo) gets a span of at
+    // least 1e-5 of its size, so its tick labels stay short enough for a small panel.
+    const double size = std::max(std::abs(values.low), std::abs(values.high));
+    const double middle = (values.low + values.high) / 2;
+    const double half = std::max((values.high - values.low) / 2, 0.5e-5 * size);
+    return newValueAxis(niceRange((middle - half) * scale.factor, (middle + half) * scale.factor), titleOf(parameter, scale));
 }
 
 // The present points of one line, split where a figure is missing (or cannot be drawn on a

@@ -118,6 +118,9 @@ TEST(TickDecimals, WriteEveryTickExactly)
     EXPECT_EQ(plot::tickDecimals({-0.2, 0.8, 0.2}), 1);
     EXPECT_EQ(plot::tickDecimals({0, 1, 0.25}), 2);
     EXPECT_EQ(plot::tickDecimals({0, 50, 10}), 0);
+    // A nearly constant figure (a short-circuit current in mA over a study) has tiny steps.
+    EXPECT_EQ(plot::tickDecimals({4.9989999, 4.9990002, 5e-8}), 8);
+    EXPECT_EQ(plot::tickDecimals({0, 2e-6, 2.5e-7}), 8);
 }
 
 TEST(UnitScale, PrefixesOnlyOutsideTheComfortableRange)
