@@ -62,6 +62,28 @@ using FieldTexts = std::map<int, QString>;
 /// How many points of the sweep a run leaves.
 enum class Points { All, Some, None };
 
+// Types `texts` over the initial ones, presses Start (any box answered), then saves the picture
+// and the points through the menu as window.png and window.csv in `directory`.
+void startAndSave(TForm1 &form, const FieldTexts &texts, const QTemporaryDir &directory)
+{
+    for (const auto &[field, text] : texts)
+        inputs(form).at(std::size_t(field))->setText(text);
+    {
+        BoxRecorder recorder;
+        start(form);
+    }
+    SaveDialogAnswers answers({directory.filePath("window.png"), directory.filePath("window.csv")});
+    form.PopupMenu1->SavePictureItem->trigger();
+    form.PopupMenu1->SavePointsItem->trigger();
+}
+
+// mirelka-cli for the inputs the window shows, writing cli.csv and cli.png in `directory`.
+CliRun runCliSaving(TForm1 &form, const QTemporaryDir &directory)
+{
+    return runCli(cliArguments(form) + QStringList{"--points", directory.filePath("cli.csv"),
+                                                   "--png", directory.filePath("cli.png")});
+}
+
 } // namespace
 
 class TestChartMenu : public QObject {
@@ -128,22 +150,13 @@ void TestChartMenu::unreadableTextKeepsAnEmptyTable()
 {
     Windows windows;
     QVERIFY(windows.showForm());
-    inputs(windows.form).at(2)->setText("abc");
-    {
-        BoxRecorder recorder;
-        start(windows.form);
-    }
     QTemporaryDir directory;
     QVERIFY(directory.isValid());
-    SaveDialogAnswers answers({directory.filePath("window.png"), directory.filePath("window.csv")});
-    ChartMenu *menu = windows.form.PopupMenu1;
-    menu->SavePictureItem->trigger();
-    menu->SavePointsItem->trigger();
+    startAndSave(windows.form, FieldTexts{{2, "abc"}}, directory);
     QCOMPARE(fileBytes(directory.filePath("window.csv")), QByteArray("V,I,converged\n"));
     QCOMPARE(QImage(directory.filePath("window.png")).convertToFormat(QImage::Format_RGB32), chartArea(windows.form));
 
-    const CliRun cli = runCli(cliArguments(windows.form) + QStringList{"--points", directory.filePath("cli.csv"),
-                                                                       "--png", directory.filePath("cli.png")});
+    const CliRun cli = runCliSaving(windows.form, directory);
     QVERIFY(cli.finished);
     QCOMPARE(cli.exitCode, 1);
     QVERIFY(!QFile::exists(directory.filePath("cli.csv")));
@@ -156,22 +169,12 @@ void TestChartMenu::savesAndCopiesMatchTheCommandLine()
     QFETCH(Points, points);
     Windows windows;
     QVERIFY(windows.showForm());
-    for (const auto &[field, text] : texts)
-        inputs(windows.form).at(std::size_t(field))->setText(text);
-    {
-        BoxRecorder recorder;
-        start(windows.form);
-    }
     QTemporaryDir directory;
     QVERIFY(directory.isValid());
-    SaveDialogAnswers answers({directory.filePath("window.png"), directory.filePath("window.csv")});
-    ChartMenu *menu = windows.form.PopupMenu1;
-    menu->SavePictureItem->trigger();
-    menu->SavePointsItem->trigger();
-    menu->CopyPointsItem->trigger();
+    startAndSave(windows.form, texts, directory);
+    windows.form.PopupMenu1->CopyPointsItem->trigger();
 
-    const CliRun cli = runCli(cliArguments(windows.form) + QStringList{"--points", directory.filePath("cli.csv"),
-                                                                       "--png", directory.filePath("cli.png")});
+    const CliRun cli = runCliSaving(windows.form, directory);
     QVERIFY(cli.finished);
     const QByteArray csv = fileBytes(directory.filePath("cli.csv"));
     QVERIFY(csv.startsWith("V,I,converged\n"));
