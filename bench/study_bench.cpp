@@ -1,4 +1,4 @@
-// Parameter studies on all cores: a documented study of a few hundred default cells (per cell
+// Parameter studies on all cores: a grid-search study of a few hundred default cells (per cell
 // comparable with DefaultRun) and an exact study of 200,000 cells, each with 1 and 2 jobs; the
 // table is formatted in full and thrown away.
 
@@ -41,9 +41,9 @@ void runStudy(benchmark::State &state, std::vector<const char *> varies, study::
 }
 
 // The default cell 300 times: the same work per cell as DefaultRun.
-void StudyDocumented(benchmark::State &state)
+void StudyGridSearch(benchmark::State &state)
 {
-    runStudy(state, {"T=300:300:300"}, study::StudyMode::Documented);
+    runStudy(state, {"T=300:300:300"}, study::StudyMode::GridSearch);
 }
 
 // 200,000 cells of all sizes and resistances.
@@ -52,7 +52,7 @@ void StudyExact(benchmark::State &state)
     runStudy(state, {"S=0.5:250:20", "Jo=1e-14:1e-8:100:log", "Rs=0:20:100"}, study::StudyMode::Exact);
 }
 
-BENCHMARK(StudyDocumented)->Arg(1)->Arg(2)->ArgName("jobs")->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(StudyGridSearch)->Arg(1)->Arg(2)->ArgName("jobs")->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(StudyExact)->Arg(1)->Arg(2)->ArgName("jobs")->UseRealTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -90,7 +90,7 @@ ExitStatus StudyCommand::run()
         throw CliError("--png draws a study of --vary, not of --cells", ExitStatus::Usage);
     if (Output::isStandardOutput(m_out) && Output::isStandardOutput(m_png))
         throw CliError("--out and --png cannot both write to standard output", ExitStatus::Usage);
-    const study::StudyMode mode = m_exact ? study::StudyMode::Exact : study::StudyMode::Documented;
+    const study::StudyMode mode = m_exact ? study::StudyMode::Exact : study::StudyMode::GridSearch;
     std::optional<StudyPlotRows> plotRows;
     const std::unique_ptr<study::CellSource> cells = cellsToStudy(mode, plotRows);
 

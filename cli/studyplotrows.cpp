@@ -32,7 +32,7 @@ StudyPlotRows::StudyPlotRows(study::CellGrid grid, study::StudyMode mode)
     for (std::uint64_t l = 0; l < lines; ++l)
         m_data.lines[l].value = ranges.size() > 1 ? ranges[1].value(l) : 0;
 
-    std::string title = mode == study::StudyMode::Exact ? "Exact mode" : "Documented mode";
+    std::string title = mode == study::StudyMode::Exact ? "Exact mode" : "Grid search";
     for (std::size_t r = 2; r < ranges.size(); ++r) {
         const model::ParameterField &field = model::parameterFields[ranges[r].parameter];
         title += std::string(", ") + field.name + " = " + fp::shortestText(ranges[r].from) +

@@ -4,7 +4,7 @@
 //
 //     I = Io (exp(q x / (n k T)) - 1) - Iph + x / Rsh
 //
-// (negative while the cell delivers power). The documented search evaluates it step by step at
+// (negative while the cell delivers power). The grid search evaluates it step by step at
 // extended precision (CellModel); the exact mode solves it in double precision (exactcell.h).
 
 #include "model/cellparameters.h"

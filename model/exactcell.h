@@ -1,6 +1,6 @@
 #pragma once
 // Exact mode: the one-diode equation of cellmodel.h solved in closed form (Lambert W) in
-// double precision, for cells and modules of any size. The current keeps the documented
+// double precision, for cells and modules of any size. The current keeps the grid search's
 // model's sign: negative while the cell delivers power.
 //
 // Every value starts from the closed form (Lambert W, taken as W(e^L) in log space where e^L
@@ -97,13 +97,13 @@ struct CurveRange {
 /// How many points from + i * step lie at or below `to` (one a millionth of a step beyond still counts); 0 when `to` is below `from` or the step is not above 0, saturating at SIZE_MAX.
 std::size_t pointCount(double from, double step, double to);
 
-/// Where a curve from `from` by `step` ends when no end is given: at the documented sweep's 0.8 V, or at the first step at or beyond Voc when Voc is higher.
+/// Where a curve from `from` by `step` ends when no end is given: at the grid search's 0.8 V, or at the first step at or beyond Voc when Voc is higher.
 double defaultCurveEnd(double from, double step, double Voc);
 
-/// The default curve: the documented sweep's -0.2 V by 1 mV up to defaultCurveEnd (end included).
+/// The default curve: the grid search's -0.2 V by 1 mV up to defaultCurveEnd (end included).
 CurveRange defaultCurveRange(double Voc);
 
-/// The exact figures in the documented figures' record, so that model/figurelist.h names them;
+/// The exact figures in the grid search's figure record, so that model/figurelist.h names them;
 /// a missing FF is not a number there.
 CurveFigures asCurveFigures(const ExactFigures &figures);
 

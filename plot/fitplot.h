@@ -19,7 +19,7 @@ struct FitPlotData {
     std::vector<model::CurvePoint> fittedCurve;  ///< the fitted cell's curve over their range
     std::optional<model::ExactFigures> figures;  ///< the fitted cell's figures, marked on the curve
     QString title;                               ///< above the plot; empty for none
-    IvPlotNames names{QStringLiteral("fit"), QStringLiteral("P–V"), QStringLiteral("documented run"),
+    IvPlotNames names{QStringLiteral("fit"), QStringLiteral("P–V"), QStringLiteral("grid search"),
                       QStringLiteral("measured"), QStringLiteral("fit")};
     QString residualTitle = QStringLiteral("ΔI"); ///< the residual axis' quantity (measured − fit)
 };

@@ -111,7 +111,7 @@ Scales scalesFor(const IvPlotData &data)
     addCurrents(data.curve);
     for (const ReferenceCurve &reference : data.references)
         addCurrents(reference.points);
-    addCurrents(data.documentedPoints);
+    addCurrents(data.gridSearchPoints);
     addCurrents(data.measuredPoints);
     addCurrents(data.fittedCurve);
     for (const model::CurvePoint &p : data.curve)
@@ -221,10 +221,10 @@ std::unique_ptr<QChart> buildIvChart(const IvPlotData &data)
     // The curve's series exists even when empty: the marks map through its axes.
     QXYSeries *currentSeries = line(data.curve, data.names.curve, colour::current, 2.2);
     layers.push_back({currentSeries, current});
-    if (!data.documentedPoints.empty()) {
-        QColor documented = colour::documented;
-        documented.setAlpha(190);
-        layers.push_back({dots(data.documentedPoints, data.names.documented, documented, 5, true), current});
+    if (!data.gridSearchPoints.empty()) {
+        QColor gridSearch = colour::gridSearch;
+        gridSearch.setAlpha(190);
+        layers.push_back({dots(data.gridSearchPoints, data.names.gridSearch, gridSearch, 5, true), current});
     }
     if (!data.measuredPoints.empty())
         layers.push_back({dots(data.measuredPoints, data.names.measured, colour::measured, 8, false), current});

@@ -1,6 +1,6 @@
 #pragma once
 // The I–V plot: a cell's curve with its P–V curve on a right axis, Voc, Isc and the maximum
-// power point marked, and optional layers for comparing (kept curves, the documented run's
+// power point marked, and optional layers for comparing (kept curves, the grid search's
 // points, a measured curve and its fit). Curves come in the model's sign (negative while the
 // cell delivers power); the plot shows the delivered current, -I, and the power V * (-I).
 
@@ -33,7 +33,7 @@ struct ReferenceCurve {
 struct IvPlotNames {
     QString curve = QStringLiteral("I–V");
     QString power = QStringLiteral("P–V");
-    QString documented = QStringLiteral("documented run");
+    QString gridSearch = QStringLiteral("grid search");
     QString measured = QStringLiteral("measured");
     QString fitted = QStringLiteral("fit");
 };
@@ -45,7 +45,7 @@ struct IvPlotData {
     bool showPower = true;                       ///< the P–V curve of curve on a right axis
     QString title;                               ///< above the plot; empty for none
     std::vector<ReferenceCurve> references;      ///< kept curves
-    std::vector<model::CurvePoint> documentedPoints; ///< the documented run's points
+    std::vector<model::CurvePoint> gridSearchPoints; ///< the grid search's points
     std::vector<model::CurvePoint> measuredPoints;   ///< a measured curve's points
     std::vector<model::CurvePoint> fittedCurve;      ///< the curve fitted to them
     IvPlotNames names;

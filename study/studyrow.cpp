@@ -50,7 +50,7 @@ StudyRow computeRow(const model::CellParameters &cell, StudyMode mode)
     StudyRow row;
     row.cell = cell;
     try {
-        if (mode == StudyMode::Documented)
+        if (mode == StudyMode::GridSearch)
             setFigures(row, model::runCharacteristic(cell).figures);
         else
             exactFigures(row);

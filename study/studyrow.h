@@ -12,7 +12,7 @@ namespace study {
 
 /// Which solution a study runs.
 enum class StudyMode {
-    Documented, ///< the documented sweep and figures, as the window shows them
+    GridSearch, ///< the grid search's sweep and figures, as the window shows them
     Exact,      ///< the exact solver, in double precision
 };
 

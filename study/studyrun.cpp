@@ -19,7 +19,7 @@ namespace study {
 namespace {
 
 // An exact cell takes microseconds: several go to a thread at once so that handing them over
-// stays small beside the work. A documented cell takes milliseconds and goes alone.
+// stays small beside the work. A grid-search cell takes milliseconds and goes alone.
 int cellsPerTask(const StudySettings &settings)
 {
     if (settings.cellsPerTask > 0)

@@ -87,7 +87,7 @@ private slots:
     void boxesStepByDecadesOrLeadingDigits_data();
     void boxesStepByDecadesOrLeadingDigits();
     void keptCurvesAreNamedByTheirDifferences();
-    void documentedRunShowsBesideTheExactFigures();
+    void gridSearchShowsBesideTheExactFigures();
     void syntheticCurveIsFittedOnTheWorkerThread();
     void unreadableCurveShowsTheReadersMessage();
     void workCanBeCancelled();
@@ -237,26 +237,26 @@ void TestAnalysisWindow::keptCurvesAreNamedByTheirDifferences()
     QVERIFY(window.plotData().references.empty());
 }
 
-void TestAnalysisWindow::documentedRunShowsBesideTheExactFigures()
+void TestAnalysisWindow::gridSearchShowsBesideTheExactFigures()
 {
     Windows windows;
     QVERIFY(windows.showForm());
     QTest::mouseClick(windows.form.Button1, Qt::LeftButton);
     windows.form.PopupMenu1->AnalysisItem->trigger();
     AnalysisWindow &window = *windows.form.analysisWindow();
-    window.documentedBox->setChecked(true);
+    window.gridSearchBox->setChecked(true);
     window.redraw();
-    // The documented column holds the main window's result fields.
+    // The grid-search column holds the main window's result fields.
     const QStringList lines = window.figuresPane->tableText().split('\n', Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 7);
     const QStringList results = resultTexts(windows.form);
     for (int i = 0; i < 7; ++i)
         QCOMPARE(lines[i].split('\t').value(2), results[i]);
-    QVERIFY(window.plotData().documentedPoints.size() > 900);
+    QVERIFY(window.plotData().gridSearchPoints.size() > 900);
 
-    window.documentedBox->setChecked(false);
+    window.gridSearchBox->setChecked(false);
     window.redraw();
-    QVERIFY(window.plotData().documentedPoints.empty());
+    QVERIFY(window.plotData().gridSearchPoints.empty());
     QCOMPARE(window.figuresPane->tableText().split('\n').first().count('\t'), 2);
 }
 

@@ -98,7 +98,7 @@ done
 
 # The exact mode: figures with 10 significant digits, JSON with the maximum power point, curves
 # of any size, and refusals of what it cannot solve. (The numbers themselves are checked in
-# exactcell_test against a 50-digit solution; here the default cell's Voc is the documented one
+# exactcell_test against a 50-digit solution; here the default cell's Voc is the grid search's
 # within its grid, the real cell's what its data sheet gives.)
 cell=(--S 25.52 --Jo 1.2174e-8 --Jph 0.029811 --Rs 0.0365469 --Rsh 52.88979 --n 1.475956 --T 306.15)
 module=(--S 243.36 --Jo 4.6e-11 --Jph 0.037 --Rs 0.35 --Rsh 300 --n 72 --T 298.15)

@@ -383,13 +383,13 @@ TEST(ExactCell, CurveSlicesAreTheWholeCurve)
     }
 }
 
-TEST(ExactCell, AgreesWithTheDocumentedRunWithinItsGrid)
+TEST(ExactCell, AgreesWithTheGridSearchWithinItsGrid)
 {
     const CellParameters p;
-    const model::CurveFigures documented = model::runCharacteristic(p).figures;
+    const model::CurveFigures gridSearch = model::runCharacteristic(p).figures;
     const model::ExactFigures exact = ExactCell(p).figures();
-    EXPECT_NEAR(exact.Voc, documented.Voc, 2e-5);
-    EXPECT_NEAR(exact.Isc, documented.Isc, 1e-8);
+    EXPECT_NEAR(exact.Voc, gridSearch.Voc, 2e-5);
+    EXPECT_NEAR(exact.Isc, gridSearch.Isc, 1e-8);
 }
 
 TEST(ExactCell, RefusesParametersOutsideItsDomain)

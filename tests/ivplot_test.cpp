@@ -174,13 +174,13 @@ TEST_F(IvPlot, ComparisonLayersAreDrawnAndNamed)
     data.curve = m_cell.curve(-0.2, 0.001, 1001);
     data.figures = m_cell.figures();
     data.references = {{"Jph = 8e-3", weaker.curve(-0.2, 0.001, 1001)}, {"n = 1.2", weaker.curve(-0.2, 0.002, 501)}};
-    data.documentedPoints = m_cell.curve(-0.2, 0.01, 101);
+    data.gridSearchPoints = m_cell.curve(-0.2, 0.01, 101);
     data.measuredPoints = m_cell.curve(0, 0.03, 22);
     data.fittedCurve = m_cell.curve(0, 0.001, 661);
     data.names.measured = QStringLiteral("測定値");
     const QChart &chart = laidOut(data);
     EXPECT_EQ(legendNames(chart),
-              (QStringList{"I–V", "P–V", "Jph = 8e-3", "n = 1.2", "documented run", "測定値", "fit"}));
+              (QStringList{"I–V", "P–V", "Jph = 8e-3", "n = 1.2", "grid search", "測定値", "fit"}));
     int scatterPoints = 0;
     for (QAbstractSeries *series : chart.series()) {
         if (auto *dots = qobject_cast<QScatterSeries *>(series))

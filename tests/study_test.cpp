@@ -138,7 +138,7 @@ TEST(StudyGrid, Refusals)
     EXPECT_EQ(grid({"Rs=1:2:10000", "Rsh=1:2:10000"}).size(), 100'000'000u);
 }
 
-TEST(StudyDocumented, RowsAreTheFiguresOfSingleRuns)
+TEST(StudyGridSearch, RowsAreTheFiguresOfSingleRuns)
 {
     const CellGrid g = grid({"Rs=1:100:4", "Rsh=1e3:1e5:3:log"});
     study::GridCells cells(g);
@@ -157,7 +157,7 @@ TEST(StudyDocumented, RowsAreTheFiguresOfSingleRuns)
     }
 }
 
-TEST(StudyDocumented, FailingCellKeepsItsRowAndTheStudyGoesOn)
+TEST(StudyGridSearch, FailingCellKeepsItsRowAndTheStudyGoesOn)
 {
     study::GridCells cells(grid({"Rsh=0:5e4:2"}));
     std::ostringstream out;
@@ -178,7 +178,7 @@ TEST(StudyDocumented, FailingCellKeepsItsRowAndTheStudyGoesOn)
 
 // Many cells, some failing, with more threads than the machine may have and one cell per task,
 // so that rows finish out of order.
-TEST(StudyDocumented, SameBytesWhateverTheNumberOfJobs)
+TEST(StudyGridSearch, SameBytesWhateverTheNumberOfJobs)
 {
     const CellGrid g = grid({"Rsh=0:5e4:6", "Rs=0:60:5"});
     std::string tables[3];
@@ -277,8 +277,8 @@ void expectPrefixWhenCancelled(const CellGrid &g, study::StudySettings settings,
 
 TEST(StudyRun, CancelLeavesAPrefixOfTheStudy)
 {
-    for (const study::StudyMode mode : {study::StudyMode::Documented, study::StudyMode::Exact}) {
-        SCOPED_TRACE(mode == study::StudyMode::Exact ? "exact" : "documented");
+    for (const study::StudyMode mode : {study::StudyMode::GridSearch, study::StudyMode::Exact}) {
+        SCOPED_TRACE(mode == study::StudyMode::Exact ? "exact" : "grid search");
         const CellGrid g = grid({mode == study::StudyMode::Exact ? "Rs=1:100:20000" : "Rs=1:100:40"});
         study::StudySettings settings;
         settings.jobs = 2;

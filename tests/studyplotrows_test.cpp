@@ -20,7 +20,7 @@ study::CellGrid grid(const std::vector<std::string> &varies)
 TEST(StudyPlotRows, KeepsTheFirstTwoRangesAtTheFirstValueOfTheOthers)
 {
     const study::CellGrid g = grid({"Rs=1:3:3", "Rsh=1e3:1e5:3:log", "T=300:350:2", "n=1:2:2"});
-    cli::StudyPlotRows rows(g, study::StudyMode::Documented);
+    cli::StudyPlotRows rows(g, study::StudyMode::GridSearch);
     for (std::uint64_t i = 0; i < g.size(); ++i) {
         study::StudyRow row;
         row.cell = g.cell(i);
@@ -32,7 +32,7 @@ TEST(StudyPlotRows, KeepsTheFirstTwoRangesAtTheFirstValueOfTheOthers)
     ASSERT_TRUE(data.family);
     EXPECT_EQ(data.family->name, "Rsh");
     EXPECT_TRUE(data.family->logarithmic);
-    EXPECT_EQ(data.title, "Documented mode, T = 300 K, n = 1");
+    EXPECT_EQ(data.title, "Grid search, T = 300 K, n = 1");
     ASSERT_EQ(data.lines.size(), 3u);
     for (std::size_t l = 0; l < 3; ++l) {
         EXPECT_EQ(data.lines[l].value, g.ranges()[1].value(l));

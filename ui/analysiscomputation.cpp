@@ -24,9 +24,9 @@ ExactView solveExact(const model::CellParameters &cell)
     return view;
 }
 
-DocumentedView runDocumented(const model::CellParameters &cell)
+GridSearchView runGridSearch(const model::CellParameters &cell)
 {
-    DocumentedView view;
+    GridSearchView view;
     model::RunHooks hooks;
     hooks.plot = [&view](const model::SweepPoint &point) { view.points.push_back({point.V, point.I}); };
     try {

@@ -1,6 +1,6 @@
 #pragma once
 // What the analysis window shows for one cell, computed without Qt: the exact curve over the
-// command line's default range with its figures, the documented run's points and figures, and
+// command line's default range with its figures, the grid search's points and figures, and
 // the residuals of a measured curve. The window's handlers only hand these on to the plots.
 
 #include "model/cellparameters.h"
@@ -25,8 +25,8 @@ struct ExactView {
     std::string error;
 };
 
-/// The documented run of one cell: its converged points (model sign) and, when it finished, its figures.
-struct DocumentedView {
+/// The grid search of one cell: its converged points (model sign) and, when it finished, its figures.
+struct GridSearchView {
     std::vector<model::CurvePoint> points;
     std::optional<model::CurveFigures> figures;
     std::string error;
@@ -35,8 +35,8 @@ struct DocumentedView {
 /// Solves a cell exactly over the default curve range.
 ExactView solveExact(const model::CellParameters &cell);
 
-/// Runs the documented sweep and search of a cell.
-DocumentedView runDocumented(const model::CellParameters &cell);
+/// Runs the grid search's sweep and search of a cell.
+GridSearchView runGridSearch(const model::CellParameters &cell);
 
 /// The measured points with the cell's current at each voltage; empty when the cell has no solution.
 std::vector<plot::FitPoint> residualPoints(const fit::MeasuredCurve &measured, const model::CellParameters &cell);

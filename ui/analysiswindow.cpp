@@ -144,15 +144,15 @@ QWidget *AnalysisWindow::makeParameterPanel(char separator)
     keepButton->setToolTip(QStringLiteral("今の曲線を比較用に残します"));
     clearButton = new QPushButton(QStringLiteral("全消去"), compareGroup);
     clearButton->setToolTip(QStringLiteral("残した曲線をすべて消します"));
-    documentedBox = new QCheckBox(QStringLiteral("格子探索の点と数値"), compareGroup);
-    documentedBox->setToolTip(QStringLiteral("メイン画面と同じ 1 mV 格子の探索の点を重ね、その数値を並べます"));
+    gridSearchBox = new QCheckBox(QStringLiteral("格子探索の点と数値"), compareGroup);
+    gridSearchBox->setToolTip(QStringLiteral("メイン画面と同じ 1 mV 格子の探索の点を重ね、その数値を並べます"));
     auto *compareLayout = new QGridLayout(compareGroup);
     compareLayout->addWidget(keepButton, 0, 0);
     compareLayout->addWidget(clearButton, 0, 1);
-    compareLayout->addWidget(documentedBox, 1, 0, 1, 2);
+    compareLayout->addWidget(gridSearchBox, 1, 0, 1, 2);
     connect(keepButton, &QPushButton::clicked, this, [this] { handle(&AnalysisWindow::keepCurve); });
     connect(clearButton, &QPushButton::clicked, this, [this] { handle(&AnalysisWindow::clearKept); });
-    connect(documentedBox, &QCheckBox::toggled, this, &AnalysisWindow::scheduleRedraw);
+    connect(gridSearchBox, &QCheckBox::toggled, this, &AnalysisWindow::scheduleRedraw);
 
     auto *layout = new QVBoxLayout(panel);
     layout->addWidget(parameterGroup);
@@ -460,11 +460,11 @@ void AnalysisWindow::redraw()
     m_redrawPending = false;
     const model::CellParameters cell = parameters();
     m_exact = analysis::solveExact(cell);
-    m_documented.reset();
-    if (documentedBox->isChecked())
-        m_documented = analysis::runDocumented(cell);
+    m_gridSearch.reset();
+    if (gridSearchBox->isChecked())
+        m_gridSearch = analysis::runGridSearch(cell);
     figuresPane->setExact(m_exact.figures);
-    figuresPane->setDocumented(m_documented.has_value(), m_documented ? m_documented->figures : std::nullopt);
+    figuresPane->setGridSearch(m_gridSearch.has_value(), m_gridSearch ? m_gridSearch->figures : std::nullopt);
     m_plotData = ivPlotData(cell);
     plotView->replaceChart(plot::buildIvChart(m_plotData));
     m_residuals = m_measured ? analysis::residualPoints(*m_measured, cell) : std::vector<plot::FitPoint>{};
@@ -473,8 +473,8 @@ void AnalysisWindow::redraw()
     QStringList problems;
     if (!m_exact.error.empty())
         problems << QString::fromStdString(m_exact.error);
-    if (m_documented && !m_documented->error.empty())
-        problems << QStringLiteral("格子探索: ") + QString::fromStdString(m_documented->error);
+    if (m_gridSearch && !m_gridSearch->error.empty())
+        problems << QStringLiteral("格子探索: ") + QString::fromStdString(m_gridSearch->error);
     if (!problems.isEmpty())
         statusBar()->showMessage(problems.join(QStringLiteral("  ")), statusTimeout);
     else if (m_work == Work::None)
@@ -489,8 +489,8 @@ plot::IvPlotData AnalysisWindow::ivPlotData(const model::CellParameters &cell) c
     data.figures = m_exact.figures;
     for (const Kept &kept : m_kept)
         data.references.push_back({referenceName(kept.cell, cell, m_separator), kept.curve});
-    if (m_documented)
-        data.documentedPoints = m_documented->points;
+    if (m_gridSearch)
+        data.gridSearchPoints = m_gridSearch->points;
     if (m_measured)
         data.measuredPoints = measuredPoints(*m_measured);
     return data;

@@ -1,6 +1,6 @@
 #pragma once
 // The analysis window, "Mirelka 解析": the seven parameters as spin boxes, the exact I–V and
-// P–V plot with kept curves, the documented run's points and a measured curve, the figures
+// P–V plot with kept curves, the grid search's points and a measured curve, the figures
 // beside it, a fit of the measured curve and a parameter study on a worker thread, and the
 // exports. Handlers gather the boxes' values and hand them to ui/analysiscomputation.h,
 // ui/studyrequest.h and the fit; the plots come from plot/.
@@ -56,7 +56,7 @@ public:
     std::array<ParameterSpinBox *, 7> parameterBoxes{};
     QPushButton *keepButton = nullptr;    ///< 固定
     QPushButton *clearButton = nullptr;   ///< 全消去
-    QCheckBox *documentedBox = nullptr;   ///< the documented run's points and figures
+    QCheckBox *gridSearchBox = nullptr;   ///< the grid search's points and figures
     FiguresPane *figuresPane = nullptr;
     MeasuredPanel *measuredPanel = nullptr;
     StudyPanel *studyPanel = nullptr;
@@ -138,7 +138,7 @@ private:
     std::vector<QSplitter *> m_splitters;
     bool m_redrawPending = false;
     analysis::ExactView m_exact;
-    std::optional<analysis::DocumentedView> m_documented;
+    std::optional<analysis::GridSearchView> m_gridSearch;
     std::vector<Kept> m_kept;
     std::shared_ptr<const fit::MeasuredCurve> m_measured;
     std::vector<plot::FitPoint> m_residuals;

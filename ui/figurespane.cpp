@@ -10,7 +10,7 @@
 
 namespace {
 
-enum Column { ExactColumn, DocumentedColumn, UnitColumn, ColumnCount };
+enum Column { ExactColumn, GridSearchColumn, UnitColumn, ColumnCount };
 constexpr int exactDigits = 10; // as `mirelka-cli --exact` writes the figures
 const QString missing = QStringLiteral("-");
 
@@ -31,11 +31,11 @@ FiguresPane::FiguresPane(char separator, QWidget *parent)
     setSelectionMode(QAbstractItemView::NoSelection);
     setFocusPolicy(Qt::NoFocus);
     horizontalHeader()->setSectionResizeMode(ExactColumn, QHeaderView::Stretch);
-    horizontalHeader()->setSectionResizeMode(DocumentedColumn, QHeaderView::Stretch);
+    horizontalHeader()->setSectionResizeMode(GridSearchColumn, QHeaderView::Stretch);
     horizontalHeader()->setSectionResizeMode(UnitColumn, QHeaderView::ResizeToContents);
     verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     setExact(std::nullopt);
-    setDocumented(false);
+    setGridSearch(false);
 }
 
 void FiguresPane::setExact(const std::optional<model::ExactFigures> &figures)
@@ -49,12 +49,12 @@ void FiguresPane::setExact(const std::optional<model::ExactFigures> &figures)
     }
 }
 
-void FiguresPane::setDocumented(bool shown, const std::optional<model::CurveFigures> &figures)
+void FiguresPane::setGridSearch(bool shown, const std::optional<model::CurveFigures> &figures)
 {
-    setColumnHidden(DocumentedColumn, !shown);
+    setColumnHidden(GridSearchColumn, !shown);
     for (int row = 0; row < rowCount(); ++row) {
         const model::FigureField &figure = model::figureFields[std::size_t(row)];
-        setCell(row, DocumentedColumn,
+        setCell(row, GridSearchColumn,
                 figures ? QString::fromStdString(fp::formatFloat((*figures).*figure.value, figure.decimals, m_separator))
                         : missing);
     }

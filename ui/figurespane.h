@@ -1,6 +1,6 @@
 #pragma once
 // The analysis window's figures: the seven figures of the exact solution (10 significant
-// digits) and, when asked for, the documented run's beside them (as the main window writes
+// digits) and, when asked for, the grid search's beside them (as the main window writes
 // them), with their units.
 
 #include "model/cellparameters.h"
@@ -17,10 +17,10 @@ public:
 
     /// Shows the exact figures; "-" everywhere when there are none, and for a dark cell's FF.
     void setExact(const std::optional<model::ExactFigures> &figures);
-    /// Shows the documented run's column (none: its figures are "-") or hides it.
-    void setDocumented(bool shown, const std::optional<model::CurveFigures> &figures = std::nullopt);
+    /// Shows the grid search's column (none: its figures are "-") or hides it.
+    void setGridSearch(bool shown, const std::optional<model::CurveFigures> &figures = std::nullopt);
 
-    /// The figures as shown, one line each: name, tab, exact figure[, tab, documented figure], tab, unit.
+    /// The figures as shown, one line each: name, tab, exact figure[, tab, grid-search figure], tab, unit.
     QString tableText() const;
 
 private:
