@@ -5,6 +5,8 @@
 #include "model/device.h"
 
 #include <array>
+#include <optional>
+#include <string>
 
 namespace model {
 
@@ -28,7 +30,7 @@ inline constexpr std::array<ConditionField, 6> conditionFields{{
     {"G", "W/m^2", "1000", "irradiance",
      [](const DeviceParameters &d) { return d.conditions.G; },
      [](DeviceParameters &d, double v) { d.conditions.G = v; }},
-    {"Tcell", "K", "T", "cell temperature the device operates at",
+    {"Tcell", "K", "T", "cell temperature",
      [](const DeviceParameters &d) { return d.conditions.Tcell.value_or(d.cell.T); },
      [](DeviceParameters &d, double v) { d.conditions.Tcell = v; }},
     {"cells", "", "1", "identical cells in series",
@@ -37,13 +39,23 @@ inline constexpr std::array<ConditionField, 6> conditionFields{{
     {"Eg", "eV", "1.121", "band gap at T",
      [](const DeviceParameters &d) { return d.temperature.Eg; },
      [](DeviceParameters &d, double v) { d.temperature.Eg = v; }},
-    {"dEgdT", "1/K", "-0.0002677", "relative temperature coefficient of the band gap",
+    {"dEgdT", "1/K", "-0.0002677", "band gap's relative change per kelvin",
      [](const DeviceParameters &d) { return d.temperature.dEgdT; },
      [](DeviceParameters &d, double v) { d.temperature.dEgdT = v; }},
-    {"alpha", "1/K", "0.0005", "relative temperature coefficient of Jph",
+    {"alpha", "1/K", "0.0005", "Jph's relative change per kelvin",
      [](const DeviceParameters &d) { return d.temperature.alpha; },
      [](DeviceParameters &d, double v) { d.temperature.alpha = v; }},
 }};
+
+/// The texts of conditionFields as given, in its order; none: the default.
+using ConditionTexts = std::array<std::optional<std::string>, conditionFields.size()>;
+
+/// Whether any of the texts was given.
+bool anyConditionGiven(const ConditionTexts &texts);
+
+/// The cell with the given conditions and temperature model read and checked; a text that is
+/// not a number or a value outside its domain throws DomainError naming the field.
+DeviceParameters readDevice(const CellParameters &cell, const ConditionTexts &texts, char separator);
 
 /// Stores `value` as `field` of `device`; throws DomainError for a cell count that is not a
 /// whole number from 1 to maximumCells (the other values are checked by checkConditions).
