@@ -180,6 +180,26 @@ else
     passes=$((passes + 1))
 fi
 
+# matrix: the 28 conditions of IEC 61853-1, G ascending outside, Tcell inside.
+expect "matrix header" 0 '^G,Tcell,Voc,Isc,Pmax,FF,Eff,Vmp,Imp$' '' -- matrix
+expect "matrix json coefficients" 0 '\],"alpha_Isc":0\.000[0-9]*,"beta_Voc":-0\.00[0-9]*,"gamma_Pmax":-0\.00[0-9]*,"alpha_Isc_abs":[0-9.e-]*,"beta_Voc_abs":-[0-9.e-]*,"gamma_Pmax_abs":-[0-9.e-]*\}$' '' -- matrix --json "${cell[@]}" --cells 36
+expect "matrix refuses cells 0" 1 '' '^mirelka-cli: cells must be a whole number from 1 to 1000000\.$' -- matrix --cells 0
+expect "matrix refuses Eg 0" 1 '' '^mirelka-cli: Eg must be a finite number greater than 0\.$' -- matrix --Eg 0
+expect "matrix takes no G" 2 '' '^usage: mirelka-cli matrix' -- matrix --G 800
+expect "matrix help names the left-out conditions" 0 '1100 W/m\^2 at 288\.15 K, 100 W/m\^2 at 323\.15 and' '' -- matrix --help
+"$cli" matrix "${cell[@]}" --cells 60 --out "$tmp/matrix.csv" --png "$tmp/matrix.png" >"$tmp/out" 2>"$tmp/err"
+"$cli" --exact "${cell[@]}" --cells 60 --G 400 --Tcell 323.15 --json >"$tmp/exact400.json"
+voc400=$(sed 's/^{"Voc":\([^,]*\),.*/\1/' "$tmp/exact400.json")
+if [ "$(wc -l <"$tmp/matrix.csv")" -ne 29 ] || [ -s "$tmp/out" ] || [ -s "$tmp/err" ] ||
+    [ "$(cut -d, -f1,2 "$tmp/matrix.csv" | sed -n '2p;5p;6p;29p' | tr '\n' ' ')" != "100,288.15 100,348.15 200,288.15 1100,348.15 " ] ||
+    [ "$(grep '^400,323.15,' "$tmp/matrix.csv" | cut -d, -f3)" != "$voc400" ] ||
+    [ "$(od -An -tx1 -j12 -N12 "$tmp/matrix.png" | tr -d ' \n')" != 494844520000032000000258 ]; then
+    echo "FAIL matrix: $(head -3 "$tmp/matrix.csv") Voc at 400 W/m^2 $voc400, $(head -c 200 "$tmp/err")"
+    failures=$((failures + 1))
+else
+    passes=$((passes + 1))
+fi
+
 # --exact --png: an 800 x 600 PNG (width and height in its IHDR chunk), to a file or standard output.
 expect "exact png, figures still printed" 0 '^Voc   3[0-9]\.[0-9]{8}  V$' '' -- --exact "${module[@]}" --png "$tmp/exact.png"
 "$cli" --exact "${module[@]}" --png - >"$tmp/exact-stdout.png" 2>"$tmp/err"
