@@ -5,6 +5,7 @@
 #include "cli/interruption.h"
 #include "cli/options.h"
 #include "cli/output.h"
+#include "model/conditions.h"
 #include "model/exactcell.h"
 #include "model/pointstext.h"
 #include "platform/numbertext.h"
@@ -55,12 +56,12 @@ Range curveRange(const ExactOptions &options, double Voc)
 
 // The current grows with the voltage, so a curve holds a number beyond a double only at an end;
 // such a curve is refused before anything is written, as figures beyond a double are.
-void requireFiniteCurrents(const model::ExactCell &cell, const Range &range)
+void requireFiniteCurrents(const model::ExactDevice &device, const Range &range)
 {
     if (range.count == 0)
         return;
     for (const double V : {range.from, range.from + static_cast<double>(range.count - 1) * range.step}) {
-        if (!std::isfinite(cell.current(V)))
+        if (!std::isfinite(device.current(V)))
             throw CliError("the current at " + fp::shortestText(V) +
                                " V lies beyond the range of a double; end the curve lower with --to",
                            ExitStatus::Failed);
@@ -68,7 +69,7 @@ void requireFiniteCurrents(const model::ExactCell &cell, const Range &range)
 }
 
 // The points in slices; from `whole` when the curve was solved whole for the plot.
-void writePoints(Output &out, const model::ExactCell &cell, const Range &range,
+void writePoints(Output &out, const model::ExactDevice &device, const Range &range,
                  const std::vector<model::CurvePoint> &whole)
 {
     out.write(model::curveTableHeader());
@@ -76,7 +77,7 @@ void writePoints(Output &out, const model::ExactCell &cell, const Range &range,
         stopIfInterrupted();
         const std::size_t count = std::min(slice, range.count - first);
         const auto begin = whole.begin() + static_cast<std::ptrdiff_t>(std::min(first, whole.size()));
-        out.write(model::curveTableRows(whole.empty() ? cell.curve(range.from, range.step, first, count)
+        out.write(model::curveTableRows(whole.empty() ? device.curve(range.from, range.step, first, count)
                                                       : std::vector<model::CurvePoint>(begin, begin + count)));
     }
     out.finish();
@@ -106,6 +107,7 @@ void addExactOptions(CLI::App &app, ExactOptions &options)
     voltage("--from", options.from, "first voltage of the curve (default -0.2)");
     voltage("--step", options.step, "voltage step of the curve (default 0.001)");
     voltage("--to", options.to, "last voltage (default 0.8, or the first step at or\nbeyond Voc when Voc is higher)");
+    addConditionOptions(app, options.conditions, "Exact mode: conditions and modules");
 }
 
 void checkExactOptions(const ExactOptions &options)
@@ -116,14 +118,19 @@ void checkExactOptions(const ExactOptions &options)
         if (*text)
             throw CliError(std::string(flag) + " needs --exact", ExitStatus::Usage);
     }
+    for (std::size_t i = 0; i < model::conditionFields.size(); ++i) {
+        if (options.conditions[i])
+            throw CliError(std::string("--") + model::conditionFields[i].name + " needs --exact", ExitStatus::Usage);
+    }
 }
 
 ExitStatus runExact(const model::CellParameters &p, const ExactOptions &options, const RunOutputs &outputs)
 {
-    const model::ExactCell cell(p);
-    const model::ExactFigures figures = cell.figures();
+    const model::DeviceParameters device = model::readDevice(p, options.conditions, separator);
+    const model::ExactDevice solved(device);
+    const model::ExactFigures figures = solved.figures();
     const Range range = curveRange(options, figures.Voc);
-    requireFiniteCurrents(cell, range);
+    requireFiniteCurrents(solved, range);
     const std::vector<std::string> warnings = figureWarnings(figures);
 
     // Opened once everything is read and checked, so that a refusal leaves the files untouched.
@@ -136,9 +143,9 @@ ExitStatus runExact(const model::CellParameters &p, const ExactOptions &options,
     catchInterruption();
     std::vector<model::CurvePoint> whole;
     if (png)
-        whole = cell.curve(range.from, range.step, range.count);
+        whole = solved.curve(range.from, range.step, 0, range.count);
     if (points)
-        writePoints(*points, cell, range, whole);
+        writePoints(*points, solved, range, whole);
     if (png) {
         stopIfInterrupted();
         writePlot(*png, std::move(whole), figures);
@@ -149,6 +156,9 @@ ExitStatus runExact(const model::CellParameters &p, const ExactOptions &options,
         return ExitStatus::Success;
     Output out("-");
     Json json = exactRunJson(figures, range.count);
+    // Without a condition given the object is the plain cell's, as it always was.
+    if (model::anyConditionGiven(options.conditions))
+        json["conditions"] = conditionsJson(device, solved.cell().parameters());
     if (!warnings.empty())
         json["warnings"] = warnings;
     out.write(outputs.json ? jsonText(json) + '\n' : exactFiguresText(figures));

@@ -5,6 +5,8 @@
 
 #include "cli/jsontext.h"
 #include "model/characteristicrun.h"
+#include "model/conditions.h"
+#include "model/device.h"
 #include "model/exactcell.h"
 
 #include <cstddef>
@@ -31,5 +33,12 @@ std::vector<std::string> figureWarnings(const model::ExactFigures &figures);
 
 /// What --exact --json prints: the figures, the curve's point count and "mode":"exact".
 Json exactRunJson(const model::ExactFigures &figures, std::size_t points);
+
+/// {"G":…,"Tcell":…,"cells":…,"Jo":…,"Jph":…,"Rsh":…}: the conditions and the cell translated to them.
+Json conditionsJson(const model::DeviceParameters &device, const model::CellParameters &translated);
+
+/// {"rows":[{"G":…,"Tcell":…,"Voc":…,…},…] and the temperature coefficients "alpha_Isc",
+/// "beta_Voc", "gamma_Pmax" (relative) and "alpha_Isc_abs", "beta_Voc_abs", "gamma_Pmax_abs"}.
+Json matrixJson(const model::ConditionsMatrix &matrix);
 
 } // namespace cli
