@@ -20,12 +20,16 @@ namespace cli {
 namespace {
 
 constexpr const char *notes =
-    "FILE holds a voltage and a current column (V, A) separated by commas, semicolons, tabs\n"
-    "or blanks, with '.' as the decimal separator; an optional header line, '#' comment\n"
-    "lines, CRLF or LF and a UTF-8 byte order mark are fine, as are unsorted and repeated\n"
-    "voltages; at least 6 points. The current may be positive where the cell delivers power\n"
-    "(generated) or negative there (the model's sign, as --points writes it): the point\n"
-    "nearest 0 V tells which, unless --current-sign says. --S, --T and --fix values are read\n"
+    "FILE holds a voltage and a current column separated by commas, semicolons, tabs or\n"
+    "blanks; '#' comment lines, CRLF or LF and a UTF-8 byte order mark are fine, as are\n"
+    "unsorted and repeated voltages; at least 6 points. A header line's names choose the\n"
+    "columns (V, U, Voltage, Spannung, Tension; I, Current, Strom, Courant) and its units\n"
+    "scale them ('I (mA)', 'U / mV'; else V and A); more than two columns need such names or\n"
+    "--columns. Rows split by ';' or tabs may use the decimal comma. Lines above the table\n"
+    "are skipped; an irradiance or temperature among them is reported. The current may be\n"
+    "positive where the cell delivers power (generated) or negative there (the model's sign,\n"
+    "as --points writes it): its trend against the voltage tells which, unless\n"
+    "--current-sign says. --S, --T and --fix values are read\n"
     "as the window reads its fields. Warnings (a parameter the data hardly determine, a fit\n"
     "that did not converge, a curve that never crosses zero current) go to standard error.\n"
     "An output FILE '-' is standard output, in place of the report (one output at most).\n"
@@ -33,11 +37,31 @@ constexpr const char *notes =
     "written (message on standard error), 2 a wrong command line, 130 interrupted.";
 
 constexpr std::size_t residualRowsAtOnce = 4096;
+
+// A fit that fails on a curve whose sign was guessed may have fitted the mirror image.
+std::string signHint(const fit::MeasuredCurve &curve)
+{
+    if (curve.signForced)
+        return {};
+    const fit::CurrentSign other =
+        curve.sign == fit::CurrentSign::Generated ? fit::CurrentSign::Model : fit::CurrentSign::Generated;
+    return std::string("; if the file's current has the other sign, give --current-sign ") +
+           fit::currentSignName(other);
+}
 constexpr std::size_t fittedCurvePoints = 1001;
 
-fit::ReadOptions readOptions(const std::string &columns, const std::string &sign)
+fit::ReadOptions readOptions(const std::string &columns, const std::string &sign, const std::string &units,
+                             bool decimalComma)
 {
     fit::ReadOptions options;
+    options.decimalComma = decimalComma;
+    if (!units.empty()) {
+        try {
+            options.units = fit::parseUnitChoice(units);
+        } catch (const std::invalid_argument &e) {
+            throw CliError(std::string("--units: ") + e.what(), ExitStatus::Usage);
+        }
+    }
     if (!columns.empty()) {
         try {
             std::tie(options.voltage, options.current) = fit::parseColumnChoice(columns);
@@ -116,7 +140,12 @@ FitCommand::FitCommand(CLI::App &app)
         ->type_name("V,I")
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
         ->group("The measurement");
-    app.add_option("--current-sign", m_sign, "the sign of the file's current (default: told by the\npoint nearest 0 V)")
+    app.add_option("--units", m_units, "the voltage and current columns' units, e.g. mV,mA\n(default: the header's, else V,A)")
+        ->type_name("V,A")
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
+        ->group("The measurement");
+    app.add_flag("--decimal-comma", m_decimalComma, "read '0,5' as a half in every row")->group("The measurement");
+    app.add_option("--current-sign", m_sign, "the sign of the file's current (default: told by its\ntrend against the voltage)")
         ->type_name("generated|model")
         ->check(CLI::IsMember({"generated", "model"}).description(""))
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
@@ -135,7 +164,7 @@ ExitStatus FitCommand::run()
     const bool residualsToStdout = Output::isStandardOutput(m_residuals);
     if (residualsToStdout && Output::isStandardOutput(m_png))
         throw CliError("--residuals and --png cannot both write to standard output", ExitStatus::Usage);
-    const fit::ReadOptions reading = readOptions(m_columns, m_sign);
+    const fit::ReadOptions reading = readOptions(m_columns, m_sign, m_units, m_decimalComma);
     fit::FitOptions options;
     options.S = fp::textToFloat(m_S, separator);
     options.T = fp::textToFloat(m_T, separator);
@@ -159,6 +188,9 @@ ExitStatus FitCommand::run()
         stopIfInterrupted();
         throw;
     }
+    for (std::string &warning : result->warnings)
+        if (warning.starts_with("the fit did not converge"))
+            warning += signHint(curve);
     const model::ExactCell cell(result->cell);
     const model::ExactFigures figures = cell.figures();
     for (const std::string &warning : result->warnings)

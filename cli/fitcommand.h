@@ -24,6 +24,8 @@ private:
     std::string m_T = "300";
     std::string m_columns;
     std::string m_sign;
+    std::string m_units;
+    bool m_decimalComma = false;
     std::vector<std::string> m_held;
     std::string m_residuals; ///< empty: none
     std::string m_png;       ///< empty: none

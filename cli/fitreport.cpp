@@ -61,7 +61,18 @@ std::string jsonStrings(const std::vector<std::string> &texts)
 std::string signText(const fit::MeasuredCurve &curve)
 {
     return std::string(fit::currentSignName(curve.sign)) +
-           (curve.signForced ? " (as given)" : " (told by the point nearest 0 V)");
+           (curve.signForced ? " (as given)" : " (told by its trend against the voltage)");
+}
+
+// "G 1000 W/m^2, T 298.15 K" as far as the file gives them.
+std::string conditionsText(const fit::MeasuredCurve &curve)
+{
+    std::string text;
+    if (curve.irradiance)
+        text += "G " + fp::shortestText(*curve.irradiance) + " W/m^2";
+    if (curve.temperature)
+        text += (text.empty() ? "T " : ", T ") + fp::shortestText(*curve.temperature) + " K";
+    return text;
 }
 
 // The model's current in the sign the file gives it.
@@ -87,7 +98,10 @@ std::string fitText(const FitReport &report)
     }
     text += padded("RMSE", 6) + padded(tenDigits(r.rmse), 18) + padded("A", 8) + "(" + std::to_string(r.points) +
             " points, largest residual " + printed("%.3g", r.maxResidual) + " A)\n";
-    text += padded("sign", 6) + signText(report.curve) + "\n\n";
+    text += padded("sign", 6) + signText(report.curve) + "\n";
+    if (report.curve.irradiance || report.curve.temperature)
+        text += "measured conditions: " + conditionsText(report.curve) + "\n";
+    text += "\n";
     return text + exactFiguresText(report.figures);
 }
 
@@ -107,7 +121,10 @@ std::string fitJson(const FitReport &report)
     json += "\"held\":" + jsonStrings(held) + ",\"rmse\":" + jsonNumber(r.rmse) + ",\"max_residual\":" + jsonNumber(r.maxResidual) +
             ",\"points\":" + std::to_string(r.points) + ",\"sign\":" +
             jsonString(fit::currentSignName(report.curve.sign)) + ",\"converged\":" + (r.converged ? "true" : "false") +
-            ",\"figures\":" + exactFiguresObject(report.figures);
+            ",\"measured\":{\"G\":" +
+            (report.curve.irradiance ? jsonNumber(*report.curve.irradiance) : "null") +
+            ",\"T\":" + (report.curve.temperature ? jsonNumber(*report.curve.temperature) : "null") +
+            "},\"figures\":" + exactFiguresObject(report.figures);
     return json + ",\"warnings\":" + jsonStrings(r.warnings) + "}\n";
 }
 

@@ -256,7 +256,7 @@ printf 'V,I\n0,0.5\n0.1,0.4\n' >"$tmp/few.csv"
 expect "fit RMSE" 0 '^RMSE  0\.000773006269[0-9] +A +\(26 points' '' -- fit "$tmp/cell.csv" --T 306.15
 expect "fit Rs" 0 '^Rs    0\.036546945[0-9]* +Ω +± ' '' -- fit "$tmp/cell.csv" --T 306.15
 expect "fit area" 0 '^Jph   0\.02981144' '' -- fit "$tmp/cell.csv" --T 306.15 --S 25.52
-expect "fit sign told" 0 '^sign  generated \(told by the point nearest 0 V\)$' '' -- fit "$tmp/cell.csv"
+expect "fit sign told" 0 '^sign  generated \(told by its trend against the voltage\)$' '' -- fit "$tmp/cell.csv"
 expect "fit model sign told" 0 '^sign  model \(told' '' -- fit "$tmp/model.csv"
 expect "fit sign given" 0 '^sign  model \(as given\)$' '' -- fit "$tmp/model.csv" --current-sign model
 expect "fit figures" 0 '^Voc   0\.57278040[0-9]{2}  V$' '' -- fit "$tmp/cell.csv" --T 306.15
@@ -275,6 +275,19 @@ expect "fit bad columns" 2 '' '^usage: mirelka-cli fit ' -- fit "$tmp/cell.csv" 
 expect "fit bad sign" 2 '' '^usage: mirelka-cli fit ' -- fit "$tmp/cell.csv" --current-sign up
 expect "fit without a file" 2 '' '^usage: mirelka-cli fit ' -- fit
 expect "fit residuals" 0 '^V,I,I_fit,residual$' '' -- fit "$tmp/cell.csv" --residuals -
+# An instrument's file: metadata, a time column first, the current in mA, decimal commas.
+{
+    printf 'Instrument: XY-200\nIrradiance: 1000 W/m2\nTemperature: 33 °C\ntime_s;V;I (mA);P\n'
+    sed 1d "$tmp/cell.csv" | awk -F, '{ printf "%d;%s;%s;0\n", NR, $1, $2 * 1000 }' | tr . ,
+} >"$tmp/instrument.csv"
+expect "fit by header names" 0 '^RMSE  0\.000773006269[0-9] +A +\(26 points' '' -- fit "$tmp/instrument.csv" --T 306.15
+expect "fit measured conditions" 0 '^measured conditions: G 1000 W/m\^2, T 306\.15 K$' '' -- fit "$tmp/instrument.csv"
+expect "fit measured json" 0 '"measured":\{"G":1000,"T":306\.15\}' '' -- fit "$tmp/instrument.csv" --json
+sed 1d "$tmp/cell.csv" | awk -F, '{ printf "%d,%s,%s,0\n", NR, $1, $2 }' >"$tmp/unnamed.csv"
+expect "fit unnamed columns" 1 '' "^mirelka-cli: $tmp/unnamed\.csv:1: 4 columns and no header naming the voltage and the current; choose them with --columns V,I\.\$" -- fit "$tmp/unnamed.csv"
+expect "fit unnamed columns chosen" 0 '^RMSE  0\.000773006269' '' -- fit "$tmp/unnamed.csv" --columns 2,3 --T 306.15
+expect "fit units" 0 '^RMSE  0\.000773006269' '' -- fit "$tmp/unnamed.csv" --columns 2,3 --T 306.15 --units V,A
+expect "fit bad units" 2 '' '^mirelka-cli: --units: ' -- fit "$tmp/cell.csv" --units mA,mV
 expect "fit two outputs on stdout" 2 '' '^usage: mirelka-cli fit ' -- fit "$tmp/cell.csv" --residuals - --png -
 
 # A curve that cannot be read leaves the outputs as they were.

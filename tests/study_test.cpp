@@ -343,6 +343,11 @@ TEST_F(CellsFileTest, BadFilesNameTheirLine)
         {"Rs,Rsh\n1,x\n", ":2: Rsh: 'x' は浮動小数点数ではありません"},
         {"Rs\n1e999\n", ":2: Rs: 浮動小数点数のオーバーフロー"},
         {"Rs\n\n\n,\n", ":4: 2 fields where the header names 1"},
+        // The curve reader's line rules: a CR alone ends a line, binary data and UTF-16 are refused.
+        {"Rs\r1\r2,3\r", ":3: 2 fields where the header names 1"},
+        {std::string("Rs\n1\0\n", 6), ": binary data, not a text table"},
+        {"Rs\n" + std::string(5000, '\n') + "1\x01\n", ":5002: binary data, byte 0x01"},
+        {"\xFF\xFER\0s\0", ": UTF-16 text; save the file as UTF-8"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text);
