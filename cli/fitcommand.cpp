@@ -1,5 +1,6 @@
 #include "cli/fitcommand.h"
 
+#include "cli/curveoptions.h"
 #include "cli/fitreport.h"
 #include "cli/interruption.h"
 #include "cli/options.h"
@@ -50,30 +51,6 @@ std::string signHint(const fit::MeasuredCurve &curve)
 }
 constexpr std::size_t fittedCurvePoints = 1001;
 
-fit::ReadOptions readOptions(const std::string &columns, const std::string &sign, const std::string &units,
-                             bool decimalComma)
-{
-    fit::ReadOptions options;
-    options.decimalComma = decimalComma;
-    if (!units.empty()) {
-        try {
-            options.units = fit::parseUnitChoice(units);
-        } catch (const std::invalid_argument &e) {
-            throw CliError(std::string("--units: ") + e.what(), ExitStatus::Usage);
-        }
-    }
-    if (!columns.empty()) {
-        try {
-            std::tie(options.voltage, options.current) = fit::parseColumnChoice(columns);
-        } catch (const std::invalid_argument &e) {
-            throw CliError(std::string("--columns: ") + e.what(), ExitStatus::Usage);
-        }
-    }
-    if (!sign.empty())
-        options.sign = sign == "generated" ? fit::CurrentSign::Generated : fit::CurrentSign::Model;
-    return options;
-}
-
 fit::HeldValues heldValues(const std::vector<std::string> &held)
 {
     fit::HeldValues values;
@@ -86,13 +63,6 @@ fit::HeldValues heldValues(const std::vector<std::string> &held)
         values[*k] = fp::textToFloat(item.substr(equals + 1), separator);
     }
     return values;
-}
-
-fit::MeasuredCurve readMeasured(const std::string &file, const fit::ReadOptions &options)
-{
-    if (Output::isStandardOutput(file))
-        return fit::readCurve(std::cin, "standard input", options);
-    return fit::readCurveFile(file, options);
 }
 
 void writeResiduals(Output &out, const fit::MeasuredCurve &curve, const model::ExactCell &cell)
@@ -136,20 +106,7 @@ FitCommand::FitCommand(CLI::App &app)
     };
     addParameter(model::parameterFields.front(), m_S);
     addParameter(model::parameterFields.back(), m_T);
-    app.add_option("--columns", m_columns, "voltage and current column, by number from 1 or header\nname (default 1,2)")
-        ->type_name("V,I")
-        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
-        ->group("The measurement");
-    app.add_option("--units", m_units, "the voltage and current columns' units, e.g. mV,mA\n(default: the header's, else V,A)")
-        ->type_name("V,A")
-        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
-        ->group("The measurement");
-    app.add_flag("--decimal-comma", m_decimalComma, "read '0,5' as a half in every row")->group("The measurement");
-    app.add_option("--current-sign", m_sign, "the sign of the file's current (default: told by its\ntrend against the voltage)")
-        ->type_name("generated|model")
-        ->check(CLI::IsMember({"generated", "model"}).description(""))
-        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
-        ->group("The measurement");
+    addCurveOptions(app, m_reading);
     app.add_option("--fix", m_held, "hold Jo, Jph, Rs, Rsh or n at a value (repeatable)")
         ->type_name("NAME=VALUE")
         ->group("The fit");
@@ -164,7 +121,7 @@ ExitStatus FitCommand::run()
     const bool residualsToStdout = Output::isStandardOutput(m_residuals);
     if (residualsToStdout && Output::isStandardOutput(m_png))
         throw CliError("--residuals and --png cannot both write to standard output", ExitStatus::Usage);
-    const fit::ReadOptions reading = readOptions(m_columns, m_sign, m_units, m_decimalComma);
+    const fit::ReadOptions reading = curveReadOptions(m_reading);
     fit::FitOptions options;
     options.S = fp::textToFloat(m_S, separator);
     options.T = fp::textToFloat(m_T, separator);
@@ -179,7 +136,7 @@ ExitStatus FitCommand::run()
         png.emplace(m_png);
 
     catchInterruption();
-    const fit::MeasuredCurve curve = readMeasured(m_file, reading);
+    const fit::MeasuredCurve curve = readMeasuredCurve(m_file, reading);
     options.progress = [](double) { return !interruptionRequested(); };
     std::optional<fit::FitResult> result;
     try {

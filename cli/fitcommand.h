@@ -4,6 +4,7 @@
 // picture of the fit on request.
 
 #include "cli/command.h"
+#include "cli/curveoptions.h"
 
 #include <CLI/CLI.hpp>
 
@@ -22,10 +23,7 @@ private:
     std::string m_file;
     std::string m_S = "1";
     std::string m_T = "300";
-    std::string m_columns;
-    std::string m_sign;
-    std::string m_units;
-    bool m_decimalComma = false;
+    CurveOptionTexts m_reading;
     std::vector<std::string> m_held;
     std::string m_residuals; ///< empty: none
     std::string m_png;       ///< empty: none

@@ -14,6 +14,7 @@
 #include "cli/qtmessages.h"
 #include "cli/runcommand.h"
 #include "cli/studycommand.h"
+#include "cli/translatecommand.h"
 #include "platform/version.h"
 
 #include <CLI/CLI.hpp>
@@ -42,6 +43,7 @@ const Subcommand subcommands[] = {
     {"run", "compute one characteristic (the default)", &make<cli::RunCommand>},
     {"fit", "fit the five cell parameters to a measured I-V curve", &make<cli::FitCommand>},
     {"study", "compute many cells with parameters varied, on all processors", &make<cli::StudyCommand>},
+    {"translate", "translate a measured I-V curve to other conditions (IEC 60891)", &make<cli::TranslateCommand>},
 };
 
 /// The deepest subcommand the command line chose, or the program itself.

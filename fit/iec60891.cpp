@@ -107,7 +107,7 @@ double shortCircuitCurrent(const std::vector<double> &V, const std::vector<doubl
     return I[below] + (0 - V[below]) * (I[above] - I[below]) / (V[above] - V[below]);
 }
 
-TranslatedCurve translateCurve(const MeasuredCurve &curve, const TranslationRequest &r)
+void checkTranslation(const TranslationRequest &r)
 {
     requirePositive(r.from.G, "the measured irradiance G1");
     requirePositive(r.from.T, "the measured temperature T1");
@@ -120,6 +120,11 @@ TranslatedCurve translateCurve(const MeasuredCurve &curve, const TranslationRequ
             names += (names.empty() ? "--" : ", --") + name;
         throw MissingCoefficients("procedure " + std::to_string(static_cast<int>(r.procedure)) + " needs " + names);
     }
+}
+
+TranslatedCurve translateCurve(const MeasuredCurve &curve, const TranslationRequest &r)
+{
+    checkTranslation(r);
 
     const std::vector<double> I1 = generated(curve);
     const std::vector<double> &V1 = curve.V;
@@ -164,6 +169,14 @@ TranslatedCurve translateCurve(const MeasuredCurve &curve, const TranslationRequ
         for (double &i : out.I)
             i = -i;
     return out;
+}
+
+std::string translatedCurveText(const TranslatedCurve &curve)
+{
+    std::string text = "V,I\n";
+    for (std::size_t k = 0; k < curve.V.size(); ++k)
+        text += fp::shortestText(curve.V[k]) + ',' + fp::shortestText(curve.I[k]) + '\n';
+    return text;
 }
 
 } // namespace fit

@@ -71,7 +71,14 @@ std::vector<std::string> missingCoefficients(Procedure procedure, const Translat
 /// through the two points nearest 0 V when the curve does not reach it. `I` generated.
 double shortCircuitCurrent(const std::vector<double> &V, const std::vector<double> &I);
 
-/// Translates a measured curve. Throws TranslationError, MissingCoefficients.
+/// Throws TranslationError for conditions that cannot be, MissingCoefficients for coefficients
+/// the procedure needs and lacks.
+void checkTranslation(const TranslationRequest &request);
+
+/// Translates a measured curve. Throws as checkTranslation does.
 TranslatedCurve translateCurve(const MeasuredCurve &curve, const TranslationRequest &request);
+
+/// The curve as CSV: "V,I" and a row per point, shortest round-trip numbers.
+std::string translatedCurveText(const TranslatedCurve &curve);
 
 } // namespace fit
