@@ -292,8 +292,8 @@ expect "fit bad units" 2 '' '^mirelka-cli: --units: ' -- fit "$tmp/cell.csv" --u
 expect "translate" 0 '^V,I$' '' -- translate "$tmp/instrument.csv" --to 1000,298.15 --procedure 1 --alpha 4e-4 --beta -2e-3 --Rs 0.036 --kappa 0
 expect "translate same conditions" 0 '^0\.0057,0\.7605$' '' -- translate "$tmp/cell.csv" --from 1000,300 --to 1000,300 --procedure 4 --alpha 4e-4 --Rs 0.036 --cells 1
 expect "translate missing coefficients" 2 '' '^mirelka-cli: procedure 2 needs --alpha-rel, --beta-rel, --Voc2, --kappa, --B1, --B2\.$' -- translate "$tmp/cell.csv" --from 1000,300 --to 1000,298.15 --procedure 2 --Rs 1
-expect "translate zero irradiance" 1 '' '^mirelka-cli: the target irradiance G2 must be greater than 0 \(it is 0\)\.$' -- translate "$tmp/cell.csv" --from 1000,300 --to 0,300 --procedure 4 --alpha 0 --Rs 0 --cells 1
-expect "translate zero temperature" 1 '' '^mirelka-cli: the measured temperature T1 must be greater than 0 \(it is 0\)\.$' -- translate "$tmp/cell.csv" --from 1000,0 --to 1000,300 --procedure 4 --alpha 0 --Rs 0 --cells 1
+expect "translate zero irradiance" 1 '' '^mirelka-cli: the target irradiance G2 must be greater than 0 \(it is 0\)$' -- translate "$tmp/cell.csv" --from 1000,300 --to 0,300 --procedure 4 --alpha 0 --Rs 0 --cells 1
+expect "translate zero temperature" 1 '' '^mirelka-cli: the measured temperature T1 must be greater than 0 \(it is 0\)$' -- translate "$tmp/cell.csv" --from 1000,0 --to 1000,300 --procedure 4 --alpha 0 --Rs 0 --cells 1
 expect "translate without conditions" 2 '' '^mirelka-cli: --from is needed' -- translate "$tmp/cell.csv" --to 1000,300 --procedure 4 --alpha 0 --Rs 0 --cells 1
 expect "translate upward short of Voc" 0 '^V,I$' '^mirelka-cli: warning: translating to a higher irradiance needs measured points past Voc' -- translate "$tmp/cell.csv" --from 500,300 --to 1000,300 --procedure 1 --alpha 0 --beta 0 --Rs 0.036 --kappa 0
 expect "translate bad procedure" 2 '' '^usage: mirelka-cli translate ' -- translate "$tmp/cell.csv" --from 1000,300 --to 1000,300 --procedure 3
