@@ -1,7 +1,9 @@
 #include "cli/curveoptions.h"
 
 #include "cli/clierror.h"
+#include "cli/options.h"
 #include "cli/output.h"
+#include "platform/numbertext.h"
 
 #include <iostream>
 #include <tuple>
@@ -55,6 +57,19 @@ fit::MeasuredCurve readMeasuredCurve(const std::string &file, const fit::ReadOpt
     if (Output::isStandardOutput(file))
         return fit::readCurve(std::cin, "standard input", options);
     return fit::readCurveFile(file, options);
+}
+
+fit::Conditions conditionsOption(const std::string &option, const std::string &text)
+{
+    const std::size_t comma = text.find(',');
+    if (comma == std::string::npos || text.find(',', comma + 1) != std::string::npos)
+        throw CliError("--" + option + ": give the irradiance and the temperature as G,T (W/m^2, K)",
+                       ExitStatus::Usage);
+    try {
+        return {fp::textToFloat(text.substr(0, comma), separator), fp::textToFloat(text.substr(comma + 1), separator)};
+    } catch (const std::exception &e) {
+        throw CliError("--" + option + ": " + e.what(), ExitStatus::Usage);
+    }
 }
 
 } // namespace cli

@@ -3,6 +3,7 @@
 // read one (fit, translate).
 
 #include "fit/curvereader.h"
+#include "fit/iec60891.h"
 
 #include <CLI/CLI.hpp>
 
@@ -26,5 +27,8 @@ fit::ReadOptions curveReadOptions(const CurveOptionTexts &texts);
 
 /// Reads the curve from a file or, for "-", standard input; throws fit::CurveError.
 fit::MeasuredCurve readMeasuredCurve(const std::string &file, const fit::ReadOptions &options);
+
+/// Reads "G,T" (W/m², K) given to `--option`; throws CliError (usage) for anything else.
+fit::Conditions conditionsOption(const std::string &option, const std::string &text);
 
 } // namespace cli

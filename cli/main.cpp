@@ -8,6 +8,7 @@
 // Messages and exit statuses are settled here (cli/clierror.h).
 
 #include "cli/clierror.h"
+#include "cli/coefficientscommand.h"
 #include "cli/fitcommand.h"
 #include "cli/helpformatter.h"
 #include "cli/output.h"
@@ -44,6 +45,7 @@ const Subcommand subcommands[] = {
     {"fit", "fit the five cell parameters to a measured I-V curve", &make<cli::FitCommand>},
     {"study", "compute many cells with parameters varied, on all processors", &make<cli::StudyCommand>},
     {"translate", "translate a measured I-V curve to other conditions (IEC 60891)", &make<cli::TranslateCommand>},
+    {"coefficients", "determine translation coefficients from a device's curves", &make<cli::CoefficientsCommand>},
 };
 
 /// The deepest subcommand the command line chose, or the program itself.

@@ -50,15 +50,6 @@ double number(const std::string &option, const std::string &text)
     }
 }
 
-fit::Conditions conditions(const std::string &option, const std::string &text)
-{
-    const std::size_t comma = text.find(',');
-    if (comma == std::string::npos || text.find(',', comma + 1) != std::string::npos)
-        throw CliError("--" + option + ": give the irradiance and the temperature as G,T (W/m^2, K)",
-                       ExitStatus::Usage);
-    return {number(option, text.substr(0, comma)), number(option, text.substr(comma + 1))};
-}
-
 } // namespace
 
 TranslateCommand::TranslateCommand(CLI::App &app)
@@ -92,7 +83,7 @@ ExitStatus TranslateCommand::run()
 {
     fit::TranslationRequest request;
     request.procedure = static_cast<fit::Procedure>(m_procedure);
-    request.to = conditions("to", m_to);
+    request.to = conditionsOption("to", m_to);
     for (const CoefficientOption &c : coefficientOptions)
         if (!m_coefficients[c.name].empty())
             request.coefficients.*c.value = number(c.name, m_coefficients[c.name]);
@@ -100,7 +91,7 @@ ExitStatus TranslateCommand::run()
         request.coefficients.epsilon = number("epsilon", m_coefficients["epsilon"]);
     const fit::ReadOptions reading = curveReadOptions(m_reading);
     if (!m_from.empty())
-        request.from = conditions("from", m_from);
+        request.from = conditionsOption("from", m_from);
     try {
         // Refused before the file is read as far as the command line tells (without --from,
         // the default conditions stand in for the file's until it is read).

@@ -1,5 +1,6 @@
 #include "fit/coefficients.h"
 
+#include "fit/curvemanifest.h"
 #include "platform/numbertext.h"
 
 #include <boost/math/tools/minima.hpp>
@@ -158,6 +159,14 @@ MeasuredFigures measuredFigures(const std::vector<double> &V, const std::vector<
         throw std::invalid_argument("the current never crosses zero, so the curve gives no Voc");
     f.Pmax = maximumPower(V, I);
     return f;
+}
+
+std::vector<DeviceCurve> readDeviceCurves(const std::string &manifest, const ReadOptions &options)
+{
+    std::vector<DeviceCurve> curves;
+    for (const ManifestEntry &entry : readManifest(manifest))
+        curves.push_back({entry.path, readCurveFile(entry.path, options), {entry.G, entry.T}});
+    return curves;
 }
 
 CoefficientSet determineCoefficients(const std::vector<DeviceCurve> &curves, const Conditions &target)

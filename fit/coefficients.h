@@ -54,6 +54,9 @@ struct CoefficientSet {
     std::vector<std::string> notes; ///< why a coefficient is missing, each a sentence without its full stop
 };
 
+/// The curves a manifest lists (see curvemanifest.h), read with `options`; throws CurveError.
+std::vector<DeviceCurve> readDeviceCurves(const std::string &manifest, const ReadOptions &options);
+
 /// Determines the coefficients for translating to `target`. Curves count as at the target
 /// irradiance within 1 %, at one temperature within 0.5 K. Throws std::invalid_argument
 /// naming a curve whose figures cannot be read.
