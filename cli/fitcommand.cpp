@@ -1,6 +1,7 @@
 #include "cli/fitcommand.h"
 
 #include "cli/curveoptions.h"
+#include "cli/figurestext.h"
 #include "cli/fitreport.h"
 #include "cli/interruption.h"
 #include "cli/options.h"
@@ -10,7 +11,9 @@
 #include "model/exactcell.h"
 #include "platform/numbertext.h"
 #include "plot/fitplot.h"
-#include "plot/plotapplication.h"
+#include "qtchart/offscreenapplication.h"
+
+#include <QApplication>
 
 #include <algorithm>
 #include <iostream>
@@ -79,7 +82,7 @@ void writeResiduals(Output &out, const fit::MeasuredCurve &curve, const model::E
 QByteArray fitPicture(const fit::MeasuredCurve &curve, const model::ExactCell &cell,
                       const model::ExactFigures &figures)
 {
-    const auto application = plot::startOffscreenPlotApplication("mirelka-cli");
+    const auto application = startOffscreenApplication<QApplication>("mirelka-cli");
     plot::FitPlotData data;
     data.measured.reserve(curve.V.size());
     for (std::size_t k = 0; k < curve.V.size(); ++k)
@@ -150,7 +153,10 @@ ExitStatus FitCommand::run()
             warning += signHint(curve);
     const model::ExactCell cell(result->cell);
     const model::ExactFigures figures = cell.figures();
-    for (const std::string &warning : result->warnings)
+    std::vector<std::string> warnings = result->warnings;
+    for (std::string &warning : figureWarnings(figures))
+        warnings.push_back(std::move(warning));
+    for (const std::string &warning : warnings)
         printError("warning: " + warning);
 
     if (residuals)
@@ -162,7 +168,7 @@ ExitStatus FitCommand::run()
     }
     if (residualsToStdout || Output::isStandardOutput(m_png))
         return ExitStatus::Success;
-    const FitReport report{*result, curve, figures};
+    const FitReport report{*result, curve, figures, warnings};
     Output out("-");
     out.write(m_json ? fitJson(report) : fitText(report));
     out.finish();

@@ -62,11 +62,4 @@ std::vector<DeviceCurve> readDeviceCurves(const std::string &manifest, const Rea
 /// naming a curve whose figures cannot be read.
 CoefficientSet determineCoefficients(const std::vector<DeviceCurve> &curves, const Conditions &target);
 
-/// "alpha  VALUE  A/K  (spread …)" lines.
-std::string coefficientsText(const CoefficientSet &set);
-
-/// One JSON object: alpha, beta, alpha_rel, beta_rel, Rs, kappa, B1, B2 (null where not
-/// determined), each with its "_spread", and "notes".
-std::string coefficientsJson(const CoefficientSet &set);
-
 } // namespace fit

@@ -116,9 +116,6 @@ TEST(Coefficients, NamesWhatTooSmallASetLeavesOpen)
     EXPECT_EQ(c.notes, (std::vector<std::string>{
                            "alpha, beta and kappa need curves at the target irradiance at two temperatures or more",
                            "B2 needs curves at two irradiances or more besides the target's"}));
-    const std::string json = fit::coefficientsJson(c);
-    EXPECT_NE(json.find("\"alpha\":null,\"alpha_spread\":null,"), std::string::npos) << json;
-    EXPECT_NE(json.find("\"Rs\":0.00"), std::string::npos) << json;
 }
 
 TEST(Coefficients, ReadsManifests)
