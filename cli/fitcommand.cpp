@@ -6,7 +6,10 @@
 #include "cli/interruption.h"
 #include "cli/options.h"
 #include "cli/output.h"
+#include "cli/progressline.h"
 #include "fit/curvefit.h"
+#include "fit/curvemanifest.h"
+#include "fit/fiteach.h"
 #include "fit/curvereader.h"
 #include "model/exactcell.h"
 #include "platform/numbertext.h"
@@ -97,9 +100,19 @@ QByteArray fitPicture(const fit::MeasuredCurve &curve, const model::ExactCell &c
 
 FitCommand::FitCommand(CLI::App &app)
 {
-    app.add_option("FILE", m_file, "the measured curve, a text table ('-': standard input)")
-        ->required()
-        ->type_name("");
+    CLI::Option *file =
+        app.add_option("FILE", m_file, "the measured curve, a text table ('-': standard input)")->type_name("");
+    CLI::Option *each = app.add_option("--each", m_each, "fit every curve a CSV file of file,G,T rows lists, each\nwith its T; one CSV row per curve")
+                            ->type_name("MANIFEST")
+                            ->group("Many curves");
+    file->excludes(each);
+    each->excludes(file);
+    app.add_option("--jobs", m_jobs, "with --each: threads fitting curves, 1 to 1024 (default:\none per processor)")
+        ->type_name("N")
+        ->group("Many curves");
+    addOutputOption(app, "--out", m_out, "with --each: write the rows there (default: standard\noutput)")
+        ->group("Many curves");
+    app.add_flag("--quiet", m_quiet, "with --each: no progress line on standard error")->group("Many curves");
     const auto addParameter = [&app](const model::ParameterField &field, std::string &text) {
         app.add_option(std::string("--") + field.name, text,
                        std::string(field.description) + ", " + field.unit + " (default " + text + ")")
@@ -121,6 +134,8 @@ FitCommand::FitCommand(CLI::App &app)
 
 ExitStatus FitCommand::run()
 {
+    if (m_file.empty() && m_each.empty())
+        throw CliError("a FILE or --each MANIFEST is required", ExitStatus::Usage);
     const bool residualsToStdout = Output::isStandardOutput(m_residuals);
     if (residualsToStdout && Output::isStandardOutput(m_png))
         throw CliError("--residuals and --png cannot both write to standard output", ExitStatus::Usage);
@@ -129,6 +144,8 @@ ExitStatus FitCommand::run()
     options.S = fp::textToFloat(m_S, separator);
     options.T = fp::textToFloat(m_T, separator);
     options.held = heldValues(m_held);
+    if (!m_each.empty())
+        return runEach(options, reading);
 
     // Opened before the work, so that a name that cannot be written fails first.
     std::optional<Output> residuals;
@@ -171,6 +188,32 @@ ExitStatus FitCommand::run()
     const FitReport report{*result, curve, figures, warnings};
     Output out("-");
     out.write(m_json ? fitJson(report) : fitText(report));
+    out.finish();
+    return ExitStatus::Success;
+}
+
+ExitStatus FitCommand::runEach(const fit::FitOptions &options, const fit::ReadOptions &reading)
+{
+    if (m_jobs < 0 || m_jobs > 1024)
+        throw CliError("--jobs must be between 1 and 1024", ExitStatus::Usage);
+    if (!m_residuals.empty() || !m_png.empty() || m_json)
+        throw CliError("--each writes CSV rows; --residuals, --png and --json are for one FILE", ExitStatus::Usage);
+    const std::vector<fit::ManifestEntry> entries = fit::readManifest(m_each);
+    Output out(m_out);
+    catchInterruption();
+    ProgressLine progress(entries.size(), !m_quiet);
+    fit::EachSettings settings;
+    settings.reading = reading;
+    settings.fit = options;
+    settings.jobs = m_jobs;
+    settings.cancelled = interruptionRequested;
+    settings.progress = [&progress](std::size_t done) { progress.update(done); };
+    const std::vector<fit::EachRow> rows = fit::fitEach(entries, settings);
+    progress.clear();
+    stopIfInterrupted();
+    out.write(fit::eachHeader());
+    for (const fit::EachRow &row : rows)
+        out.write(fit::eachRowText(row));
     out.finish();
     return ExitStatus::Success;
 }

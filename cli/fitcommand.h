@@ -6,6 +6,9 @@
 #include "cli/command.h"
 #include "cli/curveoptions.h"
 
+#include "fit/curvefit.h"
+#include "fit/curvereader.h"
+
 #include <CLI/CLI.hpp>
 
 #include <string>
@@ -20,6 +23,9 @@ public:
     ExitStatus run() override;
 
 private:
+    /// `--each MANIFEST`: every curve fitted on its own, one CSV row each.
+    ExitStatus runEach(const fit::FitOptions &options, const fit::ReadOptions &reading);
+
     std::string m_file;
     std::string m_S = "1";
     std::string m_T = "300";
@@ -28,6 +34,10 @@ private:
     std::string m_residuals; ///< empty: none
     std::string m_png;       ///< empty: none
     bool m_json = false;
+    std::string m_each; ///< empty: one FILE
+    std::string m_out = "-";
+    int m_jobs = 0;
+    bool m_quiet = false;
 };
 
 } // namespace cli
