@@ -308,6 +308,21 @@ expect "coefficients" 0 '^Rs        0\.99[0-9]+ +Ω +\(spread' '' -- coefficient
 expect "coefficients json" 0 '^\{"alpha":[0-9.e-]+,"alpha_spread":.*"B2":null,"B2_spread":null,"notes":\["B2 needs' '' -- coefficients "$tmp/device/m.csv" --json
 expect "coefficients missing manifest" 1 '' "^mirelka-cli: $tmp/none\.csv: cannot open the manifest\.$" -- coefficients "$tmp/none.csv"
 expect "coefficients bad target" 2 '' '^mirelka-cli: --to: give the irradiance and the temperature as G,T' -- coefficients "$tmp/device/m.csv" --to 1000
+# fit --each: the device's curves, one row each, the same as fitting each file with its T.
+printf 'file,G,T\nb.csv,1000,298.15\nnone.csv,1000,300\nc.csv,1000,318.15\n' >"$tmp/device/each.csv"
+expect "fit each" 0 '^c\.csv,1000,318\.15,1\.[0-9]*e-11,' '' -- fit --each "$tmp/device/each.csv" --S 0.5 --jobs 2
+expect "fit each failing row" 0 "^none\.csv,1000,300,,,,,,,,,,,,,$tmp/device/none\.csv: cannot open the file" '' -- fit --each "$tmp/device/each.csv" --S 0.5
+"$cli" fit --each "$tmp/device/each.csv" --S 0.5 --out "$tmp/each.csv" --quiet 2>/dev/null
+single=$("$cli" fit "$tmp/device/c.csv" --S 0.5 --T 318.15 --json 2>/dev/null | sed 's/^{"Jo":\([^,]*\),"Jph":\([^,]*\),.*"rmse":\([^,]*\),.*/\1,\2,\3/')
+row=$(grep '^c\.csv' "$tmp/each.csv" | awk -F, '{ print $4 "," $5 "," $9 }')
+if [ "$single" != "$row" ]; then
+    echo "FAIL fit each equals the single fit: '$row' against '$single'"
+    failures=$((failures + 1))
+else
+    passes=$((passes + 1))
+fi
+expect "fit each and a file" 2 '' '^usage: mirelka-cli fit ' -- fit "$tmp/cell.csv" --each "$tmp/device/each.csv"
+expect "fit each json" 2 '' '^mirelka-cli: --each writes CSV rows' -- fit --each "$tmp/device/each.csv" --json
 expect "fit two outputs on stdout" 2 '' '^usage: mirelka-cli fit ' -- fit "$tmp/cell.csv" --residuals - --png -
 
 # A curve that cannot be read leaves the outputs as they were.
