@@ -1,11 +1,15 @@
 #include "cli/fitcommand.h"
 
+#include "cli/curveoptions.h"
 #include "cli/figurestext.h"
 #include "cli/fitreport.h"
 #include "cli/interruption.h"
 #include "cli/options.h"
 #include "cli/output.h"
+#include "cli/progressline.h"
 #include "fit/curvefit.h"
+#include "fit/curvemanifest.h"
+#include "fit/fiteach.h"
 #include "fit/curvereader.h"
 #include "model/exactcell.h"
 #include "platform/numbertext.h"
@@ -23,12 +27,16 @@ namespace cli {
 namespace {
 
 constexpr const char *notes =
-    "FILE holds a voltage and a current column (V, A) separated by commas, semicolons, tabs\n"
-    "or blanks, with '.' as the decimal separator; an optional header line, '#' comment\n"
-    "lines, CRLF or LF and a UTF-8 byte order mark are fine, as are unsorted and repeated\n"
-    "voltages; at least 6 points. The current may be positive where the cell delivers power\n"
-    "(generated) or negative there (the model's sign, as --points writes it): the point\n"
-    "nearest 0 V tells which, unless --current-sign says. --S, --T and --fix values are read\n"
+    "FILE holds a voltage and a current column separated by commas, semicolons, tabs or\n"
+    "blanks; '#' comment lines, CRLF or LF and a UTF-8 byte order mark are fine, as are\n"
+    "unsorted and repeated voltages; at least 6 points. A header line's names choose the\n"
+    "columns (V, U, Voltage, Spannung, Tension; I, Current, Strom, Courant) and its units\n"
+    "scale them ('I (mA)', 'U / mV'; else V and A); more than two columns need such names or\n"
+    "--columns. Rows split by ';' or tabs may use the decimal comma. Lines above the table\n"
+    "are skipped; an irradiance or temperature among them is reported. The current may be\n"
+    "positive where the cell delivers power (generated) or negative there (the model's sign,\n"
+    "as --points writes it): its trend against the voltage tells which, unless\n"
+    "--current-sign says. --S, --T and --fix values are read\n"
     "as the window reads its fields. Warnings (a parameter the data hardly determine, a fit\n"
     "that did not converge, a curve that never crosses zero current) go to standard error.\n"
     "An output FILE '-' is standard output, in place of the report (one output at most).\n"
@@ -36,22 +44,18 @@ constexpr const char *notes =
     "written (message on standard error), 2 a wrong command line, 130 interrupted.";
 
 constexpr std::size_t residualRowsAtOnce = 4096;
-constexpr std::size_t fittedCurvePoints = 1001;
 
-fit::ReadOptions readOptions(const std::string &columns, const std::string &sign)
+// A fit that fails on a curve whose sign was guessed may have fitted the mirror image.
+std::string signHint(const fit::MeasuredCurve &curve)
 {
-    fit::ReadOptions options;
-    if (!columns.empty()) {
-        try {
-            std::tie(options.voltage, options.current) = fit::parseColumnChoice(columns);
-        } catch (const std::invalid_argument &e) {
-            throw CliError(std::string("--columns: ") + e.what(), ExitStatus::Usage);
-        }
-    }
-    if (!sign.empty())
-        options.sign = sign == "generated" ? fit::CurrentSign::Generated : fit::CurrentSign::Model;
-    return options;
+    if (curve.signForced)
+        return {};
+    const fit::CurrentSign other =
+        curve.sign == fit::CurrentSign::Generated ? fit::CurrentSign::Model : fit::CurrentSign::Generated;
+    return std::string("; if the file's current has the other sign, give --current-sign ") +
+           fit::currentSignName(other);
 }
+constexpr std::size_t fittedCurvePoints = 1001;
 
 fit::HeldValues heldValues(const std::vector<std::string> &held)
 {
@@ -65,13 +69,6 @@ fit::HeldValues heldValues(const std::vector<std::string> &held)
         values[*k] = fp::textToFloat(item.substr(equals + 1), separator);
     }
     return values;
-}
-
-fit::MeasuredCurve readMeasured(const std::string &file, const fit::ReadOptions &options)
-{
-    if (Output::isStandardOutput(file))
-        return fit::readCurve(std::cin, "standard input", options);
-    return fit::readCurveFile(file, options);
 }
 
 void writeResiduals(Output &out, const fit::MeasuredCurve &curve, const model::ExactCell &cell)
@@ -103,9 +100,19 @@ QByteArray fitPicture(const fit::MeasuredCurve &curve, const model::ExactCell &c
 
 FitCommand::FitCommand(CLI::App &app)
 {
-    app.add_option("FILE", m_file, "the measured curve, a text table ('-': standard input)")
-        ->required()
-        ->type_name("");
+    CLI::Option *file =
+        app.add_option("FILE", m_file, "the measured curve, a text table ('-': standard input)")->type_name("");
+    CLI::Option *each = app.add_option("--each", m_each, "fit every curve a CSV file of file,G,T rows lists, each\nwith its T; one CSV row per curve")
+                            ->type_name("MANIFEST")
+                            ->group("Many curves");
+    file->excludes(each);
+    each->excludes(file);
+    app.add_option("--jobs", m_jobs, "with --each: threads fitting curves, 1 to 1024 (default:\none per processor)")
+        ->type_name("N")
+        ->group("Many curves");
+    addOutputOption(app, "--out", m_out, "with --each: write the rows there (default: standard\noutput)")
+        ->group("Many curves");
+    app.add_flag("--quiet", m_quiet, "with --each: no progress line on standard error")->group("Many curves");
     const auto addParameter = [&app](const model::ParameterField &field, std::string &text) {
         app.add_option(std::string("--") + field.name, text,
                        std::string(field.description) + ", " + field.unit + " (default " + text + ")")
@@ -115,15 +122,7 @@ FitCommand::FitCommand(CLI::App &app)
     };
     addParameter(model::parameterFields.front(), m_S);
     addParameter(model::parameterFields.back(), m_T);
-    app.add_option("--columns", m_columns, "voltage and current column, by number from 1 or header\nname (default 1,2)")
-        ->type_name("V,I")
-        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
-        ->group("The measurement");
-    app.add_option("--current-sign", m_sign, "the sign of the file's current (default: told by the\npoint nearest 0 V)")
-        ->type_name("generated|model")
-        ->check(CLI::IsMember({"generated", "model"}).description(""))
-        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
-        ->group("The measurement");
+    addCurveOptions(app, m_reading);
     app.add_option("--fix", m_held, "hold Jo, Jph, Rs, Rsh or n at a value (repeatable)")
         ->type_name("NAME=VALUE")
         ->group("The fit");
@@ -135,14 +134,18 @@ FitCommand::FitCommand(CLI::App &app)
 
 ExitStatus FitCommand::run()
 {
+    if (m_file.empty() && m_each.empty())
+        throw CliError("a FILE or --each MANIFEST is required", ExitStatus::Usage);
     const bool residualsToStdout = Output::isStandardOutput(m_residuals);
     if (residualsToStdout && Output::isStandardOutput(m_png))
         throw CliError("--residuals and --png cannot both write to standard output", ExitStatus::Usage);
-    const fit::ReadOptions reading = readOptions(m_columns, m_sign);
+    const fit::ReadOptions reading = curveReadOptions(m_reading);
     fit::FitOptions options;
     options.S = fp::textToFloat(m_S, separator);
     options.T = fp::textToFloat(m_T, separator);
     options.held = heldValues(m_held);
+    if (!m_each.empty())
+        return runEach(options, reading);
 
     // Opened before the work, so that a name that cannot be written fails first.
     std::optional<Output> residuals;
@@ -153,7 +156,7 @@ ExitStatus FitCommand::run()
         png.emplace(m_png);
 
     catchInterruption();
-    const fit::MeasuredCurve curve = readMeasured(m_file, reading);
+    const fit::MeasuredCurve curve = readMeasuredCurve(m_file, reading);
     options.progress = [](double) { return !interruptionRequested(); };
     std::optional<fit::FitResult> result;
     try {
@@ -162,6 +165,9 @@ ExitStatus FitCommand::run()
         stopIfInterrupted();
         throw;
     }
+    for (std::string &warning : result->warnings)
+        if (warning.starts_with("the fit did not converge"))
+            warning += signHint(curve);
     const model::ExactCell cell(result->cell);
     const model::ExactFigures figures = cell.figures();
     std::vector<std::string> warnings = result->warnings;
@@ -182,6 +188,32 @@ ExitStatus FitCommand::run()
     const FitReport report{*result, curve, figures, warnings};
     Output out("-");
     out.write(m_json ? fitJson(report) : fitText(report));
+    out.finish();
+    return ExitStatus::Success;
+}
+
+ExitStatus FitCommand::runEach(const fit::FitOptions &options, const fit::ReadOptions &reading)
+{
+    if (m_jobs < 0 || m_jobs > 1024)
+        throw CliError("--jobs must be between 1 and 1024", ExitStatus::Usage);
+    if (!m_residuals.empty() || !m_png.empty() || m_json)
+        throw CliError("--each writes CSV rows; --residuals, --png and --json are for one FILE", ExitStatus::Usage);
+    const std::vector<fit::ManifestEntry> entries = fit::readManifest(m_each);
+    Output out(m_out);
+    catchInterruption();
+    ProgressLine progress(entries.size(), !m_quiet);
+    fit::EachSettings settings;
+    settings.reading = reading;
+    settings.fit = options;
+    settings.jobs = m_jobs;
+    settings.cancelled = interruptionRequested;
+    settings.progress = [&progress](std::size_t done) { progress.update(done); };
+    const std::vector<fit::EachRow> rows = fit::fitEach(entries, settings);
+    progress.clear();
+    stopIfInterrupted();
+    out.write(fit::eachHeader());
+    for (const fit::EachRow &row : rows)
+        out.write(fit::eachRowText(row));
     out.finish();
     return ExitStatus::Success;
 }

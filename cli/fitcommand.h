@@ -4,6 +4,10 @@
 // picture of the fit on request.
 
 #include "cli/command.h"
+#include "cli/curveoptions.h"
+
+#include "fit/curvefit.h"
+#include "fit/curvereader.h"
 
 #include <CLI/CLI.hpp>
 
@@ -19,15 +23,21 @@ public:
     ExitStatus run() override;
 
 private:
+    /// `--each MANIFEST`: every curve fitted on its own, one CSV row each.
+    ExitStatus runEach(const fit::FitOptions &options, const fit::ReadOptions &reading);
+
     std::string m_file;
     std::string m_S = "1";
     std::string m_T = "300";
-    std::string m_columns;
-    std::string m_sign;
+    CurveOptionTexts m_reading;
     std::vector<std::string> m_held;
     std::string m_residuals; ///< empty: none
     std::string m_png;       ///< empty: none
     bool m_json = false;
+    std::string m_each; ///< empty: one FILE
+    std::string m_out = "-";
+    int m_jobs = 0;
+    bool m_quiet = false;
 };
 
 } // namespace cli

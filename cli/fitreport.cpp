@@ -39,7 +39,18 @@ std::string padded(std::string text, std::size_t width)
 std::string signText(const fit::MeasuredCurve &curve)
 {
     return std::string(fit::currentSignName(curve.sign)) +
-           (curve.signForced ? " (as given)" : " (told by the point nearest 0 V)");
+           (curve.signForced ? " (as given)" : " (told by its trend against the voltage)");
+}
+
+// "G 1000 W/m^2, T 298.15 K" as far as the file gives them.
+std::string conditionsText(const fit::MeasuredCurve &curve)
+{
+    std::string text;
+    if (curve.irradiance)
+        text += "G " + fp::shortestText(*curve.irradiance) + " W/m^2";
+    if (curve.temperature)
+        text += (text.empty() ? "T " : ", T ") + fp::shortestText(*curve.temperature) + " K";
+    return text;
 }
 
 // The model's current in the sign the file gives it.
@@ -65,7 +76,10 @@ std::string fitText(const FitReport &report)
     }
     text += padded("RMSE", 6) + padded(tenDigits(r.rmse), 18) + padded("A", 8) + "(" + std::to_string(r.points) +
             " points, largest residual " + threeDigits(r.maxResidual) + " A)\n";
-    text += padded("sign", 6) + signText(report.curve) + "\n\n";
+    text += padded("sign", 6) + signText(report.curve) + "\n";
+    if (report.curve.irradiance || report.curve.temperature)
+        text += "measured conditions: " + conditionsText(report.curve) + "\n";
+    text += "\n";
     return text + exactFiguresText(report.figures);
 }
 
@@ -87,6 +101,8 @@ std::string fitJson(const FitReport &report)
     json["points"] = r.points;
     json["sign"] = fit::currentSignName(report.curve.sign);
     json["converged"] = r.converged;
+    json["measured"] = {{"G", report.curve.irradiance ? jsonNumber(*report.curve.irradiance) : Json(nullptr)},
+                        {"T", report.curve.temperature ? jsonNumber(*report.curve.temperature) : Json(nullptr)}};
     json["figures"] = exactFiguresJson(report.figures);
     json["warnings"] = report.warnings;
     return jsonText(json) + '\n';

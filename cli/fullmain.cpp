@@ -5,8 +5,10 @@
 #include "cli/fitcommand.h"
 #include "cli/qtdrawing.h"
 #include "cli/matrixcommand.h"
+#include "cli/coefficientscommand.h"
 #include "cli/registry.h"
 #include "cli/runcommand.h"
+#include "cli/translatecommand.h"
 #include "cli/studycommand.h"
 
 namespace {
@@ -21,6 +23,10 @@ cli::CommandMaker anyCommand(std::string_view name)
         return &cli::make<cli::MatrixCommand>;
     if (name == "study")
         return &cli::make<cli::StudyCommand>;
+    if (name == "translate")
+        return &cli::make<cli::TranslateCommand>;
+    if (name == "coefficients")
+        return &cli::make<cli::CoefficientsCommand>;
     return nullptr;
 }
 

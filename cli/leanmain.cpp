@@ -1,11 +1,14 @@
-// mirelka-cli: the run, its text, JSON and points in a lean program; every other command line
-// goes to the full program (cli/handover.h). Map of the command line: cli/registry.h.
+// mirelka-cli: the run, its text, JSON and points, and the translation of measured curves and
+// its coefficients, in a lean program; every other command line goes to the full program
+// (cli/handover.h). Map of the command line: cli/registry.h.
 
 #include "cli/clierror.h"
 #include "cli/handover.h"
 #include "cli/matrixcommand.h"
+#include "cli/coefficientscommand.h"
 #include "cli/registry.h"
 #include "cli/runcommand.h"
+#include "cli/translatecommand.h"
 
 namespace {
 
@@ -15,6 +18,10 @@ cli::CommandMaker leanCommand(std::string_view name)
         return &cli::make<cli::RunCommand>;
     if (name == "matrix")
         return &cli::make<cli::MatrixCommand>;
+    if (name == "translate")
+        return &cli::make<cli::TranslateCommand>;
+    if (name == "coefficients")
+        return &cli::make<cli::CoefficientsCommand>;
     return nullptr;
 }
 

@@ -33,6 +33,8 @@ inline constexpr SubcommandName subcommandNames[] = {
     {"fit", "fit the five cell parameters to a measured I-V curve", true},
     {"study", "compute many cells with parameters varied, on all processors", true},
     {"matrix", "a cell or module at the 28 irradiances and temperatures of IEC 61853-1", false},
+    {"translate", "translate a measured I-V curve to other conditions (IEC 60891)", false},
+    {"coefficients", "determine translation coefficients from a device's curves", false},
 };
 
 /// Makes the command of a subcommand (or of the top level, for `run`), adding its options to `app`.

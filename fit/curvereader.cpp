@@ -1,5 +1,9 @@
 #include "fit/curvereader.h"
 
+#include "fit/headerfield.h"
+#include "fit/metadataline.h"
+#include "platform/linesource.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
@@ -20,27 +24,11 @@ namespace fit {
 
 namespace {
 
-constexpr std::size_t chunkSize = std::size_t{1} << 16;
-constexpr std::size_t longestLine = std::size_t{1} << 20;
-// A control byte this early means the whole file is not text, not one line of it.
-constexpr std::size_t binaryProbe = 4096;
 constexpr std::size_t quotedLength = 40;
 
 std::string withLine(const std::string &file, std::size_t line, const std::string &problem)
 {
     return line ? file + ':' + std::to_string(line) + ": " + problem : file + ": " + problem;
-}
-
-bool isLineEnd(char c)
-{
-    return c == '\n' || c == '\r';
-}
-
-// Bytes no text table holds; tab, vertical tab and form feed are blanks.
-bool isControl(char c)
-{
-    const auto u = static_cast<unsigned char>(c);
-    return (u < 0x20 && c != '\t' && c != '\v' && c != '\f' && !isLineEnd(c)) || u == 0x7F;
 }
 
 bool isBlank(char c)
@@ -64,107 +52,32 @@ std::string quotedText(std::string_view text)
     return "'" + std::string(text.substr(0, quotedLength)) + "…'";
 }
 
-// The lines of a stream, read in chunks: LF, CRLF or CR ends a line, a UTF-8 byte order mark
-// at the start is passed over, control bytes and overlong lines are refused.
-class LineSource {
-public:
-    LineSource(std::istream &in, const std::string &name)
-        : m_in(in)
-        , m_name(name)
-    {
-        fill();
-        static constexpr std::string_view bom = "\xEF\xBB\xBF";
-        if (std::string_view(m_buffer).starts_with(bom))
-            m_pos = bom.size();
-        if (m_buffer.starts_with("\xFF\xFE") || m_buffer.starts_with("\xFE\xFF"))
-            throw CurveError(m_name, 0, "UTF-16 text; save the file as UTF-8");
-    }
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
 
-    /// The next line without its end; false at the end of the stream.
-    bool next(std::string_view &line)
-    {
-        std::size_t end = m_pos;
-        for (;;) {
-            while (end < m_buffer.size() && !isLineEnd(m_buffer[end])) {
-                if (isControl(m_buffer[end]))
-                    refuseBinary(m_buffer[end], end);
-                ++end;
-            }
-            if (end - m_pos > longestLine)
-                throw CurveError(m_name, m_number + 1,
-                                 "a line longer than " + std::to_string(longestLine) + " bytes");
-            // A CR at the end of the buffer may be the first half of a CRLF.
-            const bool complete = end + 1 < m_buffer.size() || (end < m_buffer.size() && m_buffer[end] == '\n');
-            if (complete || m_atEnd)
-                break;
-            end -= m_pos;
-            compact();
-            fill();
-            end += m_pos;
-        }
-        if (m_pos == m_buffer.size() && m_atEnd)
+// Whether every comma of a row stands between two digits, as decimal commas do.
+bool commasAreDecimal(std::string_view row)
+{
+    for (std::size_t k = row.find(','); k != std::string_view::npos; k = row.find(',', k + 1))
+        if (k == 0 || k + 1 == row.size() || !isDigit(row[k - 1]) || !isDigit(row[k + 1]))
             return false;
-        line = std::string_view(m_buffer).substr(m_pos, end - m_pos);
-        ++m_number;
-        m_pos = end;
-        if (m_pos < m_buffer.size() && m_buffer[m_pos++] == '\r' && m_pos < m_buffer.size() &&
-            m_buffer[m_pos] == '\n')
-            ++m_pos;
-        return true;
-    }
-
-    /// The line number of the last line returned, from 1.
-    std::size_t number() const { return m_number; }
-    /// Whether the stream held nothing but perhaps a byte order mark.
-    bool wasEmpty() const { return m_number == 0; }
-
-private:
-    void fill()
-    {
-        const std::size_t old = m_buffer.size();
-        m_buffer.resize(old + chunkSize);
-        m_in.read(m_buffer.data() + old, static_cast<std::streamsize>(chunkSize));
-        const auto got = static_cast<std::size_t>(m_in.gcount());
-        m_buffer.resize(old + got);
-        if (m_in.bad())
-            throw CurveError(m_name, 0, "cannot read the file");
-        if (got < chunkSize)
-            m_atEnd = true;
-    }
-
-    void compact()
-    {
-        m_offset += m_pos;
-        m_buffer.erase(0, m_pos);
-        m_pos = 0;
-    }
-
-    [[noreturn]] void refuseBinary(char c, std::size_t at) const
-    {
-        if (m_offset + at < binaryProbe)
-            throw CurveError(m_name, 0, "binary data, not a text table");
-        char byte[8];
-        std::snprintf(byte, sizeof byte, "0x%02X", static_cast<unsigned>(static_cast<unsigned char>(c)));
-        throw CurveError(m_name, m_number + 1, std::string("binary data, byte ") + byte);
-    }
-
-    std::istream &m_in;
-    const std::string &m_name;
-    std::string m_buffer;
-    std::size_t m_pos = 0;    // start of the unread part of m_buffer
-    std::size_t m_offset = 0; // file offset of m_buffer[0]
-    std::size_t m_number = 0;
-    bool m_atEnd = false;
-};
+    return true;
+}
 
 // A data row's delimiter: a semicolon, else a comma, else a tab, else blanks (' '). Numbers
-// hold none of them, so a row such as "0.1,\t0.5" is still two fields.
-char delimiterOf(std::string_view row)
+// hold none of them, so a row such as "0.1,\t0.5" is still two fields; tabs with only decimal
+// commas ("0,512\t0,7605") are tab-separated, and with decimal commas throughout a comma is
+// never a delimiter.
+char delimiterOf(std::string_view row, bool decimalComma)
 {
-    for (const char delimiter : {';', ',', '\t'})
-        if (row.find(delimiter) != std::string_view::npos)
-            return delimiter;
-    return ' ';
+    if (row.find(';') != std::string_view::npos)
+        return ';';
+    const bool tab = row.find('\t') != std::string_view::npos;
+    if (row.find(',') != std::string_view::npos && !decimalComma && !(tab && commasAreDecimal(row)))
+        return ',';
+    return tab ? '\t' : ' ';
 }
 
 // The fields of a line, each trimmed of blanks and of one pair of surrounding double quotes;
@@ -200,11 +113,19 @@ void splitFields(std::string_view line, char delimiter, std::vector<std::string_
 
 enum class Reading { Number, Text, NaN, Infinity, OutOfRange };
 
-Reading readNumber(std::string_view field, double &value)
+// Reads a number; with `decimalComma` a comma between digits is its decimal separator.
+Reading readNumber(std::string_view field, double &value, bool decimalComma = false)
 {
     // from_chars takes no plus sign.
     if (field.size() > 1 && field[0] == '+' && field[1] != '-' && field[1] != '+')
         field.remove_prefix(1);
+    char copy[64];
+    if (decimalComma && field.find(',') != std::string_view::npos && field.size() <= sizeof copy &&
+        field.find('.') == std::string_view::npos && commasAreDecimal(field) &&
+        std::count(field.begin(), field.end(), ',') == 1) {
+        std::replace_copy(field.begin(), field.end(), copy, ',', '.');
+        field = std::string_view(copy, field.size());
+    }
     const char *end = field.data() + field.size();
     const auto result = std::from_chars(field.data(), end, value);
     if (result.ptr != end || result.ec == std::errc::invalid_argument)
@@ -228,34 +149,30 @@ bool looksNumeric(std::string_view field)
     return !field.empty() && ((field[0] >= '0' && field[0] <= '9') || field[0] == '.');
 }
 
-bool looksLikeDecimalComma(std::string_view field)
-{
-    const std::size_t comma = field.find(',');
-    return comma != std::string_view::npos && comma + 1 < field.size() && field[comma + 1] >= '0' &&
-           field[comma + 1] <= '9';
-}
-
 bool isCount(std::string_view text)
 {
     return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-// Reads the rows of a table into a curve. The header (a first line of words, or for names a
-// numpy-style "# V,I" comment before the first row) is split the way the first row is, so that
-// header words holding a comma still line up with tab-separated numbers.
+// Reads the rows of a table into a curve. Lines before the first numeric row are the
+// instrument's metadata (read for the irradiance and temperature) and the header: the last of
+// them that is no "key: value" line, or else a numpy-style "# V,I" comment. The header is
+// split the way the first row is, so that header words holding a comma still line up with
+// tab-separated numbers.
 class TableReader {
 public:
     TableReader(const std::string &name, const ReadOptions &options, MeasuredCurve &curve)
         : m_name(name)
         , m_options(options)
         , m_curve(curve)
-        , m_byName(options.voltage.number == 0 || options.current.number == 0)
-        , m_voltage(options.voltage.number - 1)
-        , m_current(options.current.number - 1)
+        , m_automatic(!options.voltage.chosen() || !options.current.chosen())
+        , m_byName(!m_automatic && (options.voltage.number == 0 || options.current.number == 0))
+        , m_voltage(m_automatic ? 0 : options.voltage.number - 1)
+        , m_current(m_automatic ? 1 : options.current.number - 1)
     {
     }
 
-    void read(LineSource &lines)
+    void read(platform::LineSource &lines)
     {
         std::string_view line;
         while (lines.next(line)) {
@@ -263,53 +180,84 @@ public:
             if (line.empty())
                 continue;
             if (line.front() == '#') {
-                if (!m_sawContent)
+                if (!m_inTable) {
                     m_comment.assign(line.substr(1));
+                    noteMetadata(line.substr(1));
+                }
                 continue;
             }
-            const char delimiter = delimiterOf(line);
+            const char delimiter = delimiterOf(line, m_options.decimalComma);
             splitFields(line, delimiter, m_fields);
-            if (!m_sawContent) {
-                m_sawContent = true;
-                if (isHeader()) {
-                    m_header.assign(line);
-                    m_headerLine = lines.number();
+            if (!m_inTable) {
+                if (!isNumericRow()) {
+                    noteMetadata(line);
+                    if (!isKeyValueLine(line)) {
+                        m_header.assign(line);
+                        m_headerLine = lines.number();
+                    }
                     continue;
                 }
-            }
-            if (!m_resolved)
+                m_inTable = true;
                 resolveColumns(delimiter, lines.number());
-            addRow(lines.number());
+            }
+            addRow(lines.number(), m_options.decimalComma || delimiter == ';' || delimiter == '\t');
         }
     }
 
 private:
-    bool isHeader() const
+    bool isNumericRow() const
     {
-        if (m_byName)
-            return !std::all_of(m_fields.begin(), m_fields.end(), looksNumeric);
+        if (m_automatic || m_byName) {
+            // Empty fields (a trailing delimiter) do not make a row a header.
+            bool number = false;
+            for (const std::string_view field : m_fields) {
+                if (!field.empty() && !looksNumeric(field))
+                    return false;
+                number = number || !field.empty();
+            }
+            return number;
+        }
         for (const std::size_t column : {m_voltage, m_current})
             if (column < m_fields.size() && !looksNumeric(m_fields[column]))
-                return true;
-        return false;
+                return false;
+        return true;
+    }
+
+    void noteMetadata(std::string_view line)
+    {
+        const auto condition = readMetadataLine(line);
+        if (!condition)
+            return;
+        std::optional<double> &value =
+            condition->kind == MetadataCondition::Kind::Irradiance ? m_curve.irradiance : m_curve.temperature;
+        if (!value)
+            value = condition->value;
     }
 
     void resolveColumns(char delimiter, std::size_t firstRow)
     {
-        m_resolved = true;
-        if (!m_byName)
-            return;
         std::vector<std::string_view> words;
+        std::size_t wordsLine = m_headerLine;
         if (!m_header.empty()) {
             splitFields(m_header, delimiter, words);
-            resolveNames(words, m_headerLine);
-            return;
+            if (words.size() == 1)
+                splitFields(m_header, delimiterOf(m_header, m_options.decimalComma), words);
+        } else if (!m_comment.empty()) {
+            splitFields(trimmed(m_comment), delimiter, words);
+            wordsLine = firstRow;
         }
-        splitFields(trimmed(m_comment), delimiter, words);
-        for (const ColumnSelector *s : {&m_options.voltage, &m_options.current})
-            if (s->number == 0 && std::find(words.begin(), words.end(), s->name) == words.end())
-                throw CurveError(m_name, firstRow, "no header line to find the column " + quotedText(s->name) + " in");
-        resolveNames(words, firstRow);
+        if (m_byName) {
+            if (m_header.empty()) {
+                for (const ColumnSelector *s : {&m_options.voltage, &m_options.current})
+                    if (s->number == 0 && std::find(words.begin(), words.end(), s->name) == words.end())
+                        throw CurveError(m_name, firstRow,
+                                         "no header line to find the column " + quotedText(s->name) + " in");
+            }
+            resolveNames(words, wordsLine);
+        } else if (m_automatic) {
+            recogniseColumns(words, wordsLine, firstRow);
+        }
+        readUnits(words, wordsLine);
     }
 
     void resolveNames(const std::vector<std::string_view> &header, std::size_t line)
@@ -330,15 +278,80 @@ private:
             throw CurveError(m_name, line, "the voltage and the current are the same column");
     }
 
-    void addRow(std::size_t line)
+    // The header's voltage and current names choose the columns; a table of two columns
+    // without them is voltage, current; anything else is left to the user.
+    void recogniseColumns(const std::vector<std::string_view> &header, std::size_t line, std::size_t firstRow)
+    {
+        std::vector<std::size_t> voltages, currents;
+        for (std::size_t k = 0; k < header.size(); ++k) {
+            const auto quantity = readHeaderField(header[k]).quantity;
+            if (quantity)
+                (*quantity == Quantity::Voltage ? voltages : currents).push_back(k);
+        }
+        const auto list = [&](const std::vector<std::size_t> &columns) {
+            std::string names;
+            for (const std::size_t k : columns)
+                names += (names.empty() ? "" : ", ") + quotedText(header[k]);
+            return names;
+        };
+        if (voltages.size() > 1 || currents.size() > 1)
+            throw CurveError(m_name, line,
+                             "several " + std::string(voltages.size() > 1 ? "voltage" : "current") + " columns (" +
+                                 list(voltages.size() > 1 ? voltages : currents) +
+                                 "); choose the voltage and the current column with --columns V,I");
+        if (voltages.size() == 1 && currents.size() == 1) {
+            m_voltage = voltages.front();
+            m_current = currents.front();
+            return;
+        }
+        if (m_fields.size() > 2)
+            throw CurveError(m_name, firstRow,
+                             std::to_string(m_fields.size()) +
+                                 " columns and no header naming the voltage and the current; choose them with "
+                                 "--columns V,I");
+    }
+
+    void readUnits(const std::vector<std::string_view> &header, std::size_t line)
+    {
+        if (m_options.units) {
+            m_scale = *m_options.units;
+            return;
+        }
+        const auto unitOfColumn = [&](std::size_t column, Quantity quantity, const char *what, int &power) {
+            if (column >= header.size())
+                return;
+            const HeaderField field = readHeaderField(header[column]);
+            if (field.unitText.empty())
+                return;
+            if (!field.unit || field.unit->quantity != quantity)
+                throw CurveError(m_name, line,
+                                 std::string("the ") + what + " column's unit " + quotedText(field.unitText) +
+                                     " is not " + (quantity == Quantity::Voltage ? "V, mV, µV or kV" : "A, mA, µA or nA") +
+                                     "; give the units with --units V,A");
+            power = field.unit->power;
+        };
+        unitOfColumn(m_voltage, Quantity::Voltage, "voltage", m_scale.voltage);
+        unitOfColumn(m_current, Quantity::Current, "current", m_scale.current);
+    }
+
+    void addRow(std::size_t line, bool decimalComma)
     {
         if (m_fields.size() == 1)
             throw CurveError(m_name, line, "only one column; a row needs a voltage and a current");
-        m_curve.V.push_back(value(m_voltage, "voltage", line));
-        m_curve.I.push_back(value(m_current, "current", line));
+        m_curve.V.push_back(value(m_voltage, "voltage", line, decimalComma, m_scale.voltage));
+        m_curve.I.push_back(value(m_current, "current", line, decimalComma, m_scale.current));
     }
 
-    double value(std::size_t column, const char *what, std::size_t line) const
+    // Dividing by the exact power of ten rounds once more, not by an inexact 1e-3 as well.
+    static double scaled(double v, int power)
+    {
+        if (power == 0)
+            return v;
+        const double factor = std::pow(10.0, std::abs(power));
+        return power > 0 ? v * factor : v / factor;
+    }
+
+    double value(std::size_t column, const char *what, std::size_t line, bool decimalComma, int power) const
     {
         if (column >= m_fields.size())
             throw CurveError(m_name, line,
@@ -348,9 +361,12 @@ private:
         if (field.empty())
             throw CurveError(m_name, line, std::string("the ") + what + " column is empty");
         double v = 0;
-        switch (readNumber(field, v)) {
+        switch (readNumber(field, v, decimalComma)) {
         case Reading::Number:
-            return v;
+            v = scaled(v, power);
+            if (std::isfinite(v))
+                return v;
+            throw CurveError(m_name, line, quotedText(field) + " in the " + what + " column is out of range");
         case Reading::NaN:
             throw CurveError(m_name, line, std::string("NaN in the ") + what + " column");
         case Reading::Infinity:
@@ -360,40 +376,42 @@ private:
         case Reading::Text:
             break;
         }
-        throw CurveError(m_name, line,
-                         quotedText(field) + " in the " + what + " column is not a number" +
-                             (looksLikeDecimalComma(field) ? "; the decimal separator is the point" : ""));
+        throw CurveError(m_name, line, quotedText(field) + " in the " + what + " column is not a number");
     }
 
     const std::string &m_name;
     const ReadOptions &m_options;
     MeasuredCurve &m_curve;
+    const bool m_automatic;
     const bool m_byName;
     std::size_t m_voltage;
     std::size_t m_current;
-    bool m_sawContent = false;
-    bool m_resolved = false;
+    bool m_inTable = false;
+    UnitScale m_scale;
     std::string m_header;
     std::size_t m_headerLine = 0;
     std::string m_comment;
     std::vector<std::string_view> m_fields;
 };
 
-// Generated current is positive at the point nearest 0 V (points equally near count together);
-// a curve with no current there is told by its highest voltage, where the model's forward
-// current is positive.
+// The model's current rises with the voltage everywhere (the cell's conductance is positive),
+// so the sign of the current's trend against the voltage over the whole curve tells how the
+// file writes it; a curve with no trend is told by its highest voltage, where the model's
+// forward current is positive.
 CurrentSign detectSign(const MeasuredCurve &curve)
 {
-    double nearest = std::fabs(curve.V.front());
-    for (const double v : curve.V)
-        nearest = std::min(nearest, std::fabs(v));
-    double sum = 0;
-    for (std::size_t i = 0; i < curve.V.size(); ++i)
-        if (std::fabs(curve.V[i]) == nearest)
-            sum += curve.I[i];
-    if (sum == 0)
-        sum = -curve.I[static_cast<std::size_t>(std::max_element(curve.V.begin(), curve.V.end()) - curve.V.begin())];
-    return sum > 0 ? CurrentSign::Generated : CurrentSign::Model;
+    const auto n = static_cast<double>(curve.V.size());
+    double meanV = 0, meanI = 0;
+    for (std::size_t k = 0; k < curve.V.size(); ++k) {
+        meanV += curve.V[k] / n;
+        meanI += curve.I[k] / n;
+    }
+    double trend = 0;
+    for (std::size_t k = 0; k < curve.V.size(); ++k)
+        trend += (curve.V[k] - meanV) * (curve.I[k] - meanI);
+    if (trend == 0 || !std::isfinite(trend))
+        trend = curve.I[static_cast<std::size_t>(std::max_element(curve.V.begin(), curve.V.end()) - curve.V.begin())];
+    return trend < 0 ? CurrentSign::Generated : CurrentSign::Model;
 }
 
 bool allEqual(const std::vector<double> &values)
@@ -412,6 +430,22 @@ CurveError::CurveError(const std::string &file, std::size_t line, const std::str
 const char *currentSignName(CurrentSign sign)
 {
     return sign == CurrentSign::Generated ? "generated" : "model";
+}
+
+UnitScale parseUnitChoice(std::string_view text)
+{
+    const std::size_t comma = text.find(',');
+    const auto unit = [](std::string_view part, Quantity quantity) -> std::optional<int> {
+        const auto u = unitOf(part);
+        return u && u->quantity == quantity ? std::optional<int>(u->power) : std::nullopt;
+    };
+    const auto voltage = comma == std::string_view::npos ? std::nullopt : unit(text.substr(0, comma), Quantity::Voltage);
+    const auto current =
+        comma == std::string_view::npos ? std::nullopt : unit(text.substr(comma + 1), Quantity::Current);
+    if (!voltage || !current)
+        throw std::invalid_argument("units must be given as V,A: a voltage unit (V, mV, µV, kV) and a current unit "
+                                    "(A, mA, µA, uA, nA), e.g. mV,mA");
+    return {*voltage, *current};
 }
 
 std::pair<ColumnSelector, ColumnSelector> parseColumnChoice(std::string_view text)
@@ -439,13 +473,19 @@ std::pair<ColumnSelector, ColumnSelector> parseColumnChoice(std::string_view tex
 
 MeasuredCurve readCurve(std::istream &in, const std::string &name, const ReadOptions &options)
 {
-    if (options.voltage.number == options.current.number && options.voltage.name == options.current.name)
+    if (options.voltage.chosen() && options.voltage.number == options.current.number &&
+        options.voltage.name == options.current.name)
         throw CurveError(name, 0, "the voltage and the current are the same column");
     MeasuredCurve curve;
-    LineSource lines(in, name);
-    TableReader(name, options, curve).read(lines);
+    std::optional<platform::LineSource> lines;
+    try {
+        lines.emplace(in);
+        TableReader(name, options, curve).read(*lines);
+    } catch (const platform::LineError &e) {
+        throw CurveError(name, e.line(), e.what());
+    }
 
-    if (lines.wasEmpty())
+    if (lines->wasEmpty())
         throw CurveError(name, 0, "the file is empty");
     if (curve.V.empty())
         throw CurveError(name, 0, "no numeric rows");

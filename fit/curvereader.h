@@ -1,8 +1,9 @@
 #pragma once
 // A measured I–V curve read from a text table: a voltage and a current column separated by
-// commas, semicolons, tabs or blanks, an optional header line, "#" comment lines. The file is
-// streamed line by line and only the two chosen columns are kept, as doubles, with the current
-// turned to the model's sign (negative while the cell delivers power).
+// commas, semicolons, tabs or blanks, an optional header line naming the columns (and their
+// units), "#" comment lines, an instrument's metadata lines before the table. The file is
+// streamed line by line and only the two chosen columns are kept, as doubles in V and A, with
+// the current turned to the model's sign (negative while the cell delivers power).
 
 #include <cstddef>
 #include <iosfwd>
@@ -37,21 +38,38 @@ enum class CurrentSign {
 /// "generated" or "model".
 const char *currentSignName(CurrentSign sign);
 
-/// One column of the table: by 1-based number, or by its name in the header line.
+/// One column of the table: by 1-based number, or by its name in the header line; neither
+/// (the default) leaves the choice to the header's names.
 struct ColumnSelector {
-    std::size_t number = 0; ///< 1-based; 0 when chosen by name
+    std::size_t number = 0; ///< 1-based; 0 when chosen by name or not chosen
     std::string name;
+    /// Whether a number or a name chooses the column.
+    bool chosen() const { return number != 0 || !name.empty(); }
+};
+
+/// The units of the voltage and the current column as powers of ten of V and A (mV: -3).
+struct UnitScale {
+    int voltage = 0;
+    int current = 0;
 };
 
 /// Reads "V,I" of a column choice: two 1-based numbers or header names; throws
 /// std::invalid_argument with a message for anything else.
 std::pair<ColumnSelector, ColumnSelector> parseColumnChoice(std::string_view text);
 
+/// Reads "mV,mA" (a voltage and a current unit: V or A with k, m, µ, u, n or p before it);
+/// throws std::invalid_argument with a message for anything else.
+UnitScale parseUnitChoice(std::string_view text);
+
 /// What to read and how.
 struct ReadOptions {
-    ColumnSelector voltage{1, {}};
-    ColumnSelector current{2, {}};
-    std::optional<CurrentSign> sign; ///< none: decided by the current at the point nearest 0 V
+    /// Both chosen, or neither: then the header's names pick the columns (V, Voltage, Spannung,
+    /// I, Current, Strom …), else a table of two columns is read as voltage, current.
+    ColumnSelector voltage;
+    ColumnSelector current;
+    std::optional<CurrentSign> sign; ///< none: told by the current's trend against the voltage
+    std::optional<UnitScale> units;  ///< none: the header's units, V and A without them
+    bool decimalComma = false;       ///< "0,5" is a half in every row (else only in rows split by ';' or tabs)
 };
 
 /// A measured curve, in file order.
@@ -60,6 +78,8 @@ struct MeasuredCurve {
     std::vector<double> I; ///< currents in the model's sign, A
     CurrentSign sign = CurrentSign::Model; ///< how the file gave the current
     bool signForced = false;               ///< whether the sign was given instead of detected
+    std::optional<double> irradiance;      ///< W/m², where a line before the table gives it
+    std::optional<double> temperature;     ///< K, where a line before the table gives it
 };
 
 /// The fewest points a curve may have.

@@ -59,21 +59,22 @@ void CellsFile::open()
     if (!std::filesystem::is_regular_file(m_path, error))
         throw CellsFileError("cannot read '" + m_path + "': " +
                              (std::filesystem::exists(m_path, error) ? "not a regular file" : "no such file"));
+    m_lines.reset();
     m_file = std::ifstream(m_path, std::ios::binary);
     m_lineNumber = 0;
     m_columns.clear();
-    if (!m_file || !std::getline(m_file, m_line)) {
-        if (m_file.bad() || !m_file.is_open())
-            throw CellsFileError("cannot read '" + m_path + "'");
+    if (!m_file.is_open())
+        throw CellsFileError("cannot read '" + m_path + "'");
+    std::string_view header;
+    try {
+        m_lines.emplace(m_file);
+    } catch (const platform::LineError &e) {
+        throw CellsFileError(m_path + ": " + e.what());
+    }
+    if (!nextLine(header)) {
         m_lineNumber = 1;
         fail("the file is empty; its first line names the parameters, e.g. Rs,Rsh");
     }
-    m_lineNumber = 1;
-    std::string_view header = m_line;
-    if (header.starts_with("\xEF\xBB\xBF")) // a byte-order mark, as spreadsheet programs write it
-        header.remove_prefix(3);
-    if (header.ends_with('\r'))
-        header.remove_suffix(1);
     forEachField(header, [&](std::size_t, std::string_view field) {
         const std::string name(trimmed(field));
         const std::size_t parameter = parameterIndex(name);
@@ -87,19 +88,26 @@ void CellsFile::open()
     });
 }
 
+bool CellsFile::nextLine(std::string_view &line)
+{
+    try {
+        const bool got = m_lines->next(line);
+        m_lineNumber = m_lines->number();
+        return got;
+    } catch (const platform::LineError &e) {
+        if (e.line() == 0)
+            throw CellsFileError(m_path + ": " + e.what());
+        m_lineNumber = e.line();
+        fail(e.what());
+    }
+}
+
 bool CellsFile::readRow(model::DeviceParameters &device)
 {
     std::string_view line;
     do {
-        if (!std::getline(m_file, m_line)) {
-            if (m_file.bad())
-                throw CellsFileError("cannot read '" + m_path + "'");
+        if (!nextLine(line))
             return false;
-        }
-        ++m_lineNumber;
-        line = m_line;
-        if (line.ends_with('\r'))
-            line.remove_suffix(1);
     } while (trimmed(line).empty());
 
     const std::size_t fields = static_cast<std::size_t>(std::count(line.begin(), line.end(), ',')) + 1;

@@ -5,10 +5,12 @@
 // again row by row as the study goes, so no cell is held beyond the one being read.
 
 #include "model/device.h"
+#include "platform/linesource.h"
 #include "study/cellsource.h"
 
 #include <cstddef>
 #include <fstream>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -36,13 +38,14 @@ public:
 private:
     void open();
     bool readRow(model::DeviceParameters &device);
+    bool nextLine(std::string_view &line);
     [[noreturn]] void fail(const std::string &why) const;
 
     std::string m_path;
     model::DeviceParameters m_base;
     std::ifstream m_file;
+    std::optional<platform::LineSource> m_lines;
     std::vector<std::size_t> m_columns; ///< the parameter of each column
-    std::string m_line;
     std::uint64_t m_lineNumber = 0;
     std::uint64_t m_size = 0;
     std::uint64_t m_given = 0;

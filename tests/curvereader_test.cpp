@@ -1,4 +1,5 @@
 #include "fit/curvereader.h"
+#include "platform/numbertext.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -106,7 +108,7 @@ TEST(CurveReader, PicksColumnsByNumberOrHeaderName)
     EXPECT_EQ(read(tabs, columns("Voltage; V,Current; A")).V, sixV);
 
     EXPECT_EQ(errorOf(table, columns("U,I (A)")), "c.csv:1: no column named 'U' in the header");
-    EXPECT_EQ(errorOf("V,V,I\n" + table, columns("V,I")), "c.csv:1: two columns named 'V' in the header");
+    EXPECT_EQ(errorOf("V,V,I\n" + table.substr(table.find('\n') + 1), columns("V,I")), "c.csv:1: two columns named 'V' in the header");
     EXPECT_EQ(errorOf("1,2\n", columns("V,I")), "c.csv:1: no header line to find the column 'V' in");
     EXPECT_EQ(errorOf(table, columns("2,I (A)")), "c.csv:1: the voltage and the current are the same column");
     EXPECT_EQ(errorOf(table, columns("2,2")), "c.csv: the voltage and the current are the same column");
@@ -116,9 +118,9 @@ TEST(CurveReader, PicksColumnsByNumberOrHeaderName)
         EXPECT_THROW(fit::parseColumnChoice(bad), std::invalid_argument) << bad;
 }
 
-TEST(CurveReader, TellsTheSignByThePointNearestZeroVolts)
+TEST(CurveReader, TellsTheSignByTheCurrentsTrend)
 {
-    // Unsorted, with repeated voltages; the nearest point to 0 V is at -0.01 V.
+    // Unsorted, with repeated voltages.
     const std::string generated = "0.3,0.4\n-0.01,0.5\n0.5,-0.1\n0.3,0.41\n0.2,0.48\n0.6,-0.5\n";
     MeasuredCurve c = read(generated);
     EXPECT_EQ(c.sign, CurrentSign::Generated);
@@ -136,11 +138,164 @@ TEST(CurveReader, TellsTheSignByThePointNearestZeroVolts)
     EXPECT_TRUE(c.signForced);
     EXPECT_EQ(c.I.front(), 0.4);
 
-    // Points equally near 0 V count together; no current there: the forward branch decides.
-    EXPECT_EQ(read("-0.1,0.1\n0.1,-0.3\n0.2,1\n0.3,2\n0.4,3\n0.5,4\n").sign, CurrentSign::Model);
-    EXPECT_EQ(read("0.1,-0.3\n-0.1,0.1\n0.2,1\n0.3,2\n0.4,3\n0.5,4\n").sign, CurrentSign::Model);
-    EXPECT_EQ(read("0,0\n0.1,-0.01\n0.2,-0.1\n0.3,-1\n0.4,-3\n0.5,-9\n").sign, CurrentSign::Generated);
-    EXPECT_EQ(read("0,0\n0.1,0.01\n0.2,0.1\n0.3,1\n0.4,3\n0.5,9\n").sign, CurrentSign::Model);
+    const struct {
+        const char *text;
+        CurrentSign sign;
+    } cases[] = {
+        {"-0.1,0.1\n0.1,-0.3\n0.2,1\n0.3,2\n0.4,3\n0.5,4\n", CurrentSign::Model},
+        {"0,0\n0.1,-0.01\n0.2,-0.1\n0.3,-1\n0.4,-3\n0.5,-9\n", CurrentSign::Generated},
+        {"0,0\n0.1,0.01\n0.2,0.1\n0.3,1\n0.4,3\n0.5,9\n", CurrentSign::Model},
+        // Dark curves whose offset at 0 V has the other sign than their forward branch.
+        {"-0.2,-1e-8\n0,2e-9\n0.2,1e-7\n0.4,5e-5\n0.5,2e-3\n0.6,4e-2\n", CurrentSign::Model},
+        {"-0.2,1e-8\n0,-2e-9\n0.2,-1e-7\n0.4,-5e-5\n0.5,-2e-3\n0.6,-4e-2\n", CurrentSign::Generated},
+        // An illuminated curve that stops short of Voc, in either sign.
+        {"0,0.5\n0.1,0.5\n0.2,0.499\n0.3,0.49\n0.4,0.45\n0.45,0.38\n", CurrentSign::Generated},
+        {"0,-0.5\n0.1,-0.5\n0.2,-0.499\n0.3,-0.49\n0.4,-0.45\n0.45,-0.38\n", CurrentSign::Model},
+    };
+    for (const auto &k : cases)
+        EXPECT_EQ(read(k.text).sign, k.sign) << k.text;
+}
+
+// Rows of sixV/sixI written in another unit: "V·scale,I·scale".
+std::string rowsIn(double voltageScale, double currentScale, const std::string &delimiter = ",")
+{
+    std::string rows;
+    for (std::size_t k = 0; k < sixV.size(); ++k)
+        rows += "0" + delimiter + fp::shortestText(sixV[k] * voltageScale) + delimiter + fp::shortestText(sixI[k] * currentScale) +
+                delimiter + "9\n";
+    return rows;
+}
+
+TEST(CurveReader, FindsTheColumnsByTheirNamesAndUnits)
+{
+    // The brief's fault: time first, then V, I and P.
+    const std::string timed = "time_s,V,I,P\n1,0,0.5,0\n2,0.1,0.49,0.049\n3,0.2,0.48,0.096\n4,0.3,0.4,0.12\n"
+                              "5,0.4,0.2,0.08\n6,0.5,-0.1,-0.05\n";
+    const MeasuredCurve c = read(timed);
+    EXPECT_EQ(c.V, sixV);
+    EXPECT_EQ(c.I, negated(sixI));
+
+    const struct {
+        std::string header;
+        double voltageScale, currentScale; // what the rows are multiplied by
+    } cases[] = {
+        {"t,Voltage (V),Current (A),T", 1, 1},
+        {"t;U / mV;I / mA;x", 1e3, 1e3},
+        {"t\tSpannung [V]\tStrom [µA]\tx", 1, 1e6},
+        {"t,tension (kV),courant (nA),x", 1e-3, 1e9},
+        {"t,VOLTAGE_mV,current_uA,x", 1e3, 1e6},
+        {"t,mV,mA,x", 1e3, 1e3},
+        {"t,\"V (V)\",\"I (\xCE\xBC" "A)\",x", 1, 1e6},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.header);
+        const std::string delimiter = k.header.find(';') != std::string::npos    ? ";"
+                                      : k.header.find('\t') != std::string::npos ? "\t"
+                                                                                  : ",";
+        const MeasuredCurve m = read(k.header + "\n" + rowsIn(k.voltageScale, k.currentScale, delimiter));
+        ASSERT_EQ(m.V.size(), sixV.size());
+        for (std::size_t i = 0; i < sixV.size(); ++i) {
+            EXPECT_NEAR(m.V[i], sixV[i], 1e-15);
+            EXPECT_NEAR(m.I[i], -sixI[i], 1e-15);
+        }
+    }
+    const MeasuredCurve swapped = read("t,I in mA,Voltage in V,x\n1,500,0,1\n2,490,0.1,1\n3,480,0.2,1\n"
+                                       "4,400,0.3,1\n5,200,0.4,1\n6,-100,0.5,1\n");
+    EXPECT_EQ(swapped.V, sixV);
+    EXPECT_EQ(swapped.I, negated(sixI));
+
+    // Chosen columns keep the header's units; --units overrides them.
+    const std::string milli = "t,U (mV),I (mA)\n" + rowsIn(1e3, 1e3);
+    EXPECT_NEAR(read(milli, columns("2,3")).V[5], 0.5, 1e-15);
+    ReadOptions units = columns("2,3");
+    units.units = fit::parseUnitChoice("V,mA");
+    EXPECT_EQ(read(milli, units).V[5], 500);
+    EXPECT_NEAR(read(milli, units).I[0], -0.5, 1e-15);
+    ReadOptions automatic;
+    automatic.units = fit::parseUnitChoice("kV,A");
+    EXPECT_EQ(read("V,I\n0,0.5\n1,0.49\n2,0.48\n3,0.4\n4,0.2\n5,-0.1\n", automatic).V[1],
+              1000);
+
+    const struct {
+        std::string text;
+        ReadOptions options;
+        std::string message;
+    } refused[] = {
+        {"1,0,0.5,9\n" + rowsIn(1, 1), {}, "c.csv:1: 4 columns and no header naming the voltage and the current; "
+                                           "choose them with --columns V,I"},
+        {"a,b,c,d\n" + rowsIn(1, 1), {}, "c.csv:2: 4 columns and no header naming the voltage and the current; "
+                                         "choose them with --columns V,I"},
+        {"t,V,U,I\n" + rowsIn(1, 1), {}, "c.csv:1: several voltage columns ('V', 'U'); choose the voltage and the "
+                                         "current column with --columns V,I"},
+        {"t,V (V),J (mA/cm2),x\n" + rowsIn(1, 1), columns("2,3"),
+         "c.csv:1: the current column's unit 'mA/cm2' is not A, mA, µA or nA; give the units with --units V,A"},
+        {"t,V (mA),I (A),x\n" + rowsIn(1, 1), {},
+         "c.csv:1: the voltage column's unit 'mA' is not V, mV, µV or kV; give the units with --units V,A"},
+    };
+    for (const auto &k : refused)
+        EXPECT_EQ(errorOf(k.text, k.options), k.message) << k.text;
+    EXPECT_EQ(fit::parseUnitChoice(" mV , \xC2\xB5" "A").voltage, -3);
+    EXPECT_EQ(fit::parseUnitChoice("kV,nA").current, -9);
+    for (const char *bad : {"mV", "mA,mV", "V,A,A", "MV,A", "x,A", ""})
+        EXPECT_THROW(fit::parseUnitChoice(bad), std::invalid_argument) << bad;
+}
+
+TEST(CurveReader, ReadsDecimalCommas)
+{
+    ReadOptions comma;
+    comma.decimalComma = true;
+    const struct {
+        std::string text;
+        ReadOptions options;
+    } cases[] = {
+        {"U;I\n0;0,5\n0,1;0,49\n0,2;0,48\n0,3;0,4\n0,4;0,2\n0,5;-0,1\n", {}},
+        {"0\t0,5\n0,1\t0,49\n0,2\t0,48\n0,3\t0,4\n0,4\t0,2\n0,5\t-0,1\n", {}},
+        {"0 0,5\n0,1  0,49\n0,2 0,48\n0,3 0,4\n0,4 0,2\n0,5 -0,1\n", comma},
+        {"0;0.5\n0.1;0.49\n0,2;0,48\n0,3;0,4\n0,4;0,2\n0,5;-0,1\n", {}},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.text);
+        const MeasuredCurve c = read(k.text, k.options);
+        EXPECT_EQ(c.V, sixV);
+        EXPECT_EQ(c.I, negated(sixI));
+    }
+    // Commas as delimiters stay delimiters; a number with two commas is no number.
+    EXPECT_EQ(read("0,0.5\n0.1,0.49\n0.2,0.48\n0.3,0.4\n0.4,0.2\n0.5,-0.1\n").V, sixV);
+    EXPECT_EQ(errorOf("0;0,5\n0,1;0,4,9\n"), "c.csv:2: '0,4,9' in the current column is not a number");
+}
+
+TEST(CurveReader, SkipsMetadataLinesAndReportsTheConditions)
+{
+    const std::string rows = "0,0.5\n0.1,0.49\n0.2,0.48\n0.3,0.4\n0.4,0.2\n0.5,-0.1\n";
+    const struct {
+        std::string preamble;
+        std::optional<double> G, T;
+    } cases[] = {
+        {"Instrument: XY-200\nIrradiance: 1000 W/m2\nTemperature: 25 °C\nOperator: A. Nowak\nV,I\n", 1000, 298.15},
+        {"Irradiance = 80 mW/cm²\nCell temperature (K) = 310\n", 800, 310},
+        {"# Irradiance;0,5 suns\n# T: 45\nVoltage (V),Current (A)\n", 500, 318.15},
+        {"Einstrahlung: 1,2 kW/m2\nTemperatur: 77 °F\n", 1200, 298.15},
+        {"Ambient temperature: 20 °C\nIrradiance: 900 lux\nDate: 2024-05-01\n", std::nullopt, std::nullopt},
+        {"Temperature,25,C\nIrradiance,1000,W/m2\n", 1000, 298.15},
+        {"", std::nullopt, std::nullopt},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.preamble);
+        const MeasuredCurve c = read(k.preamble + rows);
+        EXPECT_EQ(c.V, sixV);
+        EXPECT_EQ(c.I, negated(sixI));
+        EXPECT_EQ(c.irradiance.has_value(), k.G.has_value());
+        if (k.G && c.irradiance)
+            EXPECT_NEAR(*c.irradiance, *k.G, 1e-9);
+        EXPECT_EQ(c.temperature.has_value(), k.T.has_value());
+        if (k.T && c.temperature)
+            EXPECT_NEAR(*c.temperature, *k.T, 1e-9);
+    }
+    // Names chosen from a header below metadata lines.
+    EXPECT_EQ(read("Irradiance: 1000 W/m2\nt,V,I\n1,0,0.5\n2,0.1,0.49\n3,0.2,0.48\n4,0.3,0.4\n5,0.4,0.2\n6,0.5,-0.1\n",
+                   columns("V,I"))
+                  .V,
+              sixV);
 }
 
 TEST(CurveReader, RefusesBadInputWithFileAndLine)
@@ -156,7 +311,7 @@ TEST(CurveReader, RefusesBadInputWithFileAndLine)
         {"V,I\n", "c.csv: no numeric rows"},
         {five, "c.csv: only 5 points; a fit needs at least 6"},
         {five + "0.5,abc\n", "c.csv:6: 'abc' in the current column is not a number"},
-        {"V,I\nVolt,Amp\n", "c.csv:2: 'Volt' in the voltage column is not a number"},
+        {"V,I\nVolt,Amp\n", "c.csv: no numeric rows"},
         {five + "0.5\n", "c.csv:6: only one column; a row needs a voltage and a current"},
         {five + "0.5,nan\n", "c.csv:6: NaN in the current column"},
         {five + "-inf,1\n", "c.csv:6: infinity in the voltage column"},
@@ -164,7 +319,7 @@ TEST(CurveReader, RefusesBadInputWithFileAndLine)
         {five + "1e-400,1\n", "c.csv:6: '1e-400' in the voltage column is out of range"},
         {five + "0.5,0x1p3\n", "c.csv:6: '0x1p3' in the current column is not a number"},
         {five + "0.5,1e\n", "c.csv:6: '1e' in the current column is not a number"},
-        {"0;0,5\n", "c.csv:1: '0,5' in the current column is not a number; the decimal separator is the point"},
+        {"0;0,5,1\n", "c.csv:1: '0,5,1' in the current column is not a number"},
         {five + "," + std::string(60, '7') + "x\n", "c.csv:6: the voltage column is empty"},
         {five + "1," + std::string(60, '7') + "x\n",
          "c.csv:6: '" + std::string(40, '7') + "…' in the current column is not a number"},

@@ -348,6 +348,11 @@ TEST_F(CellsFileTest, BadFilesNameTheirLine)
         {"Rs\n\n\n,\n", ":4: 2 fields where the header names 1"},
         {"cells\n36\n2.5\n", ":3: cells must be a whole number from 1 to 1000000"},
         {"G,cells\n800,0\n", ":2: cells must be a whole number from 1 to 1000000"},
+        // The curve reader's line rules: a CR alone ends a line, binary data and UTF-16 are refused.
+        {"Rs\r1\r2,3\r", ":3: 2 fields where the header names 1"},
+        {std::string("Rs\n1\0\n", 6), ": binary data, not a text table"},
+        {"Rs\n" + std::string(5000, '\n') + "1\x01\n", ":5002: binary data, byte 0x01"},
+        {"\xFF\xFER\0s\0", ": UTF-16 text; save the file as UTF-8"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text);

@@ -1,0 +1,84 @@
+#pragma once
+// Translating a measured I–V curve from the conditions it was measured at (irradiance G1, cell
+// temperature T1) to others (G2, T2) by the correction procedures 1, 2 and 4 of IEC 60891.
+// Temperatures in K; the equations take the current as generated (positive between 0 V and
+// Voc), the curve keeps the sign its file was read in.
+
+#include "fit/curvereader.h"
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace fit {
+
+/// Conditions that cannot be: G or T not above 0. The message names them.
+class TranslationError : public std::invalid_argument {
+public:
+    using std::invalid_argument::invalid_argument;
+};
+
+/// A procedure asked for without the coefficients it needs; the message names them.
+class MissingCoefficients : public std::invalid_argument {
+public:
+    using std::invalid_argument::invalid_argument;
+};
+
+/// Irradiance and cell temperature.
+struct Conditions {
+    double G = 1000;  ///< W/m²
+    double T = 298.15; ///< K
+};
+
+/// The coefficients of the three procedures; each procedure needs its own.
+struct TranslationCoefficients {
+    std::optional<double> alpha;    ///< dIsc/dT, A/K (1, 4)
+    std::optional<double> beta;     ///< dVoc/dT, V/K (1)
+    std::optional<double> alphaRel; ///< α relative to Isc, 1/K (2)
+    std::optional<double> betaRel;  ///< β relative to Voc at the target conditions, 1/K (2)
+    std::optional<double> Voc2;     ///< Voc at the target conditions, V (2)
+    std::optional<double> Rs;       ///< series resistance, Ω (1, 2, 4)
+    std::optional<double> kappa;    ///< temperature coefficient of Rs, Ω/K (1, 2)
+    std::optional<double> B1;       ///< irradiance correction of Voc, linear in ln(G2/G1) (2)
+    std::optional<double> B2;       ///< and quadratic (2)
+    std::optional<double> cells;    ///< cells in series (4)
+    double epsilon = 1.232;         ///< band gap voltage of a cell, V (4)
+};
+
+/// The procedures of the standard this program carries out.
+enum class Procedure { One = 1, Two = 2, Four = 4 };
+
+/// A translation: from where, to where, how.
+struct TranslationRequest {
+    Procedure procedure = Procedure::One;
+    Conditions from;
+    Conditions to;
+    TranslationCoefficients coefficients;
+};
+
+/// A translated curve, point for point as measured.
+struct TranslatedCurve {
+    std::vector<double> V;             ///< V
+    std::vector<double> I;             ///< A, in the sign the file was read in
+    std::vector<std::string> warnings; ///< the standard's known failure modes met, each a sentence without its full stop
+};
+
+/// Names of the coefficients `procedure` needs that `coefficients` lack, as options name them ("alpha", "Rs" …).
+std::vector<std::string> missingCoefficients(Procedure procedure, const TranslationCoefficients &coefficients);
+
+/// The generated current at 0 V: interpolated between the points around 0 V, or on the line
+/// through the two points nearest 0 V when the curve does not reach it. `I` generated.
+double shortCircuitCurrent(const std::vector<double> &V, const std::vector<double> &I);
+
+/// Throws TranslationError for conditions that cannot be, MissingCoefficients for coefficients
+/// the procedure needs and lacks.
+void checkTranslation(const TranslationRequest &request);
+
+/// Translates a measured curve. Throws as checkTranslation does.
+TranslatedCurve translateCurve(const MeasuredCurve &curve, const TranslationRequest &request);
+
+/// The curve as CSV: "V,I" and a row per point, shortest round-trip numbers.
+std::string translatedCurveText(const TranslatedCurve &curve);
+
+} // namespace fit
