@@ -19,6 +19,7 @@ namespace {
 
 constexpr int curveRowShare = 5; // the curve panel's height to the residual panel's (2)
 constexpr int residualRowShare = 2;
+constexpr double residualRoom = 1.08;
 
 QValueAxis *bottomAxis(const QChart &chart)
 {
@@ -66,7 +67,8 @@ std::unique_ptr<QChart> buildResidualChart(const std::vector<FitPoint> &points, 
         spread.add(std::abs(p.I - p.Ifit));
     const double largest = spread.empty() ? 0 : spread.high;
     const UnitScale scale = unitScaleFor(largest);
-    const AxisRange range = symmetricRange(largest * scale.factor);
+    // Room for the whole marker of the largest residual.
+    const AxisRange range = symmetricRange(largest * scale.factor * residualRoom);
     auto *y = newValueAxis(range, axisTitle(quantity, scale, QStringLiteral("A")), colour::measured.darker(120));
     chart->addAxis(x, Qt::AlignBottom);
     chart->addAxis(y, Qt::AlignLeft);
@@ -95,17 +97,41 @@ std::unique_ptr<PlotFigure> buildFitFigure(const FitPlotData &data)
     curve.names = data.names;
     for (const FitPoint &p : data.measured)
         curve.measuredPoints.push_back({p.V, p.I});
-    std::unique_ptr<QChart> top = buildIvChart(curve);
-    std::unique_ptr<QChart> bottom = buildResidualChart(data.measured, *top, data.residualTitle);
-    // The residual panel's axis names the shared voltage.
-    bottomAxis(*top)->setTitleVisible(false);
-
     auto figure = std::make_unique<PlotFigure>();
-    figure->addChart(top.release(), 0, 0);
-    figure->addChart(bottom.release(), 1, 0);
-    figure->setRowStretch(0, curveRowShare);
-    figure->setRowStretch(1, residualRowShare);
+    figure->addChart(buildIvChart(curve).release(), 0, 0);
+    addResidualPanel(*figure, data.measured, data.residualTitle);
     return figure;
+}
+
+void addResidualPanel(PlotFigure &figure, const std::vector<FitPoint> &points, const QString &quantity)
+{
+    QChart &top = *figure.charts().front();
+    figure.addChart(buildResidualChart(points, top, quantity).release(), 1, 0);
+    // The residual panel's axis names the shared voltage.
+    if (QValueAxis *voltage = bottomAxis(top))
+        voltage->setTitleVisible(false);
+    figure.setRowStretch(0, curveRowShare);
+    figure.setRowStretch(1, residualRowShare);
+}
+
+void alignUnder(QChart &below, const QChart &above)
+{
+    const auto align = [&below, &above] {
+        const QRectF wanted = above.plotArea(), shown = below.plotArea();
+        if (wanted.isEmpty() || shown.isEmpty())
+            return;
+        QMargins margins = below.margins();
+        const int left = std::max(0, margins.left() + qRound(wanted.left() - shown.left()));
+        const int right = std::max(0, margins.right() + qRound(shown.right() - wanted.right()));
+        // Set only on a change: the new margins lay the chart out again, which calls this again.
+        if (left == margins.left() && right == margins.right())
+            return;
+        margins.setLeft(left);
+        margins.setRight(right);
+        below.setMargins(margins);
+    };
+    QObject::connect(&above, &QChart::plotAreaChanged, &below, align);
+    QObject::connect(&below, &QChart::plotAreaChanged, &below, align);
 }
 
 QByteArray renderPng(const FitPlotData &data, QSize size)

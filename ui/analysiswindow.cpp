@@ -128,7 +128,6 @@ QWidget *AnalysisWindow::makeParameterPanel(char separator)
         const model::ParameterField &field = model::parameterFields[i];
         auto *box = new ParameterSpinBox(i, separator, parameterGroup);
         box->setToolTip(QString::fromUtf8(field.description));
-        box->setMinimumWidth(120);
         parameterBoxes[i] = box;
         auto *name = new QLabel(QString::fromLatin1(field.name), parameterGroup);
         name->setBuddy(box);
@@ -503,7 +502,9 @@ void AnalysisWindow::showResiduals()
     if (m_residuals.empty()) {
         residualView->setChart(new QChart);
     } else {
-        residualView->setChart(plot::buildResidualChart(m_residuals, *plotView->chart(), QStringLiteral("ΔI")).release());
+        std::unique_ptr<QChart> residuals = plot::buildResidualChart(m_residuals, *plotView->chart(), QStringLiteral("ΔI"));
+        plot::alignUnder(*residuals, *plotView->chart());
+        residualView->setChart(residuals.release());
     }
     delete old;
 }
@@ -519,10 +520,8 @@ std::unique_ptr<plot::PlotFigure> AnalysisWindow::shownFigure() const
         return figure;
     }
     std::unique_ptr<plot::PlotFigure> figure = plot::buildIvFigure(m_plotData);
-    if (!m_residuals.empty()) {
-        figure->addChart(plot::buildResidualChart(m_residuals, *figure->charts().front()).release(), 1, 0);
-        figure->setRowStretch(0, 3);
-    }
+    if (!m_residuals.empty())
+        plot::addResidualPanel(*figure, m_residuals);
     return figure;
 }
 

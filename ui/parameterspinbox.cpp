@@ -5,10 +5,35 @@
 #include "ui/decimalseparator.h"
 #include "ui/parameterstepping.h"
 
+#include <QAction>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionSpinBox>
 
+#include <algorithm>
+#include <cmath>
 #include <exception>
+
+namespace {
+
+// Ten significant digits, as the figures and `mirelka-cli fit` write them: a fitted value's
+// seventeen digits would not fit the box and would hide its exponent.
+constexpr int shownDigits = 10;
+// The widest text such a value takes.
+const QString widestText = QStringLiteral("-8.888888888e-888");
+
+// Whether one of the window's enabled actions has this key as its shortcut.
+bool isWindowShortcut(const QWidget &box, const QKeyEvent &key)
+{
+    const QKeySequence pressed(key.keyCombination());
+    const QList<QAction *> actions = box.window()->findChildren<QAction *>();
+    return std::any_of(actions.begin(), actions.end(), [&pressed](const QAction *action) {
+        return action->isEnabled() && action->shortcuts().contains(pressed);
+    });
+}
+
+} // namespace
 
 ParameterSpinBox::ParameterSpinBox(std::size_t parameter, char separator, QWidget *parent)
     : QAbstractSpinBox(parent)
@@ -18,6 +43,12 @@ ParameterSpinBox::ParameterSpinBox(std::size_t parameter, char separator, QWidge
     setAccelerated(true);
     setKeyboardTracking(true);
     setCorrectionMode(QAbstractSpinBox::CorrectToPreviousValue);
+    // Wide enough for the whole of any text setValue writes, beside the arrows and the frame.
+    QStyleOptionSpinBox option;
+    initStyleOption(&option);
+    const QRect field = style()->subControlRect(QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxEditField, this);
+    const QFontMetrics metrics(lineEdit()->font());
+    setMinimumWidth(metrics.horizontalAdvance(widestText) + 2 * metrics.averageCharWidth() + width() - field.width());
     setValueText(withSeparator(model::parameterFields[parameter].defaultText, separator));
     connect(lineEdit(), &QLineEdit::textEdited, this, &ParameterSpinBox::takeTypedText);
     connect(this, &QAbstractSpinBox::editingFinished, this, &ParameterSpinBox::restoreLastNumber);
@@ -25,7 +56,12 @@ ParameterSpinBox::ParameterSpinBox(std::size_t parameter, char separator, QWidge
 
 void ParameterSpinBox::setValue(double value)
 {
-    setValueText(shortestNumberText(value, m_separator));
+    if (!std::isfinite(value)) {
+        setValueText(shortestNumberText(value, m_separator));
+        return;
+    }
+    const double shown = fp::textToFloat(fp::significantText(value, shownDigits), '.');
+    setValueText(shortestNumberText(shown, m_separator));
 }
 
 bool ParameterSpinBox::setValueText(const QString &text)
@@ -57,10 +93,15 @@ void ParameterSpinBox::stepBy(int steps)
 
 bool ParameterSpinBox::event(QEvent *event)
 {
-    if (event->type() == QEvent::ShortcutOverride && static_cast<QKeyEvent *>(event)->matches(QKeySequence::Copy) &&
-        !lineEdit()->hasSelectedText()) {
-        event->ignore();
-        return false;
+    // The line edit would take Ctrl+E (end of line), Ctrl+K (cut to the end) and others for
+    // itself; the window's shortcuts win, except Ctrl+C over selected text.
+    if (event->type() == QEvent::ShortcutOverride) {
+        const auto &key = *static_cast<QKeyEvent *>(event);
+        const bool copiesSelection = key.matches(QKeySequence::Copy) && lineEdit()->hasSelectedText();
+        if (!copiesSelection && isWindowShortcut(*this, key)) {
+            event->ignore();
+            return false;
+        }
     }
     return QAbstractSpinBox::event(event);
 }

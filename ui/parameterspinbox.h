@@ -16,7 +16,7 @@ public:
 
     /// The value of the last text that was a number.
     double value() const { return m_value; }
-    /// Shows a number as its shortest text.
+    /// Shows a number as its shortest text, rounded to 10 significant digits.
     void setValue(double value);
     /// Shows `text` when it is a number; false (and nothing changes) when it is not.
     bool setValueText(const QString &text);
@@ -31,7 +31,7 @@ signals:
     void valueChanged(double value);
 
 protected:
-    /// Ctrl+C without a selection is left to the window (which copies its figures).
+    /// The window's shortcuts are left to the window (Ctrl+C only without a selection).
     bool event(QEvent *event) override;
     QValidator::State validate(QString &input, int &pos) const override;
     StepEnabled stepEnabled() const override;
