@@ -6,12 +6,16 @@
 
 #include <QChart>
 #include <QLegend>
+#include <QPointer>
 #include <QLineSeries>
 #include <QScatterSeries>
 #include <QValueAxis>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <limits>
+#include <memory>
 
 namespace plot {
 
@@ -114,21 +118,41 @@ void addResidualPanel(PlotFigure &figure, const std::vector<FitPoint> &points, c
     figure.setRowStretch(1, residualRowShare);
 }
 
-void alignUnder(QChart &below, const QChart &above)
+void alignUnder(QChart &below, QChart &above)
 {
-    const auto align = [&below, &above] {
-        const QRectF wanted = above.plotArea(), shown = below.plotArea();
-        if (wanted.isEmpty() || shown.isEmpty())
-            return;
-        QMargins margins = below.margins();
-        const int left = std::max(0, margins.left() + qRound(wanted.left() - shown.left()));
-        const int right = std::max(0, margins.right() + qRound(shown.right() - wanted.right()));
-        // Set only on a change: the new margins lay the chart out again, which calls this again.
-        if (left == margins.left() && right == margins.right())
-            return;
-        margins.setLeft(left);
-        margins.setRight(right);
-        below.setMargins(margins);
+    // Each chart's space for its side axes, then the innermost natural edges of the two; the
+    // charts' own margins are where they started. Margins are set only on a change: new margins
+    // lay a chart out again, which calls this again.
+    struct Side {
+        QPointer<QChart> chart;
+        QMargins own;
+    };
+    const auto charts = std::make_shared<std::array<Side, 2>>(std::array<Side, 2>{{{&above, above.margins()},
+                                                                                   {&below, below.margins()}}});
+    const auto align = [charts] {
+        double left = -std::numeric_limits<double>::infinity(), right = std::numeric_limits<double>::infinity();
+        std::array<std::pair<double, double>, 2> axes;
+        for (std::size_t k = 0; k < charts->size(); ++k) {
+            const Side &side = (*charts)[k];
+            if (!side.chart || side.chart->plotArea().isEmpty())
+                return;
+            const QRectF area = side.chart->plotArea();
+            const QMargins margins = side.chart->margins();
+            axes[k] = {area.left() - margins.left(), side.chart->size().width() - area.right() - margins.right()};
+            left = std::max(left, side.own.left() + axes[k].first);
+            right = std::min(right, side.chart->size().width() - side.own.right() - axes[k].second);
+        }
+        for (std::size_t k = 0; k < charts->size(); ++k) {
+            QChart &chart = *(*charts)[k].chart;
+            QMargins margins = chart.margins();
+            const int newLeft = std::max(0, qRound(left - axes[k].first));
+            const int newRight = std::max(0, qRound(chart.size().width() - right - axes[k].second));
+            if (newLeft != margins.left() || newRight != margins.right()) {
+                margins.setLeft(newLeft);
+                margins.setRight(newRight);
+                chart.setMargins(margins);
+            }
+        }
     };
     QObject::connect(&above, &QChart::plotAreaChanged, &below, align);
     QObject::connect(&below, &QChart::plotAreaChanged, &below, align);

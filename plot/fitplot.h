@@ -34,9 +34,9 @@ std::unique_ptr<QChart> buildResidualChart(const std::vector<FitPoint> &points, 
 void addResidualPanel(PlotFigure &figure, const std::vector<FitPoint> &points,
                       const QString &quantity = QStringLiteral("ΔI"));
 
-/// Keeps below's plot area under above's, with the same left and right edges, in two views of
-/// the same width one under the other (below's margins follow above's layout).
-void alignUnder(QChart &below, const QChart &above);
+/// Keeps the plot areas of two charts shown one under the other in views of the same width on
+/// the same left and right edges: a chart's margin grows where the other's axis is wider.
+void alignUnder(QChart &below, QChart &above);
 
 /// The fit plot: the curve panel over the residual panel.
 std::unique_ptr<PlotFigure> buildFitFigure(const FitPlotData &data);

@@ -35,6 +35,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QValueAxis>
 
 #include <cmath>
 #include <random>
@@ -84,11 +85,15 @@ private slots:
     void menuOpensTheWindowWithTheMainWindowsParameters();
     void textThatIsNoNumberKeepsTheWindowsValue();
     void parameterChangeUpdatesTheFigures();
+    void windowShortcutsWorkFromAParameterBox();
+    void boxesShowTheirWholeText_data();
+    void boxesShowTheirWholeText();
     void boxesStepByDecadesOrLeadingDigits_data();
     void boxesStepByDecadesOrLeadingDigits();
     void keptCurvesAreNamedByTheirDifferences();
     void gridSearchShowsBesideTheExactFigures();
     void syntheticCurveIsFittedOnTheWorkerThread();
+    void residualPanelStandsUnderThePlot();
     void unreadableCurveShowsTheReadersMessage();
     void workCanBeCancelled();
     void studyPlotsTheChosenFigure();
@@ -186,6 +191,74 @@ void TestAnalysisWindow::parameterChangeUpdatesTheFigures()
     QVERIFY(window.figuresPane->tableText().startsWith("Voc\t-\tV\n"));
     QVERIFY(window.plotData().curve.empty());
     QVERIFY2(window.statusBar()->currentMessage().contains("Rsh"), qPrintable(window.statusBar()->currentMessage()));
+}
+
+void TestAnalysisWindow::windowShortcutsWorkFromAParameterBox()
+{
+    AnalysisWindow window;
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    // The line edit's own keys (Ctrl+E end of line, Ctrl+K cut to the end) give way to the
+    // window's; a box has the focus when the window opens.
+    QVERIFY(qobject_cast<ParameterSpinBox *>(QApplication::focusWidget()));
+    for (ParameterSpinBox *box : {window.parameterBoxes[1], window.parameterBoxes[6]}) {
+        box->setFocus();
+        QLineEdit *edit = box->findChild<QLineEdit *>();
+        edit->setCursorPosition(0);
+        {
+            SaveDialogAnswers answers({QString(), QString()});
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_E, Qt::ControlModifier);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+            QCOMPARE(answers.asked.size(), std::size_t(2));
+            QCOMPARE(answers.asked[0].caption, QString(analysiswindow::curveFile.caption));
+            QCOMPARE(answers.asked[1].caption, QString(analysiswindow::plotFile.caption));
+        }
+        const std::size_t kept = window.plotData().references.size();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_K, Qt::ControlModifier);
+        QCOMPARE(window.plotData().references.size(), kept + 1);
+        QCOMPARE(edit->cursorPosition(), 0);
+        QCOMPARE(box->text(), QString(model::parameterFields[box == window.parameterBoxes[1] ? 1 : 6].defaultText));
+    }
+
+    // Ctrl+C over selected text still copies that text.
+    QLineEdit *edit = window.parameterBoxes[6]->findChild<QLineEdit *>();
+    edit->setSelection(0, 2);
+    QApplication::clipboard()->clear();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), edit->selectedText());
+}
+
+void TestAnalysisWindow::boxesShowTheirWholeText_data()
+{
+    QTest::addColumn<int>("parameter");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("text");
+    // A fitted value has ten significant digits, as the figures and `mirelka-cli fit` show it.
+    QTest::newRow("Jo of a fit") << 1 << 1.2174161212385312e-08 << "1.217416121e-08";
+    QTest::newRow("Jph of a fit") << 2 << 0.029804239295423 << "0.0298042393";
+    QTest::newRow("Rsh of a fit") << 4 << 54.653383688092917 << "54.65338369";
+    QTest::newRow("large Rsh") << 4 << 1.2345678901234567e+123 << "1.23456789e+123";
+    QTest::newRow("tiny Jo") << 1 << 9.9999999999e-300 << "1e-299";
+    QTest::newRow("short text stays") << 1 << 1.26e-13 << "1.26e-13";
+}
+
+void TestAnalysisWindow::boxesShowTheirWholeText()
+{
+    QFETCH(int, parameter);
+    QFETCH(double, value);
+    QFETCH(QString, text);
+    AnalysisWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    ParameterSpinBox *box = window.parameterBoxes[std::size_t(parameter)];
+    box->setValue(value);
+    QCOMPARE(box->text(), text);
+    // The value is what the text reads as, and the whole text fits the box.
+    QCOMPARE(box->value(), fp::textToFloat(text.toStdString(), '.'));
+    QLineEdit *edit = box->findChild<QLineEdit *>();
+    QVERIFY2(edit->fontMetrics().horizontalAdvance(text) < edit->contentsRect().width(),
+             qPrintable(QString("%1 px for %2 px").arg(edit->fontMetrics().horizontalAdvance(text)).arg(edit->width())));
 }
 
 void TestAnalysisWindow::boxesStepByDecadesOrLeadingDigits_data()
@@ -318,6 +391,58 @@ void TestAnalysisWindow::syntheticCurveIsFittedOnTheWorkerThread()
     QVERIFY(window.residuals().empty());
     QVERIFY(!window.residualView->isVisible());
     QVERIFY(!window.measuredPanel->fitButton->isEnabled());
+}
+
+void TestAnalysisWindow::residualPanelStandsUnderThePlot()
+{
+    // Points at the ends of the voltage range, and a residual panel under the plot in the window
+    // and in the saved picture.
+    std::string table = "V,I\n";
+    const model::ExactCell exact{model::CellParameters{}};
+    int k = 0;
+    for (const model::CurvePoint &point : exact.curve(-0.2, 0.08, 11))
+        table += fp::shortestText(point.V) + "," + fp::shortestText(-point.I * (k++ % 2 ? 1.01 : 0.99)) + "\n";
+    QTemporaryDir directory;
+    QVERIFY(directory.isValid());
+    AnalysisWindow window;
+    window.resize(1100, 800);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.openMeasuredFile(writtenFile(directory, "ends.csv", QByteArray::fromStdString(table)));
+    QChart &curve = *window.plotView->chart();
+    QTRY_VERIFY(window.residualView->chart()->plotArea().width() > 0);
+    QChart &residuals = *window.residualView->chart();
+    const auto sameVoltages = [&] {
+        const QRectF top = curve.plotArea(), bottom = residuals.plotArea();
+        const auto *v = qobject_cast<QValueAxis *>(curve.axes(Qt::Horizontal).front());
+        const auto *r = qobject_cast<QValueAxis *>(residuals.axes(Qt::Horizontal).front());
+        return std::fabs(top.left() - bottom.left()) <= 1 && std::fabs(top.right() - bottom.right()) <= 1 &&
+               v->min() == r->min() && v->max() == r->max();
+    };
+    QTRY_VERIFY(sameVoltages());
+    // Zooming moves the residual panel along.
+    qobject_cast<QValueAxis *>(curve.axes(Qt::Horizontal).front())->setRange(0.1, 0.5);
+    QTRY_VERIFY(sameVoltages());
+
+    // The saved picture shows the residual panel as `mirelka-cli fit --png` draws it: below
+    // the plot's bottom axis, red residual dots over a band of its height.
+    {
+        SaveDialogAnswers answer({directory.filePath("plot.png")});
+        window.savePlot();
+    }
+    const QImage picture = QImage(directory.filePath("plot.png")).convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(picture.size(), plot::ivPlotSize);
+    int low = picture.height(), high = 0;
+    for (int y = picture.height() * 72 / 100; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            const QColor c = picture.pixelColor(x, y);
+            if (c.red() > 150 && c.green() < 90 && c.blue() < 90) {
+                low = std::min(low, y);
+                high = std::max(high, y);
+            }
+        }
+    }
+    QVERIFY2(high - low > 40, qPrintable(QString("residuals from %1 to %2 px").arg(low).arg(high)));
 }
 
 void TestAnalysisWindow::unreadableCurveShowsTheReadersMessage()
