@@ -35,11 +35,21 @@ std::string exactFiguresObject(const model::ExactFigures &figures)
     return json + "\"Vmp\":" + jsonNumber(figures.Vmp) + ",\"Imp\":" + jsonNumber(figures.Imp) + '}';
 }
 
-std::string exactFiguresJson(const model::ExactFigures &figures, std::size_t points)
+std::string exactFiguresJson(const model::ExactFigures &figures, std::size_t points, const std::string &conditions)
 {
     std::string json = exactFiguresObject(figures);
     json.pop_back();
-    return json + ",\"points\":" + std::to_string(points) + ",\"mode\":\"exact\"}\n";
+    json += ",\"points\":" + std::to_string(points) + ",\"mode\":\"exact\"";
+    if (!conditions.empty())
+        json += ",\"conditions\":" + conditions;
+    return json + "}\n";
+}
+
+std::string conditionsJson(const model::DeviceParameters &device, const model::CellParameters &translated)
+{
+    return "{\"G\":" + jsonNumber(device.conditions.G) + ",\"Tcell\":" + jsonNumber(translated.T) +
+           ",\"cells\":" + std::to_string(device.conditions.cells) + ",\"Jo\":" + jsonNumber(translated.Jo) +
+           ",\"Jph\":" + jsonNumber(translated.Jph) + ",\"Rsh\":" + jsonNumber(translated.Rsh) + '}';
 }
 
 } // namespace cli

@@ -4,6 +4,7 @@
 #include "cli/interruption.h"
 #include "cli/options.h"
 #include "cli/output.h"
+#include "model/conditions.h"
 #include "model/exactcell.h"
 #include "model/pointstext.h"
 #include "platform/numbertext.h"
@@ -54,7 +55,7 @@ Range curveRange(const ExactOptions &options, double Voc)
 }
 
 // The points in slices; from `whole` when the curve was solved whole for the plot.
-void writePoints(Output &out, const model::ExactCell &cell, const Range &range,
+void writePoints(Output &out, const model::ExactDevice &device, const Range &range,
                  const std::vector<model::CurvePoint> &whole)
 {
     out.write(model::curveTableHeader());
@@ -62,7 +63,7 @@ void writePoints(Output &out, const model::ExactCell &cell, const Range &range,
         stopIfInterrupted();
         const std::size_t count = std::min(slice, range.count - first);
         const auto begin = whole.begin() + static_cast<std::ptrdiff_t>(std::min(first, whole.size()));
-        out.write(model::curveTableRows(whole.empty() ? cell.curve(range.from, range.step, first, count)
+        out.write(model::curveTableRows(whole.empty() ? device.curve(range.from, range.step, first, count)
                                                       : std::vector<model::CurvePoint>(begin, begin + count)));
     }
     out.finish();
@@ -97,6 +98,7 @@ void addExactOptions(CLI::App &app, ExactOptions &options)
     voltage("--from", options.from, "first voltage of the curve (default -0.2)");
     voltage("--step", options.step, "voltage step of the curve (default 0.001)");
     voltage("--to", options.to, "last voltage (default 0.8, or the first step at or\nbeyond Voc when Voc is higher)");
+    addConditionOptions(app, options.conditions, "Exact mode: conditions and modules");
 }
 
 void checkExactOptions(const ExactOptions &options)
@@ -107,12 +109,17 @@ void checkExactOptions(const ExactOptions &options)
         if (*text)
             throw CliError(std::string(flag) + " needs --exact", ExitStatus::Usage);
     }
+    for (std::size_t i = 0; i < model::conditionFields.size(); ++i) {
+        if (options.conditions[i])
+            throw CliError(std::string("--") + model::conditionFields[i].name + " needs --exact", ExitStatus::Usage);
+    }
 }
 
 ExitStatus runExact(const model::CellParameters &p, const ExactOptions &options, const RunOutputs &outputs)
 {
-    const model::ExactCell cell(p);
-    const model::ExactFigures figures = cell.figures();
+    const model::DeviceParameters device = model::readDevice(p, options.conditions, separator);
+    const model::ExactDevice solved(device);
+    const model::ExactFigures figures = solved.figures();
     const Range range = curveRange(options, figures.Voc);
 
     // Opened once everything is read and checked, so that a refusal leaves the files untouched.
@@ -125,9 +132,9 @@ ExitStatus runExact(const model::CellParameters &p, const ExactOptions &options,
     catchInterruption();
     std::vector<model::CurvePoint> whole;
     if (png)
-        whole = cell.curve(range.from, range.step, range.count);
+        whole = solved.curve(range.from, range.step, 0, range.count);
     if (points)
-        writePoints(*points, cell, range, whole);
+        writePoints(*points, solved, range, whole);
     if (png) {
         stopIfInterrupted();
         writePlot(*png, std::move(whole), figures);
@@ -135,7 +142,10 @@ ExitStatus runExact(const model::CellParameters &p, const ExactOptions &options,
     if (Output::isStandardOutput(outputs.points) || Output::isStandardOutput(outputs.png))
         return ExitStatus::Success;
     Output out("-");
-    out.write(outputs.json ? exactFiguresJson(figures, range.count) : exactFiguresText(figures));
+    // Without a condition given the object is the plain cell's, as it always was.
+    const std::string conditions =
+        model::anyConditionGiven(options.conditions) ? conditionsJson(device, solved.cell().parameters()) : std::string();
+    out.write(outputs.json ? exactFiguresJson(figures, range.count, conditions) : exactFiguresText(figures));
     out.finish();
     return ExitStatus::Success;
 }

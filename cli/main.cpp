@@ -10,6 +10,7 @@
 #include "cli/clierror.h"
 #include "cli/fitcommand.h"
 #include "cli/helpformatter.h"
+#include "cli/matrixcommand.h"
 #include "cli/output.h"
 #include "cli/qtmessages.h"
 #include "cli/runcommand.h"
@@ -42,6 +43,7 @@ const Subcommand subcommands[] = {
     {"run", "compute one characteristic (the default)", &make<cli::RunCommand>},
     {"fit", "fit the five cell parameters to a measured I-V curve", &make<cli::FitCommand>},
     {"study", "compute many cells with parameters varied, on all processors", &make<cli::StudyCommand>},
+    {"matrix", "a cell or module at the 28 irradiances and temperatures of IEC 61853-1", &make<cli::MatrixCommand>},
 };
 
 /// The deepest subcommand the command line chose, or the program itself.
