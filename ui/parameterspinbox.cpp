@@ -3,7 +3,6 @@
 #include "model/parametertable.h"
 #include "platform/numbertext.h"
 #include "ui/decimalseparator.h"
-#include "ui/parameterstepping.h"
 
 #include <QAction>
 #include <QKeyEvent>
@@ -36,8 +35,13 @@ bool isWindowShortcut(const QWidget &box, const QKeyEvent &key)
 } // namespace
 
 ParameterSpinBox::ParameterSpinBox(std::size_t parameter, char separator, QWidget *parent)
+    : ParameterSpinBox(model::parameterFields[parameter].defaultText, stepping::scaleOf(parameter), separator, parent)
+{
+}
+
+ParameterSpinBox::ParameterSpinBox(const char *defaultText, stepping::Scale scale, char separator, QWidget *parent)
     : QAbstractSpinBox(parent)
-    , m_parameter(parameter)
+    , m_scale(scale)
     , m_separator(separator)
 {
     setAccelerated(true);
@@ -49,7 +53,7 @@ ParameterSpinBox::ParameterSpinBox(std::size_t parameter, char separator, QWidge
     const QRect field = style()->subControlRect(QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxEditField, this);
     const QFontMetrics metrics(lineEdit()->font());
     setMinimumWidth(metrics.horizontalAdvance(widestText) + 2 * metrics.averageCharWidth() + width() - field.width());
-    setValueText(withSeparator(model::parameterFields[parameter].defaultText, separator));
+    setValueText(withSeparator(defaultText, separator));
     connect(lineEdit(), &QLineEdit::textEdited, this, &ParameterSpinBox::takeTypedText);
     connect(this, &QAbstractSpinBox::editingFinished, this, &ParameterSpinBox::restoreLastNumber);
 }
@@ -84,8 +88,7 @@ bool ParameterSpinBox::setValueText(const QString &text)
 
 void ParameterSpinBox::stepBy(int steps)
 {
-    const stepping::Scale scale = stepping::scaleOf(m_parameter);
-    const double stepped = stepping::steppedValue(m_value, steps, scale);
+    const double stepped = stepping::steppedValue(m_value, steps, m_scale);
     if (stepped != m_value)
         setValue(stepped);
     lineEdit()->selectAll();
@@ -114,11 +117,10 @@ QValidator::State ParameterSpinBox::validate(QString &input, int &) const
 
 QAbstractSpinBox::StepEnabled ParameterSpinBox::stepEnabled() const
 {
-    const stepping::Scale scale = stepping::scaleOf(m_parameter);
     StepEnabled enabled = StepNone;
-    if (stepping::canStep(m_value, 1, scale))
+    if (stepping::canStep(m_value, 1, m_scale))
         enabled |= StepUpEnabled;
-    if (stepping::canStep(m_value, -1, scale))
+    if (stepping::canStep(m_value, -1, m_scale))
         enabled |= StepDownEnabled;
     return enabled;
 }

@@ -3,6 +3,8 @@
 // value is always what that text reads as (with the locale's separator) in the main window
 // and on the command line. Arrows, keys and the wheel step it (see parameterstepping.h).
 
+#include "ui/parameterstepping.h"
+
 #include <QAbstractSpinBox>
 
 #include <cstddef>
@@ -13,6 +15,8 @@ class ParameterSpinBox : public QAbstractSpinBox {
 public:
     /// The box of parameter `parameter` (an index into model::parameterFields), at its default text.
     ParameterSpinBox(std::size_t parameter, char separator, QWidget *parent = nullptr);
+    /// A box at `defaultText` (written with a decimal point) that steps by `scale`.
+    ParameterSpinBox(const char *defaultText, stepping::Scale scale, char separator, QWidget *parent = nullptr);
 
     /// The value of the last text that was a number.
     double value() const { return m_value; }
@@ -41,7 +45,7 @@ private:
     void takeTypedText(const QString &text);
     void restoreLastNumber();
 
-    std::size_t m_parameter;
+    stepping::Scale m_scale;
     char m_separator;
     double m_value = 0;
     QString m_text; // the last text that was a number
