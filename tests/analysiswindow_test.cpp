@@ -6,6 +6,7 @@
 
 #include "clirun.h"
 #include "dialoganswers.h"
+#include "model/conditiontable.h"
 #include "model/exactcell.h"
 #include "model/parametertable.h"
 #include "platform/numbertext.h"
@@ -60,6 +61,12 @@ QStringList cliArguments(const AnalysisWindow &window)
     QStringList arguments{"--exact"};
     for (std::size_t i = 0; i < window.parameterBoxes.size(); ++i)
         arguments << QString("--") + model::parameterFields[i].name << window.parameterBoxes[i]->text();
+    // The conditions only when set apart from the reference, as a user would type them.
+    const QStringList reference{"1000", window.parameterBoxes[6]->text(), "1"};
+    for (std::size_t i = 0; i < window.conditionBoxes.size(); ++i) {
+        if (window.conditionBoxes[i]->text() != reference[qsizetype(i)])
+            arguments << QString("--") + model::conditionFields[i].name << window.conditionBoxes[i]->text();
+    }
     return arguments;
 }
 
@@ -91,6 +98,7 @@ private slots:
     void boxesStepByDecadesOrLeadingDigits_data();
     void boxesStepByDecadesOrLeadingDigits();
     void keptCurvesAreNamedByTheirDifferences();
+    void conditionsMoveTheCurveAndFillTheMatrix();
     void gridSearchShowsBesideTheExactFigures();
     void syntheticCurveIsFittedOnTheWorkerThread();
     void residualPanelStandsUnderThePlot();
@@ -308,6 +316,63 @@ void TestAnalysisWindow::keptCurvesAreNamedByTheirDifferences()
 
     window.clearButton->click();
     QVERIFY(window.plotData().references.empty());
+}
+
+void TestAnalysisWindow::conditionsMoveTheCurveAndFillTheMatrix()
+{
+    AnalysisWindow window;
+    // The window opens at the reference conditions, Tcell following T.
+    QCOMPARE(window.conditionBoxes[0]->text(), QString("1000"));
+    QCOMPARE(window.conditionBoxes[1]->text(), QString("300"));
+    QCOMPARE(window.conditionBoxes[2]->text(), QString("1"));
+    setParameter(window, "T", "310");
+    QCOMPARE(window.conditionBoxes[1]->text(), QString("310"));
+    window.keepButton->click();
+
+    // A warmer cell under less light: a lower Voc and Isc; once set apart, Tcell stays.
+    const model::ExactFigures reference = model::ExactCell(window.parameters()).figures();
+    QVERIFY(window.conditionBoxes[0]->setValueText("500"));
+    QVERIFY(window.conditionBoxes[1]->setValueText("330"));
+    setParameter(window, "T", "300");
+    QCOMPARE(window.conditionBoxes[1]->text(), QString("330"));
+    setParameter(window, "T", "310");
+    window.redraw();
+    const plot::IvPlotData &data = window.plotData();
+    QVERIFY(data.figures && data.figures->Voc < reference.Voc && data.figures->Isc < 0.55 * reference.Isc);
+    QCOMPARE(data.references.size(), std::size_t(1));
+    QCOMPARE(data.references[0].name, QString("G=1000 W/m^2, Tcell=310 K"));
+
+    // A cell count that is no whole number is refused by name.
+    QVERIFY(window.conditionBoxes[2]->setValueText("1.5"));
+    window.redraw();
+    QVERIFY(window.plotData().curve.empty());
+    QVERIFY2(window.statusBar()->currentMessage().contains("cells"), qPrintable(window.statusBar()->currentMessage()));
+    window.conditionBoxes[2]->stepBy(1);
+    QCOMPARE(window.conditionBoxes[2]->text(), QString("3"));
+
+    // The matrix page holds what `mirelka-cli matrix` writes for the device.
+    window.plotTabs->setCurrentWidget(window.conditionsPage);
+    QCOMPARE(window.matrixTable->rowCount(), 28);
+    QStringList arguments = cliArguments(window);
+    arguments[0] = "matrix";
+    arguments.removeAll("--G");
+    arguments.removeAll("500");
+    arguments.removeAll("--Tcell");
+    arguments.removeAll("330");
+    const CliRun cli = runCli(arguments);
+    QVERIFY(cli.finished);
+    QCOMPARE(cli.exitCode, 0);
+    const QStringList lines = QString::fromUtf8(cli.out).split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 29);
+    QVERIFY(lines[0].startsWith("G,Tcell,Voc,Isc,Pmax,FF,Eff"));
+    for (int r = 0; r < 28; ++r) {
+        const QStringList fields = lines[r + 1].split(',');
+        for (int c = 0; c < 7; ++c) {
+            const double shown = fp::textToFloat(window.matrixTable->item(r, c)->text().toStdString(), '.');
+            QVERIFY2(near(shown, fields[c].toDouble(), 1e-6), qPrintable(lines[r + 1]));
+        }
+    }
+    QVERIFY(window.coefficientsLabel->text().contains("γ(Pmax)"));
 }
 
 void TestAnalysisWindow::gridSearchShowsBesideTheExactFigures()
@@ -540,14 +605,21 @@ void TestAnalysisWindow::curveExportIsTheCommandLinesCurve_data()
     // A 25 cm^2 cell and a 36-cell module: the curve goes on to Voc.
     QTest::newRow("real cell") << QStringList{"25.52", "1.2174e-8", "0.029811", "0.0365469", "52.88979", "1.475956", "306.15"};
     QTest::newRow("module") << QStringList{"156", "3e-10", "0.035", "0.4", "300", "36", "298"};
+    // The conditions after the seven: G, Tcell, cells.
+    QTest::newRow("cell at 800 W/m^2 and 320 K")
+        << QStringList{"25.52", "1.2174e-8", "0.029811", "0.0365469", "52.88979", "1.475956", "306.15", "800", "320"};
+    QTest::newRow("module of 60 cells, dim and cold")
+        << QStringList{"156", "3e-10", "0.035", "0.004", "3000", "1.1", "298.15", "200", "268.15", "60"};
 }
 
 void TestAnalysisWindow::curveExportIsTheCommandLinesCurve()
 {
     QFETCH(QStringList, texts);
     AnalysisWindow window;
-    for (qsizetype i = 0; i < texts.size(); ++i)
-        QVERIFY(window.parameterBoxes[std::size_t(i)]->setValueText(texts[i]));
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        const std::size_t k = std::size_t(i);
+        QVERIFY(k < 7 ? window.parameterBoxes[k]->setValueText(texts[i]) : window.conditionBoxes[k - 7]->setValueText(texts[i]));
+    }
     QTemporaryDir directory;
     QVERIFY(directory.isValid());
     {
