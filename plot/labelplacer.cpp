@@ -41,7 +41,7 @@ std::vector<QRectF> candidates(const LabelRequest &label)
     const double w = label.size.width(), h = label.size.height();
     const double x = label.anchor.x(), y = label.anchor.y();
     std::vector<QRectF> boxes;
-    for (double d : {gap, 3 * gap, 6 * gap, 10 * gap}) {
+    for (double d : {gap, 3 * gap, 6 * gap}) {
         boxes.insert(boxes.end(), {QRectF(x + d, y - d - h, w, h), QRectF(x - d - w, y - d - h, w, h),
                                    QRectF(x + d, y + d, w, h), QRectF(x - d - w, y + d, w, h),
                                    QRectF(x + d, y - h / 2, w, h), QRectF(x - d - w, y - h / 2, w, h),

@@ -110,6 +110,7 @@ private slots:
     void plotIsSavedByItsSuffix();
     void sizeSplittersAndFolderAreKept();
     void holdsAFittedCellForAPicture();
+    void holdsCellsAtConditionsForAPicture();
 
 private:
     QTemporaryDir m_settings;
@@ -728,6 +729,30 @@ void TestAnalysisWindow::holdsAFittedCellForAPicture()
     window.openMeasuredFile(path);
     window.measuredPanel->fitButton->click();
     QTRY_VERIFY_WITH_TIMEOUT(!window.task->isRunning(), workTimeout);
+    QTest::qWait(seconds * 1000);
+}
+
+// Not a check: as holdsAFittedCellForAPicture, the 25 cm^2 cell at 1000 W/m^2 and its T kept,
+// at 600 W/m^2 kept, and shown at 600 W/m^2 and 330 K; MIRELKA_PICTURE_PAGE=conditions shows
+// the matrix page instead.
+void TestAnalysisWindow::holdsCellsAtConditionsForAPicture()
+{
+    const int seconds = qEnvironmentVariableIntValue("MIRELKA_PICTURE_SECONDS");
+    if (seconds <= 0)
+        QSKIP("MIRELKA_PICTURE_SECONDS is not set");
+    AnalysisWindow window;
+    window.move(0, 0);
+    window.resize(1280, 800);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.takeParameters({"25.52", "1.2174e-8", "0.029811", "0.0365469", "52.88979", "1.475956", "306.15"});
+    window.keepButton->click();
+    window.conditionBoxes[0]->setValueText("600");
+    window.keepButton->click();
+    window.conditionBoxes[1]->setValueText("330");
+    window.redraw();
+    if (qgetenv("MIRELKA_PICTURE_PAGE") == "conditions")
+        window.plotTabs->setCurrentWidget(window.conditionsPage);
     QTest::qWait(seconds * 1000);
 }
 

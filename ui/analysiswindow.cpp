@@ -60,7 +60,7 @@ struct MatrixColumn {
     const char *header;
     double (*value)(const model::ExactFigures &);
 };
-constexpr std::array<MatrixColumn, 9> matrixColumns{{
+constexpr std::array<MatrixColumn, 7> matrixColumns{{
     {"G [W/m^2]", nullptr},
     {"Tcell [K]", nullptr},
     {"Voc [V]", [](const model::ExactFigures &f) { return f.Voc; }},
@@ -68,8 +68,6 @@ constexpr std::array<MatrixColumn, 9> matrixColumns{{
     {"Pmax [W]", [](const model::ExactFigures &f) { return f.Pmax; }},
     {"FF", [](const model::ExactFigures &f) { return f.FF.value_or(NAN); }},
     {"Eff [%]", [](const model::ExactFigures &f) { return f.efficiency; }},
-    {"Vmp [V]", [](const model::ExactFigures &f) { return f.Vmp; }},
-    {"Imp [A]", [](const model::ExactFigures &f) { return f.Imp; }},
 }};
 
 // The settings of this window; the main window keeps none.
@@ -235,7 +233,7 @@ QWidget *AnalysisWindow::makePlotPanel()
 
 QWidget *AnalysisWindow::makeConditionsPage()
 {
-    auto *splitter = new QSplitter(Qt::Horizontal, plotTabs);
+    auto *splitter = new QSplitter(Qt::Vertical, plotTabs);
     conditionsPage = splitter;
     auto *tablePanel = new QWidget(splitter);
     matrixTable = new QTableWidget(0, int(matrixColumns.size()), tablePanel);
@@ -246,7 +244,8 @@ QWidget *AnalysisWindow::makeConditionsPage()
     matrixTable->verticalHeader()->setVisible(false);
     matrixTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
     matrixTable->setWordWrap(false);
-    matrixTable->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    matrixTable->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    matrixTable->verticalHeader()->setDefaultSectionSize(matrixTable->fontMetrics().height() + 6);
     coefficientsLabel = new QLabel(tablePanel);
     coefficientsLabel->setWordWrap(true);
     coefficientsLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -256,10 +255,11 @@ QWidget *AnalysisWindow::makeConditionsPage()
     tableLayout->addWidget(coefficientsLabel);
     matrixView = new plot::FigureView(std::make_unique<plot::PlotFigure>(), splitter);
     matrixView->setMinimumSize(160, 160); // the window's smallest width is not the figure's
-    splitter->addWidget(tablePanel);
     splitter->addWidget(matrixView);
-    splitter->setStretchFactor(0, 1);
-    splitter->setStretchFactor(1, 1);
+    splitter->addWidget(tablePanel);
+    splitter->setStretchFactor(0, 3);
+    splitter->setStretchFactor(1, 2);
+    splitter->setSizes({440, 300});
     m_splitters.push_back(splitter);
     return splitter;
 }
