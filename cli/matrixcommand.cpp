@@ -1,11 +1,11 @@
 #include "cli/matrixcommand.h"
 
+#include "cli/drawing.h"
+#include "cli/figurestext.h"
 #include "cli/options.h"
 #include "cli/output.h"
 #include "model/conditions.h"
 #include "model/matrixtext.h"
-#include "plot/matrixplot.h"
-#include "plot/plotapplication.h"
 
 #include <optional>
 
@@ -54,11 +54,10 @@ ExitStatus MatrixCommand::run()
     std::optional<Output> png;
     if (!m_png.empty())
         png.emplace(m_png);
-    out.write(m_json ? model::matrixJson(matrix) : model::matrixTable(matrix));
+    out.write(m_json ? jsonText(matrixJson(matrix)) + '\n' : model::matrixTable(matrix));
     out.finish();
     if (png) {
-        const auto application = plot::startOffscreenPlotApplication("mirelka-cli");
-        png->write(plot::renderMatrixPng(matrix));
+        png->write(drawing().matrixPlotPng(matrix));
         png->finish();
     }
     return ExitStatus::Success;

@@ -114,6 +114,11 @@ ExactFigures ExactDevice::figures() const
     return moduleFigures(m_cell.figures(), m_device.cell.S, m_device.conditions.G, m_device.conditions.cells);
 }
 
+double ExactDevice::current(double V) const
+{
+    return m_cell.current(V / m_device.conditions.cells);
+}
+
 // The cell walks its own voltages V / N; the points keep the module's voltages.
 std::vector<CurvePoint> ExactDevice::curve(double from, double step, std::size_t first, std::size_t count) const
 {

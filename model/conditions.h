@@ -43,6 +43,8 @@ public:
 
     /// The module's figures.
     ExactFigures figures() const;
+    /// The module's current at terminal voltage V (the cell's at V / N), A.
+    double current(double V) const;
     /// The module's currents at from + i * step, i = first .. first + count - 1 (the cell's at V / N).
     std::vector<CurvePoint> curve(double from, double step, std::size_t first, std::size_t count) const;
     /// The translated cell.

@@ -3,7 +3,6 @@
 #include "platform/numbertext.h"
 
 #include <array>
-#include <cmath>
 #include <optional>
 #include <utility>
 
@@ -27,11 +26,6 @@ std::optional<double> column(const ExactFigures &f, double ExactFigures::*value)
     return value ? std::optional<double>(f.*value) : f.FF;
 }
 
-std::string jsonNumber(std::optional<double> value)
-{
-    return value && std::isfinite(*value) ? fp::shortestText(*value) : std::string("null");
-}
-
 } // namespace
 
 std::string matrixTable(const ConditionsMatrix &matrix)
@@ -50,23 +44,6 @@ std::string matrixTable(const ConditionsMatrix &matrix)
         text += '\n';
     }
     return text;
-}
-
-std::string matrixJson(const ConditionsMatrix &matrix)
-{
-    std::string json = "{\"rows\":[";
-    for (const MatrixRow &row : matrix.rows) {
-        if (&row != &matrix.rows.front())
-            json += ',';
-        json += "{\"G\":" + jsonNumber(row.G) + ",\"Tcell\":" + jsonNumber(row.Tcell);
-        for (const auto &[name, value] : columns)
-            json += ",\"" + std::string(name) + "\":" + jsonNumber(column(row.figures, value));
-        json += '}';
-    }
-    const TemperatureCoefficients &c = matrix.coefficients;
-    return json + "],\"alpha_Isc\":" + jsonNumber(c.alphaIsc) + ",\"beta_Voc\":" + jsonNumber(c.betaVoc) +
-           ",\"gamma_Pmax\":" + jsonNumber(c.gammaPmax) + ",\"alpha_Isc_abs\":" + jsonNumber(c.alphaIscAbs) +
-           ",\"beta_Voc_abs\":" + jsonNumber(c.betaVocAbs) + ",\"gamma_Pmax_abs\":" + jsonNumber(c.gammaPmaxAbs) + "}\n";
 }
 
 } // namespace model
