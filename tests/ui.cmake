@@ -7,7 +7,8 @@ endforeach()
 # The chart menu's and the analysis window's saves and copies are compared with what mirelka-cli writes.
 foreach(unit screen chartmenu analysiswindow)
   target_compile_definitions(ui_${unit}_test PRIVATE MIRELKA_CLI="$<TARGET_FILE:mirelka-cli>")
-  add_dependencies(ui_${unit}_test mirelka-cli)
+  # mirelka-cli hands pictures and fits to mirelka-cli-full.
+  add_dependencies(ui_${unit}_test mirelka-cli mirelka-cli-full)
 endforeach()
 
 # The default texts are read with a decimal point; one more run checks a locale's comma.
