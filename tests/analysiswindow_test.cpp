@@ -374,6 +374,13 @@ void TestAnalysisWindow::conditionsMoveTheCurveAndFillTheMatrix()
         }
     }
     QVERIFY(window.coefficientsLabel->text().contains("γ(Pmax)"));
+
+    // The study and the fit vary the cell at its reference conditions only.
+    BoxRecorder recorder;
+    window.studyPanel->runButton->click();
+    QCOMPARE(recorder.boxes.size(), std::size_t(1));
+    QVERIFY2(recorder.boxes[0].text.contains("基準条件"), qPrintable(recorder.boxes[0].text));
+    QVERIFY(!window.task->isRunning());
 }
 
 void TestAnalysisWindow::gridSearchShowsBesideTheExactFigures()

@@ -82,6 +82,15 @@ std::unique_ptr<QSettings> windowSettings()
 const plot::IvPlotNames plotNames{QStringLiteral("I–V"), QStringLiteral("P–V"), QStringLiteral("格子探索"),
                                   QStringLiteral("測定"), QStringLiteral("フィット")};
 
+// The fit and the study vary the cell itself: at other conditions their figures would not be
+// the ones shown.
+void requireReference(const model::DeviceParameters &device, const char *work)
+{
+    if (device.conditions.G != model::OperatingConditions{}.G || device.conditions.Tcell != device.cell.T ||
+        device.conditions.cells != 1)
+        throw std::runtime_error(std::string(work) + "はセル 1 個の基準条件 (G 1000 W/m^2、Tcell = T、cells 1) で行います");
+}
+
 std::vector<model::CurvePoint> measuredPoints(const fit::MeasuredCurve &curve)
 {
     std::vector<model::CurvePoint> points;
@@ -437,10 +446,7 @@ void AnalysisWindow::startFit()
 {
     if (!m_measured)
         return;
-    const model::DeviceParameters shown = device();
-    if (shown.conditions.G != model::OperatingConditions{}.G || shown.conditions.Tcell != shown.cell.T ||
-        shown.conditions.cells != 1)
-        throw std::runtime_error("フィットはセル 1 個の基準条件 (G 1000 W/m^2、Tcell = T、cells 1) で行います");
+    requireReference(device(), "フィット");
     fit::FitOptions options;
     const model::CellParameters cell = parameters();
     options.S = cell.S;
@@ -458,6 +464,7 @@ void AnalysisWindow::startFit()
 
 void AnalysisWindow::startStudy()
 {
+    requireReference(device(), "パラメータ掃引");
     m_studyRequest = studyPanel->request(parameters());
     analysis::checkStudyRequest(m_studyRequest);
     auto rows = std::make_shared<std::vector<study::StudyRow>>();
