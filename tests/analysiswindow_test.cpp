@@ -208,12 +208,24 @@ void TestAnalysisWindow::windowShortcutsWorkFromAParameterBox()
     window.show();
     window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&window));
-    // The line edit's own keys (Ctrl+E end of line, Ctrl+K cut to the end) give way to the
-    // window's; a box has the focus when the window opens.
+    // The fields' own keys (Ctrl+E end of line, Ctrl+K cut to the end) give way to the
+    // window's, in the parameter and condition boxes and the study's fields; a box has the
+    // focus when the window opens.
     QVERIFY(qobject_cast<ParameterSpinBox *>(QApplication::focusWidget()));
-    for (ParameterSpinBox *box : {window.parameterBoxes[1], window.parameterBoxes[6]}) {
-        box->setFocus();
-        QLineEdit *edit = box->findChild<QLineEdit *>();
+    const std::vector<QWidget *> fields{window.parameterBoxes[1], window.parameterBoxes[6], window.conditionBoxes[1],
+                                        window.studyPanel->fromField, window.studyPanel->countBox};
+    for (QWidget *field : fields) {
+        // The study's fields on their tab, shown.
+        for (QWidget *w = field; w; w = w->parentWidget()) {
+            if (auto *tabs = qobject_cast<QTabWidget *>(w->parentWidget() ? w->parentWidget()->parentWidget() : nullptr))
+                tabs->setCurrentWidget(w);
+        }
+        field->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), field->focusProxy() ? field->focusProxy() : field);
+        QLineEdit *edit = qobject_cast<QLineEdit *>(field);
+        if (!edit)
+            edit = field->findChild<QLineEdit *>();
+        const QString before = edit->text();
         edit->setCursorPosition(0);
         {
             SaveDialogAnswers answers({QString(), QString()});
@@ -227,10 +239,12 @@ void TestAnalysisWindow::windowShortcutsWorkFromAParameterBox()
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_K, Qt::ControlModifier);
         QCOMPARE(window.plotData().references.size(), kept + 1);
         QCOMPARE(edit->cursorPosition(), 0);
-        QCOMPARE(box->text(), QString(model::parameterFields[box == window.parameterBoxes[1] ? 1 : 6].defaultText));
+        QCOMPARE(edit->text(), before);
     }
 
     // Ctrl+C over selected text still copies that text.
+    window.parameterBoxes[6]->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(window.parameterBoxes[6]));
     QLineEdit *edit = window.parameterBoxes[6]->findChild<QLineEdit *>();
     edit->setSelection(0, 2);
     QApplication::clipboard()->clear();

@@ -20,6 +20,7 @@
 #include "ui/parameterspinbox.h"
 #include "ui/programicon.h"
 #include "ui/referencename.h"
+#include "ui/shortcutpassage.h"
 #include "ui/studypanel.h"
 
 #include <QAction>
@@ -140,6 +141,7 @@ AnalysisWindow::AnalysisWindow(QWidget *parent)
     });
     connect(task, &BackgroundTask::ended, this, &AnalysisWindow::workEnded);
 
+    new ShortcutPassage(*this);
     resize(defaultSize);
     restoreSettings();
     studyPanel->offerRange(parameters());

@@ -4,13 +4,10 @@
 #include "platform/numbertext.h"
 #include "ui/decimalseparator.h"
 
-#include <QAction>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QStyle>
 #include <QStyleOptionSpinBox>
 
-#include <algorithm>
 #include <cmath>
 #include <exception>
 
@@ -21,16 +18,6 @@ namespace {
 constexpr int shownDigits = 10;
 // The widest text such a value takes.
 const QString widestText = QStringLiteral("-8.888888888e-888");
-
-// Whether one of the window's enabled actions has this key as its shortcut.
-bool isWindowShortcut(const QWidget &box, const QKeyEvent &key)
-{
-    const QKeySequence pressed(key.keyCombination());
-    const QList<QAction *> actions = box.window()->findChildren<QAction *>();
-    return std::any_of(actions.begin(), actions.end(), [&pressed](const QAction *action) {
-        return action->isEnabled() && action->shortcuts().contains(pressed);
-    });
-}
 
 } // namespace
 
@@ -92,21 +79,6 @@ void ParameterSpinBox::stepBy(int steps)
     if (stepped != m_value)
         setValue(stepped);
     lineEdit()->selectAll();
-}
-
-bool ParameterSpinBox::event(QEvent *event)
-{
-    // The line edit would take Ctrl+E (end of line), Ctrl+K (cut to the end) and others for
-    // itself; the window's shortcuts win, except Ctrl+C over selected text.
-    if (event->type() == QEvent::ShortcutOverride) {
-        const auto &key = *static_cast<QKeyEvent *>(event);
-        const bool copiesSelection = key.matches(QKeySequence::Copy) && lineEdit()->hasSelectedText();
-        if (!copiesSelection && isWindowShortcut(*this, key)) {
-            event->ignore();
-            return false;
-        }
-    }
-    return QAbstractSpinBox::event(event);
 }
 
 QValidator::State ParameterSpinBox::validate(QString &input, int &) const

@@ -35,8 +35,6 @@ signals:
     void valueChanged(double value);
 
 protected:
-    /// The window's shortcuts are left to the window (Ctrl+C only without a selection).
-    bool event(QEvent *event) override;
     QValidator::State validate(QString &input, int &pos) const override;
     StepEnabled stepEnabled() const override;
 
