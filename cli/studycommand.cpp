@@ -5,9 +5,11 @@
 #include "cli/output.h"
 #include "cli/progressline.h"
 #include "cli/studyplotrows.h"
+#include "model/conditiontable.h"
 #include "qtchart/offscreenapplication.h"
 #include "study/cellgrid.h"
 #include "study/cellsfile.h"
+#include "study/parametername.h"
 #include "study/studyrun.h"
 
 #include <QApplication>
@@ -29,7 +31,10 @@ constexpr const char *notesBeforeHeader =
     "last --vary changing fastest (at most 100000000 cells). --cells FILE reads one cell per\n"
     "row of a CSV file whose header names some of the parameters; the others are the base\n"
     "cell's. Numbers are read as the window reads its fields, '.' the decimal separator.\n"
-    "Output: the header\n";
+    "With --exact a study also varies or reads the conditions G, Tcell and cells (the cells\n"
+    "in series, e.g. --vary cells=36:72:3) and takes --G, --Tcell, --Eg, --dEgdT and --alpha\n"
+    "as mirelka-cli --exact does; the table then has the columns G,Tcell,cells after T and\n"
+    "each row the module's figures. Output: the header\n";
 
 constexpr const char *notesAfterHeader =
     "and one row per cell in input order, numbers as the shortest text that reads back to the same\n"
@@ -50,6 +55,7 @@ constexpr auto flushInterval = std::chrono::milliseconds(100);
 StudyCommand::StudyCommand(CLI::App &app)
 {
     addParameterOptions(app, m_texts);
+    addConditionOptions(app, m_conditions, "Conditions (with --exact)", {"cells"});
     app.add_option("--vary", m_varies, "vary one parameter (repeatable)")
         ->type_name("NAME=FROM:TO:COUNT[:log]")
         ->group("Study");
@@ -65,16 +71,34 @@ StudyCommand::StudyCommand(CLI::App &app)
 }
 
 std::unique_ptr<study::CellSource> StudyCommand::cellsToStudy(study::StudyMode mode,
-                                                              std::optional<StudyPlotRows> &plotRows) const
+                                                              std::optional<StudyPlotRows> &plotRows,
+                                                              bool &conditions) const
 {
-    const model::CellParameters base = model::readCellParameters(m_texts, separator);
-    if (!m_cells.empty())
-        return std::make_unique<study::CellsFile>(m_cells, base);
+    const bool exact = mode == study::StudyMode::Exact;
+    for (std::size_t i = 0; i < model::conditionFields.size(); ++i) {
+        if (m_conditions[i] && !exact)
+            throw CliError(std::string("--") + model::conditionFields[i].name + " needs --exact", ExitStatus::Usage);
+    }
+    conditions = model::anyConditionGiven(m_conditions);
+    const model::DeviceParameters base =
+        model::readDevice(model::readCellParameters(m_texts, separator), m_conditions, separator);
+    if (!m_cells.empty()) {
+        auto file = std::make_unique<study::CellsFile>(m_cells, base);
+        if (file->namesConditions() && !exact)
+            throw CliError("the columns G, Tcell and cells of --cells need --exact", ExitStatus::Usage);
+        conditions = conditions || file->namesConditions();
+        return file;
+    }
     std::optional<study::CellGrid> grid;
     try {
         std::vector<study::VaryRange> ranges;
-        for (const std::string &text : m_varies)
+        for (const std::string &text : m_varies) {
             ranges.push_back(study::parseVaryRange(text));
+            if (study::isCondition(ranges.back().parameter) && !exact)
+                throw CliError(std::string("--vary ") + study::parameterName(ranges.back().parameter) + " needs --exact",
+                               ExitStatus::Usage);
+            conditions = conditions || study::isCondition(ranges.back().parameter);
+        }
         grid.emplace(base, std::move(ranges));
     } catch (const study::StudyRefusal &e) {
         throw CliError(std::string("--vary ") + e.what(), ExitStatus::Usage);
@@ -96,7 +120,8 @@ ExitStatus StudyCommand::run()
         throw CliError("--out and --png cannot both write to standard output", ExitStatus::Usage);
     const study::StudyMode mode = m_exact ? study::StudyMode::Exact : study::StudyMode::GridSearch;
     std::optional<StudyPlotRows> plotRows;
-    const std::unique_ptr<study::CellSource> cells = cellsToStudy(mode, plotRows);
+    bool conditions = false;
+    const std::unique_ptr<study::CellSource> cells = cellsToStudy(mode, plotRows, conditions);
 
     // Opened before the work, so that a name that cannot be written fails first.
     Output out(m_out);
@@ -120,11 +145,11 @@ ExitStatus StudyCommand::run()
             lastFlush = now;
         }
     };
-    out.write(study::studyHeader());
+    out.write(study::studyHeader(conditions));
     std::string line;
     const study::StudySummary summary = study::runStudy(*cells, [&](const study::StudyRow &row) {
         line.clear();
-        study::appendRowText(line, row);
+        study::appendRowText(line, row, conditions);
         out.write(line);
         if (plotRows)
             plotRows->add(row);

@@ -5,6 +5,7 @@
 #include "cli/command.h"
 #include "cli/studyplotrows.h"
 #include "model/characteristicrun.h"
+#include "model/conditiontable.h"
 #include "study/cellsource.h"
 
 #include <CLI/CLI.hpp>
@@ -24,9 +25,13 @@ public:
 
 private:
     /// The grid of --vary (refusals as usage errors) or the --cells file, with the plot's rows for --png.
-    std::unique_ptr<study::CellSource> cellsToStudy(study::StudyMode mode, std::optional<StudyPlotRows> &plotRows) const;
+    /// `conditions` tells whether a condition was given, varied or read (the table's G,Tcell,cells
+    /// columns); without --exact that is refused (usage).
+    std::unique_ptr<study::CellSource> cellsToStudy(study::StudyMode mode, std::optional<StudyPlotRows> &plotRows,
+                                                    bool &conditions) const;
 
     model::ParameterTexts m_texts;
+    model::ConditionTexts m_conditions;
     std::vector<std::string> m_varies;
     std::string m_cells; ///< empty: the grid of m_varies
     std::string m_out = "-";

@@ -1,19 +1,24 @@
 #include "study/cellgrid.h"
 
-#include "model/parametertable.h"
+#include "study/parametername.h"
 
 #include <string>
 
 namespace study {
 
 CellGrid::CellGrid(const model::CellParameters &base, std::vector<VaryRange> ranges)
+    : CellGrid(model::DeviceParameters{base, {}, {}, {}}, std::move(ranges))
+{
+}
+
+CellGrid::CellGrid(const model::DeviceParameters &base, std::vector<VaryRange> ranges)
     : m_base(base)
     , m_ranges(std::move(ranges))
 {
     for (std::size_t i = 0; i < m_ranges.size(); ++i) {
         for (std::size_t j = 0; j < i; ++j) {
             if (m_ranges[i].parameter == m_ranges[j].parameter)
-                throw StudyRefusal(std::string(model::parameterFields[m_ranges[i].parameter].name) +
+                throw StudyRefusal(std::string(parameterName(m_ranges[i].parameter)) +
                                    " is varied more than once");
         }
         // Both factors are at most maximumCells here, so the product cannot wrap.
@@ -23,21 +28,21 @@ CellGrid::CellGrid(const model::CellParameters &base, std::vector<VaryRange> ran
     }
 }
 
-model::CellParameters CellGrid::cell(std::uint64_t index) const
+model::DeviceParameters CellGrid::device(std::uint64_t index) const
 {
-    model::CellParameters p = m_base;
+    model::DeviceParameters d = m_base;
     for (auto range = m_ranges.rbegin(); range != m_ranges.rend(); ++range) {
-        p.*model::parameterFields[range->parameter].value = range->value(index % range->count);
+        setParameter(d, range->parameter, range->value(index % range->count));
         index /= range->count;
     }
-    return p;
+    return d;
 }
 
-bool GridCells::next(model::CellParameters &cell)
+bool GridCells::next(model::DeviceParameters &device)
 {
     if (m_next >= m_grid.size())
         return false;
-    cell = m_grid.cell(m_next++);
+    device = m_grid.device(m_next++);
     return true;
 }
 

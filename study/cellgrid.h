@@ -3,6 +3,7 @@
 // fastest. Cells are made from their index when asked for, never stored.
 
 #include "model/cellparameters.h"
+#include "model/device.h"
 #include "study/cellsource.h"
 #include "study/varyrange.h"
 
@@ -16,17 +17,21 @@ namespace study {
 class CellGrid {
 public:
     /// Refuses (StudyRefusal) a parameter varied twice and more than maximumCells cells.
+    CellGrid(const model::DeviceParameters &base, std::vector<VaryRange> ranges);
+    /// The grid of a plain cell's parameters.
     CellGrid(const model::CellParameters &base, std::vector<VaryRange> ranges);
 
     /// The number of cells: the product of the counts (1 without ranges).
     std::uint64_t size() const { return m_size; }
-    /// The cell at `index` (< size()).
-    model::CellParameters cell(std::uint64_t index) const;
+    /// The device at `index` (< size()).
+    model::DeviceParameters device(std::uint64_t index) const;
+    /// The cell of the device at `index` (< size()).
+    model::CellParameters cell(std::uint64_t index) const { return device(index).cell; }
     /// The varied parameters in the order given.
     const std::vector<VaryRange> &ranges() const { return m_ranges; }
 
 private:
-    model::CellParameters m_base;
+    model::DeviceParameters m_base;
     std::vector<VaryRange> m_ranges;
     std::uint64_t m_size = 1;
 };
@@ -37,7 +42,7 @@ public:
     explicit GridCells(CellGrid grid) : m_grid(std::move(grid)) {}
 
     std::uint64_t size() const override { return m_grid.size(); }
-    bool next(model::CellParameters &cell) override;
+    bool next(model::DeviceParameters &device) override;
 
 private:
     CellGrid m_grid;

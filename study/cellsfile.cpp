@@ -1,6 +1,6 @@
 #include "study/cellsfile.h"
 
-#include "model/parametertable.h"
+#include "model/conditiontable.h"
 #include "platform/fpfault.h"
 #include "platform/numbertext.h"
 #include "study/parametername.h"
@@ -36,13 +36,13 @@ void forEachField(std::string_view line, Field field)
 
 } // namespace
 
-CellsFile::CellsFile(const std::string &path, const model::CellParameters &base)
+CellsFile::CellsFile(const std::string &path, const model::DeviceParameters &base)
     : m_path(path)
     , m_base(base)
 {
     open();
-    model::CellParameters cell;
-    while (readRow(cell))
+    model::DeviceParameters device;
+    while (readRow(device))
         ++m_size;
     open();
 }
@@ -77,7 +77,7 @@ void CellsFile::open()
     forEachField(header, [&](std::size_t, std::string_view field) {
         const std::string name(trimmed(field));
         const std::size_t parameter = parameterIndex(name);
-        if (parameter == model::parameterFields.size())
+        if (parameter == parameterCount)
             fail("'" + name + "' is not a parameter (one of " + parameterNames() + ")");
         for (std::size_t column : m_columns) {
             if (column == parameter)
@@ -87,7 +87,7 @@ void CellsFile::open()
     });
 }
 
-bool CellsFile::readRow(model::CellParameters &cell)
+bool CellsFile::readRow(model::DeviceParameters &device)
 {
     std::string_view line;
     do {
@@ -105,21 +105,30 @@ bool CellsFile::readRow(model::CellParameters &cell)
     const std::size_t fields = static_cast<std::size_t>(std::count(line.begin(), line.end(), ',')) + 1;
     if (fields != m_columns.size())
         fail(std::to_string(fields) + " fields where the header names " + std::to_string(m_columns.size()));
-    cell = m_base;
+    device = m_base;
     forEachField(line, [&](std::size_t i, std::string_view field) {
-        const model::ParameterField &parameter = model::parameterFields[m_columns[i]];
+        const std::size_t parameter = m_columns[i];
+        double value = 0;
         try {
-            cell.*parameter.value = fp::textToFloat(field, '.');
+            value = fp::textToFloat(field, '.');
         } catch (const std::exception &e) {
-            fail(std::string(parameter.name) + ": " + e.what());
+            fail(std::string(parameterName(parameter)) + ": " + e.what());
         }
+        if (parameter == parameterIndex("cells") && !wholeCells(value))
+            fail(std::string("cells must ") + model::cellsRule);
+        setParameter(device, parameter, value);
     });
     return true;
 }
 
-bool CellsFile::next(model::CellParameters &cell)
+bool CellsFile::namesConditions() const
 {
-    if (!readRow(cell)) {
+    return std::any_of(m_columns.begin(), m_columns.end(), isCondition);
+}
+
+bool CellsFile::next(model::DeviceParameters &device)
+{
+    if (!readRow(device)) {
         if (m_given != m_size)
             fail("the file changed while the study read it");
         return false;

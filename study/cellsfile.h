@@ -1,10 +1,10 @@
 #pragma once
-// A file of cells: CSV whose header names some of the seven parameters, one cell per row; the
+// A file of cells: CSV whose header names some of the seven parameters and conditions, one cell per row; the
 // parameters it does not name keep the base cell's values. The whole file is checked when it is
 // opened (so a bad row stops the study before any work and the cell count is known), then read
 // again row by row as the study goes, so no cell is held beyond the one being read.
 
-#include "model/cellparameters.h"
+#include "model/device.h"
 #include "study/cellsource.h"
 
 #include <cstddef>
@@ -25,19 +25,21 @@ public:
 class CellsFile : public CellSource {
 public:
     /// Opens `path` and checks every row; throws CellsFileError.
-    CellsFile(const std::string &path, const model::CellParameters &base);
+    CellsFile(const std::string &path, const model::DeviceParameters &base);
 
     std::uint64_t size() const override { return m_size; }
     /// Throws CellsFileError when the file changed since it was checked.
-    bool next(model::CellParameters &cell) override;
+    bool next(model::DeviceParameters &device) override;
+    /// Whether the header names an operating condition (G, Tcell or cells).
+    bool namesConditions() const;
 
 private:
     void open();
-    bool readRow(model::CellParameters &cell);
+    bool readRow(model::DeviceParameters &device);
     [[noreturn]] void fail(const std::string &why) const;
 
     std::string m_path;
-    model::CellParameters m_base;
+    model::DeviceParameters m_base;
     std::ifstream m_file;
     std::vector<std::size_t> m_columns; ///< the parameter of each column
     std::string m_line;

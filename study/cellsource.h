@@ -1,8 +1,9 @@
 #pragma once
-// Where a study's cells come from: a grid of varied parameters or a file of cells. The study
-// asks for them one at a time, in order, from one thread at a time.
+// Where a study's cells come from: a grid of varied parameters or a file of cells. Each is a
+// device (a cell at its operating conditions). The study asks for them one at a time, in
+// order, from one thread at a time.
 
-#include "model/cellparameters.h"
+#include "model/device.h"
 
 #include <cstdint>
 
@@ -15,8 +16,8 @@ public:
 
     /// How many cells the sequence holds in all.
     virtual std::uint64_t size() const = 0;
-    /// Puts the next cell into `cell`; false once every cell was given.
-    virtual bool next(model::CellParameters &cell) = 0;
+    /// Puts the next device into `device`; false once every one was given.
+    virtual bool next(model::DeviceParameters &device) = 0;
 };
 
 } // namespace study

@@ -1,13 +1,29 @@
 #include "study/parametername.h"
 
+#include "model/conditiontable.h"
 #include "model/parametertable.h"
 
+#include <cmath>
+
 namespace study {
+
+namespace {
+
+constexpr std::size_t cellParameters = model::parameterFields.size();
+static_assert(parameterCount == cellParameters + 3, "the conditions are G, Tcell and cells");
+
+// The conditions a study varies are the first three of the condition table.
+const model::ConditionField &condition(std::size_t index)
+{
+    return model::conditionFields[index - cellParameters];
+}
+
+} // namespace
 
 std::size_t parameterIndex(std::string_view name)
 {
     std::size_t i = 0;
-    while (i < model::parameterFields.size() && name != model::parameterFields[i].name)
+    while (i < parameterCount && name != parameterName(i))
         ++i;
     return i;
 }
@@ -15,9 +31,42 @@ std::size_t parameterIndex(std::string_view name)
 std::string parameterNames()
 {
     std::string names;
-    for (const model::ParameterField &field : model::parameterFields)
-        names += std::string(names.empty() ? "" : ", ") + field.name;
+    for (std::size_t i = 0; i < parameterCount; ++i)
+        names += std::string(names.empty() ? "" : ", ") + parameterName(i);
     return names;
+}
+
+const char *parameterName(std::size_t index)
+{
+    return isCondition(index) ? condition(index).name : model::parameterFields[index].name;
+}
+
+const char *parameterUnit(std::size_t index)
+{
+    return isCondition(index) ? condition(index).unit : model::parameterFields[index].unit;
+}
+
+bool isCondition(std::size_t index)
+{
+    return index >= cellParameters;
+}
+
+double parameterValue(const model::DeviceParameters &device, std::size_t index)
+{
+    return isCondition(index) ? condition(index).get(device) : device.cell.*model::parameterFields[index].value;
+}
+
+void setParameter(model::DeviceParameters &device, std::size_t index, double value)
+{
+    if (isCondition(index))
+        condition(index).set(device, value);
+    else
+        device.cell.*model::parameterFields[index].value = value;
+}
+
+bool wholeCells(double value)
+{
+    return value >= 1 && value <= model::maximumCells && value == std::floor(value);
 }
 
 } // namespace study

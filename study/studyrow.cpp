@@ -1,9 +1,11 @@
 #include "study/studyrow.h"
 
 #include "model/characteristicrun.h"
+#include "model/conditions.h"
 #include "model/exactcell.h"
 #include "model/parametertable.h"
 #include "platform/numbertext.h"
+#include "study/parametername.h"
 
 #include <exception>
 
@@ -35,7 +37,7 @@ void setFigures(StudyRow &row, const model::CurveFigures &figures)
 
 void exactFigures(StudyRow &row)
 {
-    const model::ExactFigures exact = model::ExactCell(row.cell).figures();
+    const model::ExactFigures exact = model::ExactDevice(row.device).figures();
     setFigures(row, model::asCurveFigures(exact));
     for (std::size_t i = 0; i < model::figureFields.size(); ++i) {
         if (model::figureFields[i].value == &model::CurveFigures::FF && !exact.FF)
@@ -45,13 +47,13 @@ void exactFigures(StudyRow &row)
 
 } // namespace
 
-StudyRow computeRow(const model::CellParameters &cell, StudyMode mode)
+StudyRow computeRow(const model::DeviceParameters &device, StudyMode mode)
 {
     StudyRow row;
-    row.cell = cell;
+    row.device = device;
     try {
         if (mode == StudyMode::GridSearch)
-            setFigures(row, model::runCharacteristic(cell).figures);
+            setFigures(row, model::runCharacteristic(device.cell).figures);
         else
             exactFigures(row);
     } catch (const std::exception &e) {
@@ -61,20 +63,22 @@ StudyRow computeRow(const model::CellParameters &cell, StudyMode mode)
     return row;
 }
 
-std::string studyHeader()
+std::string studyHeader(bool conditions)
 {
     std::string header;
-    for (const model::ParameterField &field : model::parameterFields)
-        header += std::string(field.name) + ',';
+    const std::size_t parameters = conditions ? parameterCount : model::parameterFields.size();
+    for (std::size_t i = 0; i < parameters; ++i)
+        header += std::string(parameterName(i)) + ',';
     for (const model::FigureField &field : model::figureFields)
         header += std::string(field.name) + ',';
     return header + "error\n";
 }
 
-void appendRowText(std::string &text, const StudyRow &row)
+void appendRowText(std::string &text, const StudyRow &row, bool conditions)
 {
-    for (const model::ParameterField &field : model::parameterFields)
-        text += fp::shortestText(row.cell.*field.value) + ',';
+    const std::size_t parameters = conditions ? parameterCount : model::parameterFields.size();
+    for (std::size_t i = 0; i < parameters; ++i)
+        text += fp::shortestText(parameterValue(row.device, i)) + ',';
     for (const std::optional<double> &figure : row.figures) {
         if (figure)
             text += fp::shortestText(*figure);

@@ -2,6 +2,7 @@
 // One cell of a study computed in either mode, and its line of the study's CSV table.
 
 #include "model/cellparameters.h"
+#include "model/device.h"
 #include "model/figurelist.h"
 
 #include <array>
@@ -16,21 +17,24 @@ enum class StudyMode {
     Exact,      ///< the exact solver, in double precision
 };
 
-/// A computed cell: its parameters, its figures in model::figureFields order, and the message
-/// of a cell that failed (its figures are then all empty).
+/// A computed cell: its parameters and conditions, its figures in model::figureFields order
+/// (a module's in the exact mode), and the message of a cell that failed (its figures are then
+/// all empty).
 struct StudyRow {
-    model::CellParameters cell;
+    model::DeviceParameters device;
     std::array<std::optional<double>, model::figureFields.size()> figures;
     std::string error;
 };
 
-/// Computes one cell; a failure is kept in the row, never thrown.
-StudyRow computeRow(const model::CellParameters &cell, StudyMode mode);
+/// Computes one device (the grid search solves its cell alone); a failure is kept in the row, never thrown.
+StudyRow computeRow(const model::DeviceParameters &device, StudyMode mode);
 
-/// The table's header line "S,Jo,…,T,Voc,…,Rsc,error" with its newline.
-std::string studyHeader();
+/// The table's header line "S,Jo,…,T,Voc,…,Rsc,error" with its newline; with `conditions` the
+/// columns G,Tcell,cells follow T.
+std::string studyHeader(bool conditions = false);
 
-/// Appends the row's line (numbers as shortest round-trip text, empty fields for missing figures).
-void appendRowText(std::string &text, const StudyRow &row);
+/// Appends the row's line (numbers as shortest round-trip text, empty fields for missing
+/// figures), with G, Tcell and cells after T when `conditions`.
+void appendRowText(std::string &text, const StudyRow &row, bool conditions = false);
 
 } // namespace study

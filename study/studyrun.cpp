@@ -96,9 +96,9 @@ private:
                 m_summary.cancelled = true;
             else if (!m_sinkFailed.load()) {
                 rows->reserve(m_perTask);
-                model::CellParameters cell;
-                while (rows->size() < m_perTask && m_source.next(cell))
-                    rows->push_back(StudyRow{cell, {}, {}});
+                model::DeviceParameters device;
+                while (rows->size() < m_perTask && m_source.next(device))
+                    rows->push_back(StudyRow{device, {}, {}});
             }
         } catch (...) {
             m_readFailure = std::current_exception();
@@ -115,7 +115,7 @@ private:
     {
         receive(rows);
         for (StudyRow &row : *rows)
-            row = computeRow(row.cell, m_settings.mode);
+            row = computeRow(row.device, m_settings.mode);
         publish(rows);
         return rows;
     }

@@ -1,6 +1,5 @@
 #include "study/varyrange.h"
 
-#include "model/parametertable.h"
 #include "platform/fpfault.h"
 #include "platform/numbertext.h"
 #include "study/parametername.h"
@@ -35,7 +34,7 @@ std::vector<std::string_view> split(std::string_view text, char delimiter)
 std::size_t parameterOf(std::string_view text, std::string_view name)
 {
     const std::size_t i = parameterIndex(name);
-    if (i == model::parameterFields.size())
+    if (i == parameterCount)
         refuse(text, "unknown parameter '" + std::string(name) + "' (one of " + parameterNames() + ")");
     return i;
 }
@@ -104,6 +103,12 @@ VaryRange parseVaryRange(std::string_view text)
         refuse(text, "a logarithmic range needs FROM and TO greater than 0");
     if (range.count == 1 && range.from != range.to)
         refuse(text, "a single value needs FROM equal to TO");
+    // Every value of a cell count must be whole: evenly spaced whole numbers, or just the two ends.
+    const double spans = static_cast<double>(range.count - 1);
+    if (range.parameter == parameterIndex("cells") &&
+        !(wholeCells(range.from) && wholeCells(range.to) &&
+          (range.logarithmic ? range.count <= 2 : std::fmod(range.to - range.from, spans == 0 ? 1 : spans) == 0)))
+        refuse(text, "cells takes whole numbers from 1 to 1000000, evenly spaced (TO - FROM a multiple of COUNT - 1)");
     return range;
 }
 

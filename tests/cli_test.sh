@@ -200,6 +200,21 @@ else
     passes=$((passes + 1))
 fi
 
+# study --exact varies the conditions like the seven parameters; its rows are the single runs'.
+expect "study of conditions: header" 0 '^S,Jo,Jph,Rs,Rsh,n,T,G,Tcell,cells,Voc,Isc,' '' -- study --exact --quiet "${cell[@]}" --vary Tcell=273.15:348.15:16
+expect "study of Tcell needs exact" 2 '' '^mirelka-cli: --vary Tcell needs --exact\.$' -- study --quiet --vary Tcell=273.15:348.15:16
+expect "study --G needs exact" 2 '' '^mirelka-cli: --G needs --exact\.$' -- study --quiet --G 800 --vary Rs=1:2:2
+expect "study of cells, not whole" 2 '' 'cells takes whole numbers' -- study --exact --quiet --vary cells=1:60:7
+"$cli" study --exact --quiet "${cell[@]}" --G 800 --vary cells=1:60:2 --vary Tcell=273.15:348.15:4 >"$tmp/study-conditions.csv"
+single=$("$cli" --exact "${cell[@]}" --G 800 --cells 60 --Tcell 323.15 --json | sed 's/^{"Voc":\([^,]*\),"Isc":\([^,]*\),.*/\1,\2/')
+row=$(grep '^25\.52,.*,800,323\.15,60,' "$tmp/study-conditions.csv" | cut -d, -f11,12)
+if [ "$(wc -l <"$tmp/study-conditions.csv")" -ne 9 ] || [ -z "$row" ] || [ "$row" != "$single" ]; then
+    echo "FAIL study of conditions: row '$row', single run '$single'"
+    failures=$((failures + 1))
+else
+    passes=$((passes + 1))
+fi
+
 # --exact --png: an 800 x 600 PNG (width and height in its IHDR chunk), to a file or standard output.
 expect "exact png, figures still printed" 0 '^Voc   3[0-9]\.[0-9]{8}  V$' 'warning: Eff' -- --exact "${module[@]}" --png "$tmp/exact.png"
 "$cli" --exact "${cell[@]}" --png "$tmp/exact.png" >/dev/null

@@ -1,4 +1,5 @@
 #include "model/characteristicrun.h"
+#include "model/conditions.h"
 #include "model/exactcell.h"
 #include "model/figurelist.h"
 #include "study/cellgrid.h"
@@ -103,7 +104,7 @@ TEST(StudyGrid, Refusals)
         std::vector<std::string> varies;
         std::string message;
     } cases[] = {
-        {{"Rq=1:2:3"}, "'Rq=1:2:3': unknown parameter 'Rq' (one of S, Jo, Jph, Rs, Rsh, n, T)"},
+        {{"Rq=1:2:3"}, "'Rq=1:2:3': unknown parameter 'Rq' (one of S, Jo, Jph, Rs, Rsh, n, T, G, Tcell, cells)"},
         {{"rs=1:2:3"}, "unknown parameter 'rs'"},
         {{"Rs=1:2:0"}, "'Rs=1:2:0': COUNT must be at least 1"},
         {{"Rs=1:2:-4"}, "COUNT must be at least 1"},
@@ -147,8 +148,8 @@ TEST(StudyGridSearch, RowsAreTheFiguresOfSingleRuns)
     for (std::uint64_t i : {0u, 5u, 11u}) {
         SCOPED_TRACE(i);
         const model::CurveFigures single = model::runCharacteristic(g.cell(i)).figures;
-        EXPECT_EQ(rows[i].cell.Rs, g.cell(i).Rs);
-        EXPECT_EQ(rows[i].cell.Rsh, g.cell(i).Rsh);
+        EXPECT_EQ(rows[i].device.cell.Rs, g.cell(i).Rs);
+        EXPECT_EQ(rows[i].device.cell.Rsh, g.cell(i).Rsh);
         EXPECT_TRUE(rows[i].error.empty());
         for (std::size_t f = 0; f < model::figureFields.size(); ++f) {
             ASSERT_TRUE(rows[i].figures[f]);
@@ -209,7 +210,7 @@ TEST(StudyExact, RowsAreTheFiguresOfSingleSolutions)
     for (std::uint64_t i = 0; i < g.size(); ++i) {
         SCOPED_TRACE(i);
         const CellParameters c = g.cell(i);
-        EXPECT_EQ(rows[i].cell.Rsh, c.Rsh);
+        EXPECT_EQ(rows[i].device.cell.Rsh, c.Rsh);
         if (c.Rsh == 0) {
             EXPECT_EQ(rows[i].error, "Rsh must be greater than 0");
             EXPECT_EQ(rows[i].figures, decltype(rows[i].figures){});
@@ -312,20 +313,22 @@ protected:
 
 TEST_F(CellsFileTest, RowsOverrideNamedParametersOfTheBaseCell)
 {
-    CellParameters base;
-    base.T = 310;
+    model::DeviceParameters base;
+    base.cell.T = 310;
     study::CellsFile file(write("\xEF\xBB\xBFRsh, Rs\r\n1e3,5\r\n\r\n 2e4 , 0.25\n"), base);
     EXPECT_EQ(file.size(), 2u);
-    CellParameters c;
-    ASSERT_TRUE(file.next(c));
+    EXPECT_FALSE(file.namesConditions());
+    model::DeviceParameters d;
+    const CellParameters &c = d.cell;
+    ASSERT_TRUE(file.next(d));
     EXPECT_EQ(c.Rsh, 1e3);
     EXPECT_EQ(c.Rs, 5);
     EXPECT_EQ(c.T, 310);
-    EXPECT_EQ(c.S, base.S);
-    ASSERT_TRUE(file.next(c));
+    EXPECT_EQ(c.S, base.cell.S);
+    ASSERT_TRUE(file.next(d));
     EXPECT_EQ(c.Rsh, 2e4);
     EXPECT_EQ(c.Rs, 0.25);
-    EXPECT_FALSE(file.next(c));
+    EXPECT_FALSE(file.next(d));
 }
 
 TEST_F(CellsFileTest, BadFilesNameTheirLine)
@@ -335,7 +338,7 @@ TEST_F(CellsFileTest, BadFilesNameTheirLine)
         std::string message;
     } cases[] = {
         {"", ":1: the file is empty"},
-        {"Rs,Rq\n1,2\n", ":1: 'Rq' is not a parameter (one of S, Jo, Jph, Rs, Rsh, n, T)"},
+        {"Rs,Rq\n1,2\n", ":1: 'Rq' is not a parameter (one of S, Jo, Jph, Rs, Rsh, n, T, G, Tcell, cells)"},
         {"1,2\n", ":1: '1' is not a parameter"},
         {"Rs,Rsh,Rs\n", ":1: the column Rs appears twice"},
         {"Rs,Rsh\n1,2\n3\n", ":3: 1 fields where the header names 2"},
@@ -343,6 +346,8 @@ TEST_F(CellsFileTest, BadFilesNameTheirLine)
         {"Rs,Rsh\n1,x\n", ":2: Rsh: 'x' は浮動小数点数ではありません"},
         {"Rs\n1e999\n", ":2: Rs: 浮動小数点数のオーバーフロー"},
         {"Rs\n\n\n,\n", ":4: 2 fields where the header names 1"},
+        {"cells\n36\n2.5\n", ":3: cells must be a whole number from 1 to 1000000"},
+        {"G,cells\n800,0\n", ":2: cells must be a whole number from 1 to 1000000"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text);
@@ -369,6 +374,72 @@ TEST_F(CellsFileTest, StudyOfAFileMatchesTheGridOfTheSameCells)
     study::CellsFile file(write("Rs,Rsh\n1,0\n1,5e4\n50,0\n50,5e4\n"), {});
     study::GridCells cells(grid({"Rs=1:50:2", "Rsh=0:5e4:2"}));
     EXPECT_EQ(table(file, {}), table(cells, {}));
+}
+
+// Conditions in a study: G, Tcell and cells varied or read from a file give, to the bit, the
+// figures of the device solved alone; the table gains G,Tcell,cells after T.
+TEST(StudyExact, ConditionsAreParametersOfTheStudy)
+{
+    model::DeviceParameters base;
+    base.cell = {156.25, 1e-12, 0.035, 0.002, 500, 1.1, 298.15};
+    std::vector<study::VaryRange> ranges;
+    for (const char *text : {"Tcell=273.15:348.15:4", "cells=2:72:3", "G=200:1000:3"})
+        ranges.push_back(parseVaryRange(text));
+    const CellGrid g(base, ranges);
+    study::StudySettings settings;
+    settings.mode = study::StudyMode::Exact;
+    study::GridCells cells(g);
+    const std::vector<study::StudyRow> rows = collect(cells, settings);
+    ASSERT_EQ(rows.size(), 36u);
+    EXPECT_EQ(rows[35].device.conditions.cells, 72);
+    EXPECT_EQ(rows[3].device.conditions.cells, 37);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const model::ExactFigures single = model::ExactDevice(g.device(i)).figures();
+        ASSERT_EQ(rows[i].error, "") << i;
+        EXPECT_EQ(rows[i].figures[0], single.Voc) << i;
+        EXPECT_EQ(rows[i].figures[4], single.efficiency) << i;
+    }
+    std::string line;
+    study::appendRowText(line, rows[1], true);
+    EXPECT_EQ(study::studyHeader(true), "S,Jo,Jph,Rs,Rsh,n,T,G,Tcell,cells,Voc,Isc,Pmax,FF,Eff,Roc,Rsc,error\n");
+    EXPECT_TRUE(line.starts_with("156.25,1e-12,0.035,0.002,500,1.1,298.15,600,273.15,2,")) << line;
+
+    const struct {
+        const char *text;
+        const char *message;
+    } refused[] = {
+        {"cells=1:72:3", "cells takes whole numbers"},
+        {"cells=1:60:7", "cells takes whole numbers"},
+        {"cells=0:10:11", "cells takes whole numbers"},
+        {"cells=1:64:3:log", "cells takes whole numbers"},
+        {"Tcell=1:2:3:lin", "expected NAME=FROM:TO:COUNT"},
+    };
+    for (const auto &r : refused) {
+        try {
+            parseVaryRange(r.text);
+            ADD_FAILURE() << r.text << " accepted";
+        } catch (const study::StudyRefusal &e) {
+            EXPECT_NE(std::string(e.what()).find(r.message), std::string::npos) << e.what();
+        }
+    }
+    EXPECT_EQ(parseVaryRange("cells=1:64:2:log").count, 2u);
+}
+
+TEST_F(CellsFileTest, ConditionsFromAFileMatchTheGrid)
+{
+    study::StudySettings settings;
+    settings.mode = study::StudyMode::Exact;
+    study::CellsFile file(write("Tcell,cells\n273.15,1\n273.15,60\n348.15,1\n348.15,60\n"), {});
+    EXPECT_TRUE(file.namesConditions());
+    study::GridCells cells(grid({"Tcell=273.15:348.15:2", "cells=1:60:2"}));
+    const std::vector<study::StudyRow> a = collect(file, settings), b = collect(cells, settings);
+    ASSERT_EQ(a.size(), 4u);
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        std::string x, y;
+        study::appendRowText(x, a[i], true);
+        study::appendRowText(y, b[i], true);
+        EXPECT_EQ(x, y);
+    }
 }
 
 } // namespace

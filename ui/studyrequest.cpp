@@ -50,7 +50,7 @@ plot::StudyPlotData studyPlotData(const StudyRequest &request, const std::vector
     data.x = {QString::fromLatin1(field.name), QString::fromUtf8(field.unit), request.logarithmic};
     plot::StudyLine line;
     for (const study::StudyRow &row : rows) {
-        line.x.push_back(row.cell.*field.value);
+        line.x.push_back(row.device.cell.*field.value);
         line.figures.push_back(row.figures);
     }
     data.lines.push_back(std::move(line));
