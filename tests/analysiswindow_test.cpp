@@ -389,12 +389,23 @@ void TestAnalysisWindow::conditionsMoveTheCurveAndFillTheMatrix()
     }
     QVERIFY(window.coefficientsLabel->text().contains("γ(Pmax)"));
 
-    // The study and the fit vary the cell at its reference conditions only.
-    BoxRecorder recorder;
-    window.studyPanel->runButton->click();
-    QCOMPARE(recorder.boxes.size(), std::size_t(1));
-    QVERIFY2(recorder.boxes[0].text.contains("基準条件"), qPrintable(recorder.boxes[0].text));
-    QVERIFY(!window.task->isRunning());
+    // The study varies the cell at the conditions shown: its row at the present Rs holds the
+    // figures the window shows.
+    window.redraw();
+    QVERIFY(window.plotData().figures);
+    const model::ExactFigures shown = *window.plotData().figures;
+    StudyPanel &panel = *window.studyPanel;
+    panel.parameterBox->setCurrentIndex(3); // Rs
+    panel.fromField->setText(window.parameterBoxes[3]->text());
+    panel.toField->setText("50");
+    panel.countBox->setValue(3);
+    panel.logarithmicBox->setChecked(false);
+    panel.runButton->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!window.task->isRunning(), workTimeout);
+    const plot::StudyLine &line = window.studyData().lines.at(0);
+    QCOMPARE(line.x.front(), window.parameters().Rs);
+    QVERIFY(near(*line.figures[0][0], shown.Voc, 1e-14));
+    QVERIFY(near(*line.figures[0][2], shown.Pmax, 1e-14));
 }
 
 void TestAnalysisWindow::gridSearchShowsBesideTheExactFigures()

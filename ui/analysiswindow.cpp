@@ -83,8 +83,8 @@ std::unique_ptr<QSettings> windowSettings()
 const plot::IvPlotNames plotNames{QStringLiteral("I–V"), QStringLiteral("P–V"), QStringLiteral("格子探索"),
                                   QStringLiteral("測定"), QStringLiteral("フィット")};
 
-// The fit and the study vary the cell itself: at other conditions their figures would not be
-// the ones shown.
+// The fit finds the cell at its reference conditions: a curve measured at others would give
+// another cell.
 void requireReference(const model::DeviceParameters &device, const char *work)
 {
     if (device.conditions.G != model::OperatingConditions{}.G || device.conditions.Tcell != device.cell.T ||
@@ -466,8 +466,8 @@ void AnalysisWindow::startFit()
 
 void AnalysisWindow::startStudy()
 {
-    requireReference(device(), "パラメータ掃引");
-    m_studyRequest = studyPanel->request(parameters());
+    // The cell's parameter varied at the conditions shown.
+    m_studyRequest = studyPanel->request(device());
     analysis::checkStudyRequest(m_studyRequest);
     auto rows = std::make_shared<std::vector<study::StudyRow>>();
     m_studyRows = rows;
