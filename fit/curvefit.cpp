@@ -190,13 +190,15 @@ void addStatistics(const MeasuredCurve &curve, const ParameterSet &set, FitResul
     }
 }
 
-std::string percent(double share)
+// Why a parameter's value means little: its standard error beside the value.
+std::string wideErrorText(const char *name, double share)
 {
+    const std::string edge = std::string(name) + " is at the edge of what the data can determine: ";
     if (!std::isfinite(share))
-        return "unbounded";
+        return edge + "the standard error of " + name + " is unbounded";
     char text[32];
     std::snprintf(text, sizeof text, share < 100 ? "%.0f %%" : "%.1e %%", share * 100);
-    return text;
+    return edge + "its standard error is " + text + " of its value";
 }
 
 void addWarnings(const ParameterSet &set, const std::string &solverMessage, FitResult &result)
@@ -205,9 +207,7 @@ void addWarnings(const ParameterSet &set, const std::string &solverMessage, FitR
         const double value = result.cell.*fittedField(k).value;
         if (set.isHeld(k) || result.standardError[k] <= std::fabs(value))
             continue;
-        result.warnings.push_back(std::string(fittedField(k).name) +
-                                  " is at the edge of what the data can determine: its standard error is " +
-                                  percent(result.standardError[k] / std::fabs(value)) + " of its value");
+        result.warnings.push_back(wideErrorText(fittedField(k).name, result.standardError[k] / std::fabs(value)));
     }
     if (!result.converged)
         result.warnings.push_back("the fit did not converge: " + solverMessage);

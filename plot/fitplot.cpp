@@ -6,12 +6,16 @@
 
 #include <QChart>
 #include <QLegend>
+#include <QPointer>
 #include <QLineSeries>
 #include <QScatterSeries>
 #include <QValueAxis>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <limits>
+#include <memory>
 
 namespace plot {
 
@@ -19,6 +23,7 @@ namespace {
 
 constexpr int curveRowShare = 5; // the curve panel's height to the residual panel's (2)
 constexpr int residualRowShare = 2;
+constexpr double residualRoom = 1.08;
 
 QValueAxis *bottomAxis(const QChart &chart)
 {
@@ -66,7 +71,8 @@ std::unique_ptr<QChart> buildResidualChart(const std::vector<FitPoint> &points, 
         spread.add(std::abs(p.I - p.Ifit));
     const double largest = spread.empty() ? 0 : spread.high;
     const UnitScale scale = unitScaleFor(largest);
-    const AxisRange range = symmetricRange(largest * scale.factor);
+    // Room for the whole marker of the largest residual.
+    const AxisRange range = symmetricRange(largest * scale.factor * residualRoom);
     auto *y = newValueAxis(range, axisTitle(quantity, scale, QStringLiteral("A")), colour::measured.darker(120));
     chart->addAxis(x, Qt::AlignBottom);
     chart->addAxis(y, Qt::AlignLeft);
@@ -95,17 +101,61 @@ std::unique_ptr<PlotFigure> buildFitFigure(const FitPlotData &data)
     curve.names = data.names;
     for (const FitPoint &p : data.measured)
         curve.measuredPoints.push_back({p.V, p.I});
-    std::unique_ptr<QChart> top = buildIvChart(curve);
-    std::unique_ptr<QChart> bottom = buildResidualChart(data.measured, *top, data.residualTitle);
-    // The residual panel's axis names the shared voltage.
-    bottomAxis(*top)->setTitleVisible(false);
-
     auto figure = std::make_unique<PlotFigure>();
-    figure->addChart(top.release(), 0, 0);
-    figure->addChart(bottom.release(), 1, 0);
-    figure->setRowStretch(0, curveRowShare);
-    figure->setRowStretch(1, residualRowShare);
+    figure->addChart(buildIvChart(curve).release(), 0, 0);
+    addResidualPanel(*figure, data.measured, data.residualTitle);
     return figure;
+}
+
+void addResidualPanel(PlotFigure &figure, const std::vector<FitPoint> &points, const QString &quantity)
+{
+    QChart &top = *figure.charts().front();
+    figure.addChart(buildResidualChart(points, top, quantity).release(), 1, 0);
+    // The residual panel's axis names the shared voltage.
+    if (QValueAxis *voltage = bottomAxis(top))
+        voltage->setTitleVisible(false);
+    figure.setRowStretch(0, curveRowShare);
+    figure.setRowStretch(1, residualRowShare);
+}
+
+void alignUnder(QChart &below, QChart &above)
+{
+    // Each chart's space for its side axes, then the innermost natural edges of the two; the
+    // charts' own margins are where they started. Margins are set only on a change: new margins
+    // lay a chart out again, which calls this again.
+    struct Side {
+        QPointer<QChart> chart;
+        QMargins own;
+    };
+    const auto charts = std::make_shared<std::array<Side, 2>>(std::array<Side, 2>{{{&above, above.margins()},
+                                                                                   {&below, below.margins()}}});
+    const auto align = [charts] {
+        double left = -std::numeric_limits<double>::infinity(), right = std::numeric_limits<double>::infinity();
+        std::array<std::pair<double, double>, 2> axes;
+        for (std::size_t k = 0; k < charts->size(); ++k) {
+            const Side &side = (*charts)[k];
+            if (!side.chart || side.chart->plotArea().isEmpty())
+                return;
+            const QRectF area = side.chart->plotArea();
+            const QMargins margins = side.chart->margins();
+            axes[k] = {area.left() - margins.left(), side.chart->size().width() - area.right() - margins.right()};
+            left = std::max(left, side.own.left() + axes[k].first);
+            right = std::min(right, side.chart->size().width() - side.own.right() - axes[k].second);
+        }
+        for (std::size_t k = 0; k < charts->size(); ++k) {
+            QChart &chart = *(*charts)[k].chart;
+            QMargins margins = chart.margins();
+            const int newLeft = std::max(0, qRound(left - axes[k].first));
+            const int newRight = std::max(0, qRound(chart.size().width() - right - axes[k].second));
+            if (newLeft != margins.left() || newRight != margins.right()) {
+                margins.setLeft(newLeft);
+                margins.setRight(newRight);
+                chart.setMargins(margins);
+            }
+        }
+    };
+    QObject::connect(&above, &QChart::plotAreaChanged, &below, align);
+    QObject::connect(&below, &QChart::plotAreaChanged, &below, align);
 }
 
 QByteArray renderPng(const FitPlotData &data, QSize size)

@@ -29,6 +29,15 @@ struct FitPlotData {
 std::unique_ptr<QChart> buildResidualChart(const std::vector<FitPoint> &points, const QChart &above,
                                            const QString &quantity = QStringLiteral("ΔI"));
 
+/// Puts the residual panel of points under the figure's first chart, with the fit plot's shares
+/// of the height; the voltage axis' title moves to the residual panel.
+void addResidualPanel(PlotFigure &figure, const std::vector<FitPoint> &points,
+                      const QString &quantity = QStringLiteral("ΔI"));
+
+/// Keeps the plot areas of two charts shown one under the other in views of the same width on
+/// the same left and right edges: a chart's margin grows where the other's axis is wider.
+void alignUnder(QChart &below, QChart &above);
+
 /// The fit plot: the curve panel over the residual panel.
 std::unique_ptr<PlotFigure> buildFitFigure(const FitPlotData &data);
 

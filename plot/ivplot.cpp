@@ -24,6 +24,8 @@ namespace {
 constexpr double clipShare = 0.25;
 // Room above the highest point for the labels of the marks.
 constexpr double headroom = 1.1;
+// The share of the voltage span left on either side of plotted points.
+constexpr double dotRoom = 0.02;
 
 // The extent of a delivered quantity (current or power) of points: everything up to open circuit
 // (V < 0, or V >= 0 while -I >= 0), and past it no further down than clipShare of the largest
@@ -131,6 +133,17 @@ Scales scalesFor(const IvPlotData &data)
     s.v = unitScaleFor(std::max(std::abs(voltage.low), std::abs(voltage.high)));
     s.i = unitScaleFor(std::max(std::abs(i.low), std::abs(i.high)));
     s.p = unitScaleFor(std::max(std::abs(p.low), std::abs(p.high)));
+    // Room for the whole marker of a point at either end.
+    Extent dots;
+    for (const auto *points : {&data.gridSearchPoints, &data.measuredPoints}) {
+        for (const model::CurvePoint &p : *points)
+            dots.add(p.V);
+    }
+    if (!dots.empty()) {
+        const double room = dotRoom * (voltage.high - voltage.low);
+        voltage.add(dots.low - room);
+        voltage.add(dots.high + room);
+    }
     s.x = tightRange(voltage.low * s.v.factor, voltage.high * s.v.factor);
     if (data.showPower && !data.curve.empty()) {
         std::tie(s.current, s.power) = zeroAlignedRanges(i.low * s.i.factor, i.high * s.i.factor,

@@ -34,13 +34,14 @@ double outsideArea(const QRectF &rect, const QRectF &bounds)
 }
 
 // Boxes around the anchor, most natural first: above right, above left, below right, below left,
-// then beside and centred above or below; then the same further away.
+// then beside and centred above or below; then the same further away, where a curve that
+// passes close by the point leaves room.
 std::vector<QRectF> candidates(const LabelRequest &label)
 {
     const double w = label.size.width(), h = label.size.height();
     const double x = label.anchor.x(), y = label.anchor.y();
     std::vector<QRectF> boxes;
-    for (double d : {gap, 3 * gap}) {
+    for (double d : {gap, 3 * gap, 6 * gap}) {
         boxes.insert(boxes.end(), {QRectF(x + d, y - d - h, w, h), QRectF(x - d - w, y - d - h, w, h),
                                    QRectF(x + d, y + d, w, h), QRectF(x - d - w, y + d, w, h),
                                    QRectF(x + d, y - h / 2, w, h), QRectF(x - d - w, y - h / 2, w, h),

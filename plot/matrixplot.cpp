@@ -44,15 +44,20 @@ std::size_t figureIndex(double model::CurveFigures::*value)
 
 } // namespace
 
-std::string renderMatrixPng(const model::ConditionsMatrix &matrix, QSize size)
+std::unique_ptr<PlotFigure> buildMatrixFigure(const model::ConditionsMatrix &matrix)
 {
     const StudyPlotData data = asStudy(matrix);
-    PlotFigure figure;
-    figure.addChart(buildStudyChart(data, figureIndex(&model::CurveFigures::Pmax), true).release(), 0, 0);
-    figure.addChart(buildStudyChart(data, figureIndex(&model::CurveFigures::efficiency), false).release(), 1, 0);
-    figure.setRowStretch(0, 6); // the legend takes a strip of the upper panel
-    figure.setRowStretch(1, 5);
-    return renderPng(figure, size).toStdString();
+    auto figure = std::make_unique<PlotFigure>();
+    figure->addChart(buildStudyChart(data, figureIndex(&model::CurveFigures::Pmax), true).release(), 0, 0);
+    figure->addChart(buildStudyChart(data, figureIndex(&model::CurveFigures::efficiency), false).release(), 1, 0);
+    figure->setRowStretch(0, 6); // the legend takes a strip of the upper panel
+    figure->setRowStretch(1, 5);
+    return figure;
+}
+
+std::string renderMatrixPng(const model::ConditionsMatrix &matrix, QSize size)
+{
+    return renderPng(*buildMatrixFigure(matrix), size).toStdString();
 }
 
 } // namespace plot

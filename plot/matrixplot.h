@@ -4,14 +4,20 @@
 
 #include "model/conditions.h"
 
+#include "plot/plotfigure.h"
+
 #include <QSize>
 
+#include <memory>
 #include <string>
 
 namespace plot {
 
 /// The picture size of the matrix plot.
 inline constexpr QSize matrixPlotSize{800, 600};
+
+/// Pmax over Eff of the matrix against G, a line per Tcell.
+std::unique_ptr<PlotFigure> buildMatrixFigure(const model::ConditionsMatrix &matrix);
 
 /// Pmax and Eff of the matrix against G, a line per Tcell, as PNG bytes of size pixels.
 std::string renderMatrixPng(const model::ConditionsMatrix &matrix, QSize size = matrixPlotSize);

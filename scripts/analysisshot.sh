@@ -1,9 +1,15 @@
 #!/usr/bin/env bash
-# Shows the analysis window with a fitted cell on a virtual X server and writes a screenshot of
-# the whole screen to docs/analysis.png. BUILD_DIR picks the build tree (default: build).
+# Shows the analysis window on a virtual X server and writes a screenshot of the whole screen:
+# with a fitted cell to docs/analysis.png, or with `conditions` the cell at other conditions to
+# docs/conditions.png. BUILD_DIR picks the build tree (default: build).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build="${BUILD_DIR:-build}"
+case "${1:-fit}" in
+  fit) picture=holdsAFittedCellForAPicture; file=docs/analysis.png ;;
+  conditions) picture=holdsCellsAtConditionsForAPicture; file=docs/conditions.png ;;
+  *) echo "usage: analysisshot.sh [fit|conditions]" >&2; exit 2 ;;
+esac
 command -v xvfb-run >/dev/null || { echo "analysisshot.sh: xvfb-run is missing (scripts/setup.sh --test installs it)" >&2; exit 1; }
 command -v import >/dev/null || { echo "analysisshot.sh: import is missing (Debian imagemagick)" >&2; exit 1; }
 
@@ -15,5 +21,5 @@ trap 'rm -rf "$settings"' EXIT
 # The window holds its picture for 20 s; the screenshot is taken once it has settled.
 XDG_CONFIG_HOME="$settings" QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8 MIRELKA_PICTURE_SECONDS=20 \
   xvfb-run -a -s "-screen 0 1280x800x24" sh -c \
-  "\"$build/tests/ui_analysiswindow_test\" holdsAFittedCellForAPicture -silent & sleep 15; import -window root \"$PWD/docs/analysis.png\"; wait"
-echo "wrote docs/analysis.png"
+  "\"$build/tests/ui_analysiswindow_test\" $picture -silent & sleep 15; import -window root \"$PWD/$file\"; wait"
+echo "wrote $file"

@@ -6,6 +6,7 @@
 
 #include "clirun.h"
 #include "dialoganswers.h"
+#include "model/conditiontable.h"
 #include "model/exactcell.h"
 #include "model/parametertable.h"
 #include "platform/numbertext.h"
@@ -35,6 +36,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QValueAxis>
 
 #include <cmath>
 #include <random>
@@ -59,6 +61,12 @@ QStringList cliArguments(const AnalysisWindow &window)
     QStringList arguments{"--exact"};
     for (std::size_t i = 0; i < window.parameterBoxes.size(); ++i)
         arguments << QString("--") + model::parameterFields[i].name << window.parameterBoxes[i]->text();
+    // The conditions only when set apart from the reference, as a user would type them.
+    const QStringList reference{"1000", window.parameterBoxes[6]->text(), "1"};
+    for (std::size_t i = 0; i < window.conditionBoxes.size(); ++i) {
+        if (window.conditionBoxes[i]->text() != reference[qsizetype(i)])
+            arguments << QString("--") + model::conditionFields[i].name << window.conditionBoxes[i]->text();
+    }
     return arguments;
 }
 
@@ -84,11 +92,16 @@ private slots:
     void menuOpensTheWindowWithTheMainWindowsParameters();
     void textThatIsNoNumberKeepsTheWindowsValue();
     void parameterChangeUpdatesTheFigures();
+    void windowShortcutsWorkFromAParameterBox();
+    void boxesShowTheirWholeText_data();
+    void boxesShowTheirWholeText();
     void boxesStepByDecadesOrLeadingDigits_data();
     void boxesStepByDecadesOrLeadingDigits();
     void keptCurvesAreNamedByTheirDifferences();
+    void conditionsMoveTheCurveAndFillTheMatrix();
     void gridSearchShowsBesideTheExactFigures();
     void syntheticCurveIsFittedOnTheWorkerThread();
+    void residualPanelStandsUnderThePlot();
     void unreadableCurveShowsTheReadersMessage();
     void workCanBeCancelled();
     void studyPlotsTheChosenFigure();
@@ -97,6 +110,7 @@ private slots:
     void plotIsSavedByItsSuffix();
     void sizeSplittersAndFolderAreKept();
     void holdsAFittedCellForAPicture();
+    void holdsCellsAtConditionsForAPicture();
 
 private:
     QTemporaryDir m_settings;
@@ -188,6 +202,88 @@ void TestAnalysisWindow::parameterChangeUpdatesTheFigures()
     QVERIFY2(window.statusBar()->currentMessage().contains("Rsh"), qPrintable(window.statusBar()->currentMessage()));
 }
 
+void TestAnalysisWindow::windowShortcutsWorkFromAParameterBox()
+{
+    AnalysisWindow window;
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    // The fields' own keys (Ctrl+E end of line, Ctrl+K cut to the end) give way to the
+    // window's, in the parameter and condition boxes and the study's fields; a box has the
+    // focus when the window opens.
+    QVERIFY(qobject_cast<ParameterSpinBox *>(QApplication::focusWidget()));
+    const std::vector<QWidget *> fields{window.parameterBoxes[1], window.parameterBoxes[6], window.conditionBoxes[1],
+                                        window.studyPanel->fromField, window.studyPanel->countBox};
+    for (QWidget *field : fields) {
+        // The study's fields on their tab, shown.
+        for (QWidget *w = field; w; w = w->parentWidget()) {
+            if (auto *tabs = qobject_cast<QTabWidget *>(w->parentWidget() ? w->parentWidget()->parentWidget() : nullptr))
+                tabs->setCurrentWidget(w);
+        }
+        field->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), field->focusProxy() ? field->focusProxy() : field);
+        QLineEdit *edit = qobject_cast<QLineEdit *>(field);
+        if (!edit)
+            edit = field->findChild<QLineEdit *>();
+        const QString before = edit->text();
+        edit->setCursorPosition(0);
+        {
+            SaveDialogAnswers answers({QString(), QString()});
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_E, Qt::ControlModifier);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+            QCOMPARE(answers.asked.size(), std::size_t(2));
+            QCOMPARE(answers.asked[0].caption, QString(analysiswindow::curveFile.caption));
+            QCOMPARE(answers.asked[1].caption, QString(analysiswindow::plotFile.caption));
+        }
+        const std::size_t kept = window.plotData().references.size();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_K, Qt::ControlModifier);
+        QCOMPARE(window.plotData().references.size(), kept + 1);
+        QCOMPARE(edit->cursorPosition(), 0);
+        QCOMPARE(edit->text(), before);
+    }
+
+    // Ctrl+C over selected text still copies that text.
+    window.parameterBoxes[6]->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(window.parameterBoxes[6]));
+    QLineEdit *edit = window.parameterBoxes[6]->findChild<QLineEdit *>();
+    edit->setSelection(0, 2);
+    QApplication::clipboard()->clear();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), edit->selectedText());
+}
+
+void TestAnalysisWindow::boxesShowTheirWholeText_data()
+{
+    QTest::addColumn<int>("parameter");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("text");
+    // A fitted value has ten significant digits, as the figures and `mirelka-cli fit` show it.
+    QTest::newRow("Jo of a fit") << 1 << 1.2174161212385312e-08 << "1.217416121e-08";
+    QTest::newRow("Jph of a fit") << 2 << 0.029804239295423 << "0.0298042393";
+    QTest::newRow("Rsh of a fit") << 4 << 54.653383688092917 << "54.65338369";
+    QTest::newRow("large Rsh") << 4 << 1.2345678901234567e+123 << "1.23456789e+123";
+    QTest::newRow("tiny Jo") << 1 << 9.9999999999e-300 << "1e-299";
+    QTest::newRow("short text stays") << 1 << 1.26e-13 << "1.26e-13";
+}
+
+void TestAnalysisWindow::boxesShowTheirWholeText()
+{
+    QFETCH(int, parameter);
+    QFETCH(double, value);
+    QFETCH(QString, text);
+    AnalysisWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    ParameterSpinBox *box = window.parameterBoxes[std::size_t(parameter)];
+    box->setValue(value);
+    QCOMPARE(box->text(), text);
+    // The value is what the text reads as, and the whole text fits the box.
+    QCOMPARE(box->value(), fp::textToFloat(text.toStdString(), '.'));
+    QLineEdit *edit = box->findChild<QLineEdit *>();
+    QVERIFY2(edit->fontMetrics().horizontalAdvance(text) < edit->contentsRect().width(),
+             qPrintable(QString("%1 px for %2 px").arg(edit->fontMetrics().horizontalAdvance(text)).arg(edit->width())));
+}
+
 void TestAnalysisWindow::boxesStepByDecadesOrLeadingDigits_data()
 {
     QTest::addColumn<int>("parameter");
@@ -235,6 +331,81 @@ void TestAnalysisWindow::keptCurvesAreNamedByTheirDifferences()
 
     window.clearButton->click();
     QVERIFY(window.plotData().references.empty());
+}
+
+void TestAnalysisWindow::conditionsMoveTheCurveAndFillTheMatrix()
+{
+    AnalysisWindow window;
+    // The window opens at the reference conditions, Tcell following T.
+    QCOMPARE(window.conditionBoxes[0]->text(), QString("1000"));
+    QCOMPARE(window.conditionBoxes[1]->text(), QString("300"));
+    QCOMPARE(window.conditionBoxes[2]->text(), QString("1"));
+    setParameter(window, "T", "310");
+    QCOMPARE(window.conditionBoxes[1]->text(), QString("310"));
+    window.keepButton->click();
+
+    // A warmer cell under less light: a lower Voc and Isc; once set apart, Tcell stays.
+    const model::ExactFigures reference = model::ExactCell(window.parameters()).figures();
+    QVERIFY(window.conditionBoxes[0]->setValueText("500"));
+    QVERIFY(window.conditionBoxes[1]->setValueText("330"));
+    setParameter(window, "T", "300");
+    QCOMPARE(window.conditionBoxes[1]->text(), QString("330"));
+    setParameter(window, "T", "310");
+    window.redraw();
+    const plot::IvPlotData &data = window.plotData();
+    QVERIFY(data.figures && data.figures->Voc < reference.Voc && data.figures->Isc < 0.55 * reference.Isc);
+    QCOMPARE(data.references.size(), std::size_t(1));
+    QCOMPARE(data.references[0].name, QString("G=1000 W/m^2, Tcell=310 K"));
+
+    // A cell count that is no whole number is refused by name.
+    QVERIFY(window.conditionBoxes[2]->setValueText("1.5"));
+    window.redraw();
+    QVERIFY(window.plotData().curve.empty());
+    QVERIFY2(window.statusBar()->currentMessage().contains("cells"), qPrintable(window.statusBar()->currentMessage()));
+    window.conditionBoxes[2]->stepBy(1);
+    QCOMPARE(window.conditionBoxes[2]->text(), QString("3"));
+
+    // The matrix page holds what `mirelka-cli matrix` writes for the device.
+    window.plotTabs->setCurrentWidget(window.conditionsPage);
+    QCOMPARE(window.matrixTable->rowCount(), 28);
+    QStringList arguments = cliArguments(window);
+    arguments[0] = "matrix";
+    arguments.removeAll("--G");
+    arguments.removeAll("500");
+    arguments.removeAll("--Tcell");
+    arguments.removeAll("330");
+    const CliRun cli = runCli(arguments);
+    QVERIFY(cli.finished);
+    QCOMPARE(cli.exitCode, 0);
+    const QStringList lines = QString::fromUtf8(cli.out).split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 29);
+    QVERIFY(lines[0].startsWith("G,Tcell,Voc,Isc,Pmax,FF,Eff"));
+    for (int r = 0; r < 28; ++r) {
+        const QStringList fields = lines[r + 1].split(',');
+        for (int c = 0; c < 7; ++c) {
+            const double shown = fp::textToFloat(window.matrixTable->item(r, c)->text().toStdString(), '.');
+            QVERIFY2(near(shown, fields[c].toDouble(), 1e-6), qPrintable(lines[r + 1]));
+        }
+    }
+    QVERIFY(window.coefficientsLabel->text().contains("γ(Pmax)"));
+
+    // The study varies the cell at the conditions shown: its row at the present Rs holds the
+    // figures the window shows.
+    window.redraw();
+    QVERIFY(window.plotData().figures);
+    const model::ExactFigures shown = *window.plotData().figures;
+    StudyPanel &panel = *window.studyPanel;
+    panel.parameterBox->setCurrentIndex(3); // Rs
+    panel.fromField->setText(window.parameterBoxes[3]->text());
+    panel.toField->setText("50");
+    panel.countBox->setValue(3);
+    panel.logarithmicBox->setChecked(false);
+    panel.runButton->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!window.task->isRunning(), workTimeout);
+    const plot::StudyLine &line = window.studyData().lines.at(0);
+    QCOMPARE(line.x.front(), window.parameters().Rs);
+    QVERIFY(near(*line.figures[0][0], shown.Voc, 1e-14));
+    QVERIFY(near(*line.figures[0][2], shown.Pmax, 1e-14));
 }
 
 void TestAnalysisWindow::gridSearchShowsBesideTheExactFigures()
@@ -318,6 +489,58 @@ void TestAnalysisWindow::syntheticCurveIsFittedOnTheWorkerThread()
     QVERIFY(window.residuals().empty());
     QVERIFY(!window.residualView->isVisible());
     QVERIFY(!window.measuredPanel->fitButton->isEnabled());
+}
+
+void TestAnalysisWindow::residualPanelStandsUnderThePlot()
+{
+    // Points at the ends of the voltage range, and a residual panel under the plot in the window
+    // and in the saved picture.
+    std::string table = "V,I\n";
+    const model::ExactCell exact{model::CellParameters{}};
+    int k = 0;
+    for (const model::CurvePoint &point : exact.curve(-0.2, 0.08, 11))
+        table += fp::shortestText(point.V) + "," + fp::shortestText(-point.I * (k++ % 2 ? 1.01 : 0.99)) + "\n";
+    QTemporaryDir directory;
+    QVERIFY(directory.isValid());
+    AnalysisWindow window;
+    window.resize(1100, 800);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.openMeasuredFile(writtenFile(directory, "ends.csv", QByteArray::fromStdString(table)));
+    QChart &curve = *window.plotView->chart();
+    QTRY_VERIFY(window.residualView->chart()->plotArea().width() > 0);
+    QChart &residuals = *window.residualView->chart();
+    const auto sameVoltages = [&] {
+        const QRectF top = curve.plotArea(), bottom = residuals.plotArea();
+        const auto *v = qobject_cast<QValueAxis *>(curve.axes(Qt::Horizontal).front());
+        const auto *r = qobject_cast<QValueAxis *>(residuals.axes(Qt::Horizontal).front());
+        return std::fabs(top.left() - bottom.left()) <= 1 && std::fabs(top.right() - bottom.right()) <= 1 &&
+               v->min() == r->min() && v->max() == r->max();
+    };
+    QTRY_VERIFY(sameVoltages());
+    // Zooming moves the residual panel along.
+    qobject_cast<QValueAxis *>(curve.axes(Qt::Horizontal).front())->setRange(0.1, 0.5);
+    QTRY_VERIFY(sameVoltages());
+
+    // The saved picture shows the residual panel as `mirelka-cli fit --png` draws it: below
+    // the plot's bottom axis, red residual dots over a band of its height.
+    {
+        SaveDialogAnswers answer({directory.filePath("plot.png")});
+        window.savePlot();
+    }
+    const QImage picture = QImage(directory.filePath("plot.png")).convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(picture.size(), plot::ivPlotSize);
+    int low = picture.height(), high = 0;
+    for (int y = picture.height() * 72 / 100; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            const QColor c = picture.pixelColor(x, y);
+            if (c.red() > 150 && c.green() < 90 && c.blue() < 90) {
+                low = std::min(low, y);
+                high = std::max(high, y);
+            }
+        }
+    }
+    QVERIFY2(high - low > 40, qPrintable(QString("residuals from %1 to %2 px").arg(low).arg(high)));
 }
 
 void TestAnalysisWindow::unreadableCurveShowsTheReadersMessage()
@@ -415,14 +638,21 @@ void TestAnalysisWindow::curveExportIsTheCommandLinesCurve_data()
     // A 25 cm^2 cell and a 36-cell module: the curve goes on to Voc.
     QTest::newRow("real cell") << QStringList{"25.52", "1.2174e-8", "0.029811", "0.0365469", "52.88979", "1.475956", "306.15"};
     QTest::newRow("module") << QStringList{"156", "3e-10", "0.035", "0.4", "300", "36", "298"};
+    // The conditions after the seven: G, Tcell, cells.
+    QTest::newRow("cell at 800 W/m^2 and 320 K")
+        << QStringList{"25.52", "1.2174e-8", "0.029811", "0.0365469", "52.88979", "1.475956", "306.15", "800", "320"};
+    QTest::newRow("module of 60 cells, dim and cold")
+        << QStringList{"156", "3e-10", "0.035", "0.004", "3000", "1.1", "298.15", "200", "268.15", "60"};
 }
 
 void TestAnalysisWindow::curveExportIsTheCommandLinesCurve()
 {
     QFETCH(QStringList, texts);
     AnalysisWindow window;
-    for (qsizetype i = 0; i < texts.size(); ++i)
-        QVERIFY(window.parameterBoxes[std::size_t(i)]->setValueText(texts[i]));
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        const std::size_t k = std::size_t(i);
+        QVERIFY(k < 7 ? window.parameterBoxes[k]->setValueText(texts[i]) : window.conditionBoxes[k - 7]->setValueText(texts[i]));
+    }
     QTemporaryDir directory;
     QVERIFY(directory.isValid());
     {
@@ -531,6 +761,30 @@ void TestAnalysisWindow::holdsAFittedCellForAPicture()
     window.openMeasuredFile(path);
     window.measuredPanel->fitButton->click();
     QTRY_VERIFY_WITH_TIMEOUT(!window.task->isRunning(), workTimeout);
+    QTest::qWait(seconds * 1000);
+}
+
+// Not a check: as holdsAFittedCellForAPicture, the 25 cm^2 cell at 1000 W/m^2 and its T kept,
+// at 600 W/m^2 kept, and shown at 600 W/m^2 and 330 K; MIRELKA_PICTURE_PAGE=conditions shows
+// the matrix page instead.
+void TestAnalysisWindow::holdsCellsAtConditionsForAPicture()
+{
+    const int seconds = qEnvironmentVariableIntValue("MIRELKA_PICTURE_SECONDS");
+    if (seconds <= 0)
+        QSKIP("MIRELKA_PICTURE_SECONDS is not set");
+    AnalysisWindow window;
+    window.move(0, 0);
+    window.resize(1280, 800);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.takeParameters({"25.52", "1.2174e-8", "0.029811", "0.0365469", "52.88979", "1.475956", "306.15"});
+    window.keepButton->click();
+    window.conditionBoxes[0]->setValueText("600");
+    window.keepButton->click();
+    window.conditionBoxes[1]->setValueText("330");
+    window.redraw();
+    if (qgetenv("MIRELKA_PICTURE_PAGE") == "conditions")
+        window.plotTabs->setCurrentWidget(window.conditionsPage);
     QTest::qWait(seconds * 1000);
 }
 

@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <random>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -297,9 +298,12 @@ TEST(CurveFit, WarnsOfWhatTheDataCannotTell)
     tight.Rsh = 1e7;
     r = fit::fitCurve(syntheticCurve(tight, 26, 1e-2), optionsFor(tight));
     EXPECT_GT(r.standardError[fit::fitted::Rsh], r.cell.Rsh);
+    // One sentence either way: a share of the value, or an unbounded error named by its parameter.
+    const std::regex sentence("Rsh is at the edge of what the data can determine: (its standard error is [0-9.e+]+ % of "
+                              "its value|the standard error of Rsh is unbounded)");
     bool warned = false;
     for (const std::string &w : r.warnings)
-        warned = warned || w.starts_with("Rsh is at the edge of what the data can determine: its standard error is ");
+        warned = warned || std::regex_match(w, sentence);
     EXPECT_TRUE(warned);
 }
 

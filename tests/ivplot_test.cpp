@@ -1,6 +1,7 @@
 // The I–V plot built from plain data: its axes hold the data on round numbers, and the figures
 // are marked where they belong, with readable labels.
 
+#include "plot/clipping.h"
 #include "plot/ivplot.h"
 #include "plot/markerlayer.h"
 #include "plotsamples.h"
@@ -129,6 +130,45 @@ TEST_F(IvPlot, MarksTheFiguresWithLabelsInsideThePlotAreaAndApart)
     EXPECT_NEAR(marks->marks()[0].value.x(), 0.656006, 1e-6);
     EXPECT_DOUBLE_EQ(marks->marks()[0].value.y(), 0);
     EXPECT_NEAR(marks->marks()[3].value.y(), data.figures->Pmax * 1e3, 1e-12);
+}
+
+TEST_F(IvPlot, NoCurvePassesThroughALabel)
+{
+    // The program's default cell, and a 25.52 cm^2 cell whose power peak stands close above
+    // its maximum power point.
+    model::CellParameters large;
+    large.S = 25.52;
+    large.Jo = 1.2174e-8;
+    large.Jph = 0.029811;
+    large.Rs = 0.0365469;
+    large.Rsh = 52.88979;
+    large.n = 1.475956;
+    large.T = 306.15;
+    const model::ExactCell exact(large);
+    plot::IvPlotData cells[2];
+    cells[0].curve = m_cell.curve(-0.2, 0.001, 1001);
+    cells[0].figures = m_cell.figures();
+    cells[1].curve = exact.curve(-0.2, 0.001, 1001);
+    cells[1].figures = exact.figures();
+    for (const plot::IvPlotData &data : cells) {
+        QChart &chart = laidOut(data);
+        const plot::MarkerLayer *marks = marksOf(chart);
+        ASSERT_TRUE(marks);
+        const std::vector<QRectF> boxes = marks->labelBoxes();
+        for (QAbstractSeries *series : chart.series()) {
+            auto *line = qobject_cast<QLineSeries *>(series);
+            if (!line || line->name().isEmpty())
+                continue;
+            for (std::size_t b = 0; b < boxes.size(); ++b) {
+                for (qsizetype k = 1; k < line->count(); ++k) {
+                    const QPointF from = chart.mapToPosition(line->at(k - 1), line);
+                    const QPointF to = chart.mapToPosition(line->at(k), line);
+                    EXPECT_FALSE(plot::clipSegment(from, to, boxes[b])) << line->name().toStdString() << " through "
+                                                                        << marks->marks()[b].label.toStdString();
+                }
+            }
+        }
+    }
 }
 
 TEST_F(IvPlot, DarkCellAndEmptyDataDrawWithoutMarks)

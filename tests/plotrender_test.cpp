@@ -22,6 +22,7 @@
 
 #include <cmath>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -119,42 +120,80 @@ TEST(PlotPictures, PngAndSvgReadBackAtTheAskedSize)
     EXPECT_EQ(plot::renderPng(ivData()), plot::renderPng(ivData()));
 }
 
+// The scattered points of a chart in its own coordinates.
+std::vector<QPointF> dotPositions(QChart &chart)
+{
+    std::vector<QPointF> at;
+    for (QAbstractSeries *series : chart.series()) {
+        if (auto *dots = qobject_cast<QScatterSeries *>(series)) {
+            for (const QPointF &p : dots->points())
+                at.push_back(chart.mapToPosition(p, dots));
+        }
+    }
+    return at;
+}
+
 TEST(FitPlot, ResidualPanelSharesTheVoltagesAndHoldsTheResiduals)
 {
     const plot::FitPlotData data = fitData();
-    const std::unique_ptr<plot::PlotFigure> figure = plot::buildFitFigure(data);
-    ASSERT_EQ(figure->charts().size(), 2u);
-    figure->layout(plot::ivPlotSize);
-    QChart &curve = *figure->charts()[0];
-    QChart &residuals = *figure->charts()[1];
-    // The panels stand one over the other, their plot areas lined up.
-    const QRectF top = curve.mapRectToScene(curve.plotArea());
-    const QRectF bottom = residuals.mapRectToScene(residuals.plotArea());
-    EXPECT_LT(top.bottom(), bottom.top());
-    EXPECT_NEAR(top.left(), bottom.left(), 1);
-    EXPECT_NEAR(top.right(), bottom.right(), 1);
-    EXPECT_GT(top.height(), 2 * bottom.height());
+    // The fit plot, and the I–V plot (with its power axis on the right) with the residual panel
+    // put under it, as the analysis window saves it.
+    const std::function<std::unique_ptr<plot::PlotFigure>()> figures[] = {
+        [&data] { return plot::buildFitFigure(data); },
+        [&data] {
+            plot::IvPlotData iv = ivData();
+            for (const plot::FitPoint &p : data.measured)
+                iv.measuredPoints.push_back({p.V, p.I});
+            std::unique_ptr<plot::PlotFigure> figure = plot::buildIvFigure(iv);
+            plot::addResidualPanel(*figure, data.measured);
+            return figure;
+        }};
+    for (const auto &build : figures) {
+        const std::unique_ptr<plot::PlotFigure> figure = build();
+        ASSERT_EQ(figure->charts().size(), 2u);
+        figure->layout(plot::ivPlotSize);
+        QChart &curve = *figure->charts()[0];
+        QChart &residuals = *figure->charts()[1];
+        // The panels stand one over the other, their plot areas lined up, the residual panel
+        // tall enough to read.
+        const QRectF top = curve.mapRectToScene(curve.plotArea());
+        const QRectF bottom = residuals.mapRectToScene(residuals.plotArea());
+        EXPECT_LT(top.bottom(), bottom.top());
+        EXPECT_NEAR(top.left(), bottom.left(), 1);
+        EXPECT_NEAR(top.right(), bottom.right(), 1);
+        EXPECT_GT(top.height(), 2 * bottom.height());
+        EXPECT_GT(bottom.height(), 0.1 * plot::ivPlotSize.height());
+        EXPECT_FALSE(bottomAxis(curve)->isTitleVisible());
+        EXPECT_TRUE(bottomAxis(residuals)->isTitleVisible());
 
-    QValueAxis *v = bottomAxis(residuals);
-    EXPECT_DOUBLE_EQ(v->min(), bottomAxis(curve)->min());
-    EXPECT_DOUBLE_EQ(v->max(), bottomAxis(curve)->max());
-    auto *r = qobject_cast<QValueAxis *>(residuals.axes(Qt::Vertical).front());
-    EXPECT_EQ(r->titleText(), QStringLiteral("ΔI [µA]"));
-    // Residuals of +-20 and +-30 uA, measured minus fitted in the delivered sign.
-    EXPECT_GE(r->max(), 30);
-    EXPECT_LE(r->min(), -30);
-    QScatterSeries *dots = nullptr;
-    for (QAbstractSeries *series : residuals.series())
-        dots = dots ? dots : qobject_cast<QScatterSeries *>(series);
-    ASSERT_TRUE(dots);
-    ASSERT_EQ(dots->count(), 26);
-    EXPECT_NEAR(dots->at(0).y(), 30, 1e-9);
-    EXPECT_NEAR(dots->at(1).y(), -20, 1e-9);
+        // Every point's whole marker lies inside its plot area, the first and last included.
+        for (QChart *chart : {&curve, &residuals}) {
+            const QRectF inner = chart->plotArea().adjusted(4, 4, -4, -4);
+            for (const QPointF &at : dotPositions(*chart))
+                EXPECT_TRUE(inner.contains(at)) << at.x() << ", " << at.y();
+        }
 
-    // Zooming the curve panel moves the residual panel along.
-    bottomAxis(curve)->setRange(0.1, 0.4);
-    EXPECT_DOUBLE_EQ(v->min(), 0.1);
-    EXPECT_DOUBLE_EQ(v->max(), 0.4);
+        QValueAxis *v = bottomAxis(residuals);
+        EXPECT_DOUBLE_EQ(v->min(), bottomAxis(curve)->min());
+        EXPECT_DOUBLE_EQ(v->max(), bottomAxis(curve)->max());
+        auto *r = qobject_cast<QValueAxis *>(residuals.axes(Qt::Vertical).front());
+        EXPECT_EQ(r->titleText(), QStringLiteral("ΔI [µA]"));
+        // Residuals of +-20 and +-30 uA, measured minus fitted in the delivered sign.
+        EXPECT_GE(r->max(), 30);
+        EXPECT_LE(r->min(), -30);
+        QScatterSeries *dots = nullptr;
+        for (QAbstractSeries *series : residuals.series())
+            dots = dots ? dots : qobject_cast<QScatterSeries *>(series);
+        ASSERT_TRUE(dots);
+        ASSERT_EQ(dots->count(), 26);
+        EXPECT_NEAR(dots->at(0).y(), 30, 1e-9);
+        EXPECT_NEAR(dots->at(1).y(), -20, 1e-9);
+
+        // Zooming the curve panel moves the residual panel along.
+        bottomAxis(curve)->setRange(0.1, 0.4);
+        EXPECT_DOUBLE_EQ(v->min(), 0.1);
+        EXPECT_DOUBLE_EQ(v->max(), 0.4);
+    }
 }
 
 TEST(PlotView, WheelZoomsAboutThePointerAndDoubleClickResets)

@@ -7,7 +7,8 @@ endforeach()
 # The chart menu's and the analysis window's saves and copies are compared with what mirelka-cli writes.
 foreach(unit screen chartmenu analysiswindow)
   target_compile_definitions(ui_${unit}_test PRIVATE MIRELKA_CLI="$<TARGET_FILE:mirelka-cli>")
-  add_dependencies(ui_${unit}_test mirelka-cli)
+  # mirelka-cli hands pictures and fits to mirelka-cli-full.
+  add_dependencies(ui_${unit}_test mirelka-cli mirelka-cli-full)
 endforeach()
 
 # The default texts are read with a decimal point; one more run checks a locale's comma.
@@ -26,6 +27,12 @@ if(XVFB_RUN)
   add_test(NAME ui_screen_test
     COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:ui_screen_test>)
   set_tests_properties(ui_screen_test PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=xcb;LC_ALL=C.UTF-8")
+  # The X11 key bindings (Ctrl+E end of line, Ctrl+K cut to the end) that the offscreen platform
+  # lacks, against the analysis window's shortcuts; the boxes' texts in a real font.
+  add_test(NAME ui_analysiswindow_x11_test
+    COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:ui_analysiswindow_test>
+            windowShortcutsWorkFromAParameterBox boxesShowTheirWholeText)
+  set_tests_properties(ui_analysiswindow_x11_test PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=xcb;LC_ALL=C.UTF-8")
 else()
   add_test(NAME ui_screen_test
     COMMAND ${CMAKE_COMMAND} -E echo "xvfb-run not found: the window test on an X server is skipped")

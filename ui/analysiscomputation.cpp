@@ -8,14 +8,14 @@
 
 namespace analysis {
 
-ExactView solveExact(const model::CellParameters &cell)
+ExactView solveExact(const model::DeviceParameters &device)
 {
     ExactView view;
     try {
-        const model::ExactCell exact(cell);
+        const model::ExactDevice exact(device);
         const model::ExactFigures figures = exact.figures();
         const model::CurveRange range = model::defaultCurveRange(figures.Voc);
-        view.curve = exact.curve(range.from, range.step, range.count);
+        view.curve = exact.curve(range.from, range.step, 0, range.count);
         view.figures = figures;
     } catch (const std::exception &error) {
         view = {};
@@ -37,18 +37,31 @@ GridSearchView runGridSearch(const model::CellParameters &cell)
     return view;
 }
 
-std::vector<plot::FitPoint> residualPoints(const fit::MeasuredCurve &measured, const model::CellParameters &cell)
+std::vector<plot::FitPoint> residualPoints(const fit::MeasuredCurve &measured, const model::DeviceParameters &device)
 {
     std::vector<plot::FitPoint> points;
     try {
-        const model::ExactCell exact(cell);
+        const model::ExactDevice exact(device);
+        // Cells in series carry the same current, each at its share of the voltage.
+        const double cells = device.conditions.cells;
         points.reserve(measured.V.size());
         for (std::size_t i = 0; i < measured.V.size(); ++i)
-            points.push_back({measured.V[i], measured.I[i], exact.current(measured.V[i])});
+            points.push_back({measured.V[i], measured.I[i], exact.cell().current(measured.V[i] / cells)});
     } catch (const std::exception &) {
         points.clear();
     }
     return points;
+}
+
+MatrixView solveMatrix(const model::DeviceParameters &device)
+{
+    MatrixView view;
+    try {
+        view.matrix = model::conditionsMatrix(device);
+    } catch (const std::exception &error) {
+        view.error = error.what();
+    }
+    return view;
 }
 
 double rootMeanSquare(const std::vector<plot::FitPoint> &points)

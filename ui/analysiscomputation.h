@@ -4,6 +4,7 @@
 // the residuals of a measured curve. The window's handlers only hand these on to the plots.
 
 #include "model/cellparameters.h"
+#include "model/conditions.h"
 #include "model/exactcell.h"
 #include "plot/fitplot.h"
 
@@ -16,6 +17,9 @@ struct MeasuredCurve;
 }
 
 namespace analysis {
+
+/// The conditions the window shows (G, Tcell, cells): the first of model::conditionFields.
+inline constexpr std::size_t operatingConditionCount = 3;
 
 /// The exact solution of one cell; with an error (a parameter outside the solver's domain)
 /// there is no curve and no figures.
@@ -32,14 +36,23 @@ struct GridSearchView {
     std::string error;
 };
 
-/// Solves a cell exactly over the default curve range.
-ExactView solveExact(const model::CellParameters &cell);
+/// Solves a device exactly over the default curve range, as `mirelka-cli --exact` does.
+ExactView solveExact(const model::DeviceParameters &device);
 
 /// Runs the grid search's sweep and search of a cell.
 GridSearchView runGridSearch(const model::CellParameters &cell);
 
-/// The measured points with the cell's current at each voltage; empty when the cell has no solution.
-std::vector<plot::FitPoint> residualPoints(const fit::MeasuredCurve &measured, const model::CellParameters &cell);
+/// The measured points with the device's current at each voltage; empty when it has no solution.
+std::vector<plot::FitPoint> residualPoints(const fit::MeasuredCurve &measured, const model::DeviceParameters &device);
+
+/// The IEC 61853-1 matrix of a device (as `mirelka-cli matrix`); an error in place of it.
+struct MatrixView {
+    std::optional<model::ConditionsMatrix> matrix;
+    std::string error;
+};
+
+/// Solves the device at the 28 conditions.
+MatrixView solveMatrix(const model::DeviceParameters &device);
 
 /// The root mean square of measured minus model current, A.
 double rootMeanSquare(const std::vector<plot::FitPoint> &points);

@@ -2,11 +2,14 @@
 
 #include "fit/curvefit.h"
 #include "fit/curvereader.h"
+#include "model/conditiontable.h"
 #include "model/parametertable.h"
 #include "model/pointstext.h"
 #include "plot/fitplot.h"
 #include "plot/plotfigure.h"
 #include "platform/numbertext.h"
+#include "plot/figureview.h"
+#include "plot/matrixplot.h"
 #include "plot/plotview.h"
 #include "ui/backgroundtask.h"
 #include "ui/decimalseparator.h"
@@ -17,6 +20,7 @@
 #include "ui/parameterspinbox.h"
 #include "ui/programicon.h"
 #include "ui/referencename.h"
+#include "ui/shortcutpassage.h"
 #include "ui/studypanel.h"
 
 #include <QAction>
@@ -35,11 +39,14 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QSplitter>
+#include <QHeaderView>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <cmath>
 #include <stdexcept>
 
 namespace {
@@ -47,6 +54,22 @@ namespace {
 constexpr OpenTarget measuredFile{"測定データを開く", "測定データ (*.csv *.txt *.dat *.tsv);;すべてのファイル (*)"};
 constexpr QSize defaultSize{1280, 800};
 constexpr int statusTimeout = 0; // messages stay until the next one
+constexpr int matrixDigits = 7;
+
+// The columns of the conditions table: G and Tcell, then figures of each condition.
+struct MatrixColumn {
+    const char *header;
+    double (*value)(const model::ExactFigures &);
+};
+constexpr std::array<MatrixColumn, 7> matrixColumns{{
+    {"G [W/m^2]", nullptr},
+    {"Tcell [K]", nullptr},
+    {"Voc [V]", [](const model::ExactFigures &f) { return f.Voc; }},
+    {"Isc [A]", [](const model::ExactFigures &f) { return f.Isc; }},
+    {"Pmax [W]", [](const model::ExactFigures &f) { return f.Pmax; }},
+    {"FF", [](const model::ExactFigures &f) { return f.FF.value_or(NAN); }},
+    {"Eff [%]", [](const model::ExactFigures &f) { return f.efficiency; }},
+}};
 
 // The settings of this window; the main window keeps none.
 std::unique_ptr<QSettings> windowSettings()
@@ -59,6 +82,15 @@ std::unique_ptr<QSettings> windowSettings()
 
 const plot::IvPlotNames plotNames{QStringLiteral("I–V"), QStringLiteral("P–V"), QStringLiteral("格子探索"),
                                   QStringLiteral("測定"), QStringLiteral("フィット")};
+
+// The fit finds the cell at its reference conditions: a curve measured at others would give
+// another cell.
+void requireReference(const model::DeviceParameters &device, const char *work)
+{
+    if (device.conditions.G != model::OperatingConditions{}.G || device.conditions.Tcell != device.cell.T ||
+        device.conditions.cells != 1)
+        throw std::runtime_error(std::string(work) + "はセル 1 個の基準条件 (G 1000 W/m^2、Tcell = T、cells 1) で行います");
+}
 
 std::vector<model::CurvePoint> measuredPoints(const fit::MeasuredCurve &curve)
 {
@@ -74,6 +106,7 @@ std::vector<model::CurvePoint> measuredPoints(const fit::MeasuredCurve &curve)
 AnalysisWindow::AnalysisWindow(QWidget *parent)
     : QMainWindow(parent)
     , m_separator(decimalSeparator(QLocale::system()))
+    , m_followedT(0)
 {
     setWindowTitle(QStringLiteral("Mirelka 解析"));
     setWindowIcon(programIcon());
@@ -108,6 +141,7 @@ AnalysisWindow::AnalysisWindow(QWidget *parent)
     });
     connect(task, &BackgroundTask::ended, this, &AnalysisWindow::workEnded);
 
+    new ShortcutPassage(*this);
     resize(defaultSize);
     restoreSettings();
     studyPanel->offerRange(parameters());
@@ -128,7 +162,6 @@ QWidget *AnalysisWindow::makeParameterPanel(char separator)
         const model::ParameterField &field = model::parameterFields[i];
         auto *box = new ParameterSpinBox(i, separator, parameterGroup);
         box->setToolTip(QString::fromUtf8(field.description));
-        box->setMinimumWidth(120);
         parameterBoxes[i] = box;
         auto *name = new QLabel(QString::fromLatin1(field.name), parameterGroup);
         name->setBuddy(box);
@@ -138,6 +171,30 @@ QWidget *AnalysisWindow::makeParameterPanel(char separator)
         connect(box, &ParameterSpinBox::valueChanged, this, &AnalysisWindow::scheduleRedraw);
     }
     grid->setColumnStretch(1, 1);
+
+    auto *conditionsGroup = new QGroupBox(QStringLiteral("動作条件"), panel);
+    auto *conditionsGrid = new QGridLayout(conditionsGroup);
+    const stepping::Scale scales[] = {stepping::Scale::Linear, stepping::Scale::Linear, stepping::Scale::Count};
+    for (std::size_t i = 0; i < conditionBoxes.size(); ++i) {
+        const model::ConditionField &field = model::conditionFields[i];
+        // Tcell starts at the cell's T and follows it.
+        const char *defaultText = i == 1 ? model::parameterFields[6].defaultText : field.defaultText;
+        auto *box = new ParameterSpinBox(defaultText, scales[i], separator, conditionsGroup);
+        box->setToolTip(QString::fromUtf8(field.description));
+        conditionBoxes[i] = box;
+        auto *name = new QLabel(QString::fromLatin1(field.name), conditionsGroup);
+        name->setBuddy(box);
+        conditionsGrid->addWidget(name, int(i), 0);
+        conditionsGrid->addWidget(box, int(i), 1);
+        conditionsGrid->addWidget(new QLabel(QString::fromUtf8(field.unit), conditionsGroup), int(i), 2);
+        connect(box, &ParameterSpinBox::valueChanged, this, &AnalysisWindow::scheduleRedraw);
+    }
+    conditionsGrid->setColumnStretch(1, 1);
+    // The name columns of both groups line up.
+    conditionsGrid->setColumnMinimumWidth(0, grid->itemAtPosition(3, 0)->widget()->sizeHint().width());
+    conditionsGroup->setToolTip(QStringLiteral("セルを G と Tcell に移し (De Soto)、cells 個を直列にします"));
+    m_followedT = parameterBoxes[6]->value();
+    connect(parameterBoxes[6], &ParameterSpinBox::valueChanged, this, &AnalysisWindow::followT);
 
     auto *compareGroup = new QGroupBox(QStringLiteral("比較"), panel);
     keepButton = new QPushButton(QStringLiteral("固定"), compareGroup);
@@ -156,6 +213,7 @@ QWidget *AnalysisWindow::makeParameterPanel(char separator)
 
     auto *layout = new QVBoxLayout(panel);
     layout->addWidget(parameterGroup);
+    layout->addWidget(conditionsGroup);
     layout->addWidget(compareGroup);
     layout->addStretch(1);
     return panel;
@@ -179,7 +237,42 @@ QWidget *AnalysisWindow::makePlotPanel()
     studyView = new plot::PlotView(plotTabs);
     plotTabs->addTab(ivSplitter, QStringLiteral("I–V 特性"));
     plotTabs->addTab(studyView, QStringLiteral("パラメータ掃引"));
+    plotTabs->addTab(makeConditionsPage(), QStringLiteral("条件 (IEC 61853-1)"));
+    connect(plotTabs, &QTabWidget::currentChanged, this, [this] { handle(&AnalysisWindow::showMatrix); });
     return plotTabs;
+}
+
+QWidget *AnalysisWindow::makeConditionsPage()
+{
+    auto *splitter = new QSplitter(Qt::Vertical, plotTabs);
+    conditionsPage = splitter;
+    auto *tablePanel = new QWidget(splitter);
+    matrixTable = new QTableWidget(0, int(matrixColumns.size()), tablePanel);
+    QStringList headers;
+    for (const MatrixColumn &column : matrixColumns)
+        headers << QString::fromUtf8(column.header);
+    matrixTable->setHorizontalHeaderLabels(headers);
+    matrixTable->verticalHeader()->setVisible(false);
+    matrixTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    matrixTable->setWordWrap(false);
+    matrixTable->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    matrixTable->verticalHeader()->setDefaultSectionSize(matrixTable->fontMetrics().height() + 6);
+    coefficientsLabel = new QLabel(tablePanel);
+    coefficientsLabel->setWordWrap(true);
+    coefficientsLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    auto *tableLayout = new QVBoxLayout(tablePanel);
+    tableLayout->setContentsMargins(0, 0, 0, 0);
+    tableLayout->addWidget(matrixTable, 1);
+    tableLayout->addWidget(coefficientsLabel);
+    matrixView = new plot::FigureView(std::make_unique<plot::PlotFigure>(), splitter);
+    matrixView->setMinimumSize(160, 160); // the window's smallest width is not the figure's
+    splitter->addWidget(matrixView);
+    splitter->addWidget(tablePanel);
+    splitter->setStretchFactor(0, 3);
+    splitter->setStretchFactor(1, 2);
+    splitter->setSizes({440, 300});
+    m_splitters.push_back(splitter);
+    return splitter;
 }
 
 QWidget *AnalysisWindow::makeSidePanel(char separator)
@@ -264,12 +357,29 @@ model::CellParameters AnalysisWindow::parameters() const
     return cell;
 }
 
+model::DeviceParameters AnalysisWindow::device() const
+{
+    model::DeviceParameters device;
+    device.cell = parameters();
+    for (std::size_t i = 0; i < conditionBoxes.size(); ++i)
+        model::setCondition(device, model::conditionFields[i], conditionBoxes[i]->value());
+    return device;
+}
+
+void AnalysisWindow::followT()
+{
+    ParameterSpinBox *Tcell = conditionBoxes[1];
+    if (Tcell->value() == m_followedT)
+        Tcell->setValueText(parameterBoxes[6]->text());
+    m_followedT = parameterBoxes[6]->value();
+}
+
 void AnalysisWindow::keepCurve()
 {
     redrawIfPending();
     if (m_exact.curve.empty())
         throw std::runtime_error("今のパラメータには曲線がないため、固定できません");
-    m_kept.push_back({parameters(), m_exact.curve});
+    m_kept.push_back({device(), m_exact.curve});
     redraw();
 }
 
@@ -338,6 +448,7 @@ void AnalysisWindow::startFit()
 {
     if (!m_measured)
         return;
+    requireReference(device(), "フィット");
     fit::FitOptions options;
     const model::CellParameters cell = parameters();
     options.S = cell.S;
@@ -355,7 +466,8 @@ void AnalysisWindow::startFit()
 
 void AnalysisWindow::startStudy()
 {
-    m_studyRequest = studyPanel->request(parameters());
+    // The cell's parameter varied at the conditions shown.
+    m_studyRequest = studyPanel->request(device());
     analysis::checkStudyRequest(m_studyRequest);
     auto rows = std::make_shared<std::vector<study::StudyRow>>();
     m_studyRows = rows;
@@ -458,17 +570,28 @@ void AnalysisWindow::redrawIfPending()
 void AnalysisWindow::redraw()
 {
     m_redrawPending = false;
-    const model::CellParameters cell = parameters();
-    m_exact = analysis::solveExact(cell);
+    std::optional<model::DeviceParameters> shown;
+    try {
+        shown = device();
+    } catch (const std::exception &error) {
+        m_exact = {};
+        m_exact.error = error.what();
+    }
+    if (shown)
+        m_exact = analysis::solveExact(*shown);
     m_gridSearch.reset();
-    if (gridSearchBox->isChecked())
-        m_gridSearch = analysis::runGridSearch(cell);
+    // The grid search solves one cell: the cell translated to the conditions.
+    if (gridSearchBox->isChecked() && shown && shown->conditions.cells == 1 && m_exact.figures)
+        m_gridSearch = analysis::runGridSearch(model::operatingCell(*shown));
+    else if (gridSearchBox->isChecked())
+        m_gridSearch = analysis::GridSearchView{{}, std::nullopt, "セル 1 個のときだけ比べます"};
     figuresPane->setExact(m_exact.figures);
     figuresPane->setGridSearch(m_gridSearch.has_value(), m_gridSearch ? m_gridSearch->figures : std::nullopt);
-    m_plotData = ivPlotData(cell);
+    m_plotData = ivPlotData(shown.value_or(model::DeviceParameters{}));
     plotView->replaceChart(plot::buildIvChart(m_plotData));
-    m_residuals = m_measured ? analysis::residualPoints(*m_measured, cell) : std::vector<plot::FitPoint>{};
+    m_residuals = m_measured && shown ? analysis::residualPoints(*m_measured, *shown) : std::vector<plot::FitPoint>{};
     showResiduals();
+    showMatrix();
 
     QStringList problems;
     if (!m_exact.error.empty())
@@ -481,19 +604,56 @@ void AnalysisWindow::redraw()
         statusBar()->clearMessage();
 }
 
-plot::IvPlotData AnalysisWindow::ivPlotData(const model::CellParameters &cell) const
+plot::IvPlotData AnalysisWindow::ivPlotData(const model::DeviceParameters &device) const
 {
     plot::IvPlotData data;
     data.names = plotNames;
     data.curve = m_exact.curve;
     data.figures = m_exact.figures;
     for (const Kept &kept : m_kept)
-        data.references.push_back({referenceName(kept.cell, cell, m_separator), kept.curve});
+        data.references.push_back({referenceName(kept.device, device, m_separator), kept.curve});
     if (m_gridSearch)
         data.gridSearchPoints = m_gridSearch->points;
     if (m_measured)
         data.measuredPoints = measuredPoints(*m_measured);
     return data;
+}
+
+void AnalysisWindow::showMatrix()
+{
+    // 28 exact solutions: only while the page is shown.
+    if (plotTabs->currentWidget() != conditionsPage)
+        return;
+    analysis::MatrixView view;
+    try {
+        view = analysis::solveMatrix(device());
+    } catch (const std::exception &error) {
+        view.error = error.what();
+    }
+    matrixTable->setRowCount(view.matrix ? int(view.matrix->rows.size()) : 0);
+    if (!view.matrix) {
+        coefficientsLabel->setText(QString::fromStdString(view.error));
+        matrixView->replaceFigure(std::make_unique<plot::PlotFigure>());
+        return;
+    }
+    const auto text = [this](double value) {
+        return std::isnan(value) ? QStringLiteral("-") : significantNumberText(value, matrixDigits, m_separator);
+    };
+    for (std::size_t r = 0; r < view.matrix->rows.size(); ++r) {
+        const model::MatrixRow &row = view.matrix->rows[r];
+        for (std::size_t c = 0; c < matrixColumns.size(); ++c) {
+            auto *item = new QTableWidgetItem(c < 2 ? shortestNumberText(c == 0 ? row.G : row.Tcell, m_separator)
+                                                    : text(matrixColumns[c].value(row.figures)));
+            item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            matrixTable->setItem(int(r), int(c), item);
+        }
+    }
+    const model::TemperatureCoefficients &k = view.matrix->coefficients;
+    coefficientsLabel->setText(QStringLiteral("1000 W/m^2 の温度係数: α(Isc) %1 %/K、β(Voc) %2 %/K、γ(Pmax) %3 %/K")
+                                   .arg(significantNumberText(100 * k.alphaIsc, 4, m_separator),
+                                        significantNumberText(100 * k.betaVoc, 4, m_separator),
+                                        significantNumberText(100 * k.gammaPmax, 4, m_separator)));
+    matrixView->replaceFigure(plot::buildMatrixFigure(*view.matrix));
 }
 
 void AnalysisWindow::showResiduals()
@@ -503,7 +663,9 @@ void AnalysisWindow::showResiduals()
     if (m_residuals.empty()) {
         residualView->setChart(new QChart);
     } else {
-        residualView->setChart(plot::buildResidualChart(m_residuals, *plotView->chart(), QStringLiteral("ΔI")).release());
+        std::unique_ptr<QChart> residuals = plot::buildResidualChart(m_residuals, *plotView->chart(), QStringLiteral("ΔI"));
+        plot::alignUnder(*residuals, *plotView->chart());
+        residualView->setChart(residuals.release());
     }
     delete old;
 }
@@ -519,10 +681,8 @@ std::unique_ptr<plot::PlotFigure> AnalysisWindow::shownFigure() const
         return figure;
     }
     std::unique_ptr<plot::PlotFigure> figure = plot::buildIvFigure(m_plotData);
-    if (!m_residuals.empty()) {
-        figure->addChart(plot::buildResidualChart(m_residuals, *figure->charts().front()).release(), 1, 0);
-        figure->setRowStretch(0, 3);
-    }
+    if (!m_residuals.empty())
+        plot::addResidualPanel(*figure, m_residuals);
     return figure;
 }
 

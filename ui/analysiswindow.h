@@ -6,6 +6,7 @@
 // ui/studyrequest.h and the fit; the plots come from plot/.
 
 #include "model/cellparameters.h"
+#include "model/device.h"
 #include "plot/ivplot.h"
 #include "plot/studyplot.h"
 #include "ui/analysiscomputation.h"
@@ -30,6 +31,7 @@ class QProgressBar;
 class QPushButton;
 class QSplitter;
 class QTabWidget;
+class QTableWidget;
 class StudyPanel;
 
 namespace fit {
@@ -37,8 +39,9 @@ struct FitResult;
 struct MeasuredCurve;
 } // namespace fit
 namespace plot {
+class FigureView;
 class PlotView;
-}
+} // namespace plot
 
 namespace analysiswindow {
 inline constexpr SaveTarget plotFile{"図を保存", "PNG 画像 (*.png);;SVG 画像 (*.svg)", "iv.png", "png"};
@@ -54,16 +57,22 @@ public:
     ~AnalysisWindow() override;
 
     std::array<ParameterSpinBox *, 7> parameterBoxes{};
+    /// G, Tcell and cells (model::conditionFields' first three); Tcell follows T until set apart.
+    std::array<ParameterSpinBox *, analysis::operatingConditionCount> conditionBoxes{};
     QPushButton *keepButton = nullptr;    ///< 固定
     QPushButton *clearButton = nullptr;   ///< 全消去
     QCheckBox *gridSearchBox = nullptr;   ///< the grid search's points and figures
     FiguresPane *figuresPane = nullptr;
     MeasuredPanel *measuredPanel = nullptr;
     StudyPanel *studyPanel = nullptr;
-    QTabWidget *plotTabs = nullptr;       ///< the I–V page and the study page
+    QTabWidget *plotTabs = nullptr;       ///< the I–V page, the study page and the conditions page
     plot::PlotView *plotView = nullptr;
     QChartView *residualView = nullptr;
     plot::PlotView *studyView = nullptr;
+    QWidget *conditionsPage = nullptr;    ///< the IEC 61853-1 matrix as a table and a plot
+    QTableWidget *matrixTable = nullptr;
+    QLabel *coefficientsLabel = nullptr;
+    plot::FigureView *matrixView = nullptr;
     QProgressBar *progressBar = nullptr;
     QPushButton *cancelButton = nullptr;
     BackgroundTask *task = nullptr;
@@ -73,6 +82,9 @@ public:
     void takeParameters(const std::array<QString, 7> &texts);
     /// The cell the boxes show.
     model::CellParameters parameters() const;
+    /// The cell at the conditions the boxes show; throws DomainError for a cell count that is
+    /// not a whole number.
+    model::DeviceParameters device() const;
 
     /// Keeps the current curve as a reference.
     void keepCurve();
@@ -111,19 +123,22 @@ protected:
 
 private:
     struct Kept {
-        model::CellParameters cell;
+        model::DeviceParameters device;
         std::vector<model::CurvePoint> curve;
     };
     enum class Work { None, Fit, Study };
 
     QWidget *makeParameterPanel(char separator);
     QWidget *makePlotPanel();
+    QWidget *makeConditionsPage();
+    void followT();
+    void showMatrix();
     QWidget *makeSidePanel(char separator);
     void makeMenus();
     void handle(void (AnalysisWindow::*handler)());
     void scheduleRedraw();
     void redrawIfPending();
-    plot::IvPlotData ivPlotData(const model::CellParameters &cell) const;
+    plot::IvPlotData ivPlotData(const model::DeviceParameters &device) const;
     void showResiduals();
     void showStudy();
     std::unique_ptr<plot::PlotFigure> shownFigure() const;
@@ -135,6 +150,7 @@ private:
     void saveSettings() const;
 
     char m_separator;
+    double m_followedT; // the T that Tcell followed last
     std::vector<QSplitter *> m_splitters;
     bool m_redrawPending = false;
     analysis::ExactView m_exact;

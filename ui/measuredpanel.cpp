@@ -52,7 +52,10 @@ MeasuredPanel::MeasuredPanel(char separator, QWidget *parent)
     names << QStringLiteral("RMSE [A]") << QStringLiteral("最大残差 [A]");
     resultTable->setVerticalHeaderLabels(names);
     resultTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    resultTable->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    // "± 1.23e-09 (10.8 %)" stays on one line; the values take the width left.
+    resultTable->setWordWrap(false);
+    resultTable->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    resultTable->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     resultTable->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
 
     auto *buttons = new QHBoxLayout;

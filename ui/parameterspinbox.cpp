@@ -3,29 +3,56 @@
 #include "model/parametertable.h"
 #include "platform/numbertext.h"
 #include "ui/decimalseparator.h"
-#include "ui/parameterstepping.h"
 
-#include <QKeyEvent>
 #include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionSpinBox>
 
+#include <cmath>
 #include <exception>
 
+namespace {
+
+// Ten significant digits, as the figures and `mirelka-cli fit` write them: a fitted value's
+// seventeen digits would not fit the box and would hide its exponent.
+constexpr int shownDigits = 10;
+// The widest text such a value takes.
+const QString widestText = QStringLiteral("-8.888888888e-888");
+
+} // namespace
+
 ParameterSpinBox::ParameterSpinBox(std::size_t parameter, char separator, QWidget *parent)
+    : ParameterSpinBox(model::parameterFields[parameter].defaultText, stepping::scaleOf(parameter), separator, parent)
+{
+}
+
+ParameterSpinBox::ParameterSpinBox(const char *defaultText, stepping::Scale scale, char separator, QWidget *parent)
     : QAbstractSpinBox(parent)
-    , m_parameter(parameter)
+    , m_scale(scale)
     , m_separator(separator)
 {
     setAccelerated(true);
     setKeyboardTracking(true);
     setCorrectionMode(QAbstractSpinBox::CorrectToPreviousValue);
-    setValueText(withSeparator(model::parameterFields[parameter].defaultText, separator));
+    // Wide enough for the whole of any text setValue writes, beside the arrows and the frame.
+    QStyleOptionSpinBox option;
+    initStyleOption(&option);
+    const QRect field = style()->subControlRect(QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxEditField, this);
+    const QFontMetrics metrics(lineEdit()->font());
+    setMinimumWidth(metrics.horizontalAdvance(widestText) + 2 * metrics.averageCharWidth() + width() - field.width());
+    setValueText(withSeparator(defaultText, separator));
     connect(lineEdit(), &QLineEdit::textEdited, this, &ParameterSpinBox::takeTypedText);
     connect(this, &QAbstractSpinBox::editingFinished, this, &ParameterSpinBox::restoreLastNumber);
 }
 
 void ParameterSpinBox::setValue(double value)
 {
-    setValueText(shortestNumberText(value, m_separator));
+    if (!std::isfinite(value)) {
+        setValueText(shortestNumberText(value, m_separator));
+        return;
+    }
+    const double shown = fp::textToFloat(fp::significantText(value, shownDigits), '.');
+    setValueText(shortestNumberText(shown, m_separator));
 }
 
 bool ParameterSpinBox::setValueText(const QString &text)
@@ -48,21 +75,10 @@ bool ParameterSpinBox::setValueText(const QString &text)
 
 void ParameterSpinBox::stepBy(int steps)
 {
-    const stepping::Scale scale = stepping::scaleOf(m_parameter);
-    const double stepped = stepping::steppedValue(m_value, steps, scale);
+    const double stepped = stepping::steppedValue(m_value, steps, m_scale);
     if (stepped != m_value)
         setValue(stepped);
     lineEdit()->selectAll();
-}
-
-bool ParameterSpinBox::event(QEvent *event)
-{
-    if (event->type() == QEvent::ShortcutOverride && static_cast<QKeyEvent *>(event)->matches(QKeySequence::Copy) &&
-        !lineEdit()->hasSelectedText()) {
-        event->ignore();
-        return false;
-    }
-    return QAbstractSpinBox::event(event);
 }
 
 QValidator::State ParameterSpinBox::validate(QString &input, int &) const
@@ -73,11 +89,10 @@ QValidator::State ParameterSpinBox::validate(QString &input, int &) const
 
 QAbstractSpinBox::StepEnabled ParameterSpinBox::stepEnabled() const
 {
-    const stepping::Scale scale = stepping::scaleOf(m_parameter);
     StepEnabled enabled = StepNone;
-    if (stepping::canStep(m_value, 1, scale))
+    if (stepping::canStep(m_value, 1, m_scale))
         enabled |= StepUpEnabled;
-    if (stepping::canStep(m_value, -1, scale))
+    if (stepping::canStep(m_value, -1, m_scale))
         enabled |= StepDownEnabled;
     return enabled;
 }

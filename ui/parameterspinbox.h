@@ -3,6 +3,8 @@
 // value is always what that text reads as (with the locale's separator) in the main window
 // and on the command line. Arrows, keys and the wheel step it (see parameterstepping.h).
 
+#include "ui/parameterstepping.h"
+
 #include <QAbstractSpinBox>
 
 #include <cstddef>
@@ -13,10 +15,12 @@ class ParameterSpinBox : public QAbstractSpinBox {
 public:
     /// The box of parameter `parameter` (an index into model::parameterFields), at its default text.
     ParameterSpinBox(std::size_t parameter, char separator, QWidget *parent = nullptr);
+    /// A box at `defaultText` (written with a decimal point) that steps by `scale`.
+    ParameterSpinBox(const char *defaultText, stepping::Scale scale, char separator, QWidget *parent = nullptr);
 
     /// The value of the last text that was a number.
     double value() const { return m_value; }
-    /// Shows a number as its shortest text.
+    /// Shows a number as its shortest text, rounded to 10 significant digits.
     void setValue(double value);
     /// Shows `text` when it is a number; false (and nothing changes) when it is not.
     bool setValueText(const QString &text);
@@ -31,8 +35,6 @@ signals:
     void valueChanged(double value);
 
 protected:
-    /// Ctrl+C without a selection is left to the window (which copies its figures).
-    bool event(QEvent *event) override;
     QValidator::State validate(QString &input, int &pos) const override;
     StepEnabled stepEnabled() const override;
 
@@ -41,7 +43,7 @@ private:
     void takeTypedText(const QString &text);
     void restoreLastNumber();
 
-    std::size_t m_parameter;
+    stepping::Scale m_scale;
     char m_separator;
     double m_value = 0;
     QString m_text; // the last text that was a number

@@ -1,5 +1,6 @@
 #include "ui/parameterstepping.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -50,6 +51,8 @@ Scale scaleOf(std::size_t parameter)
 
 double steppedValue(double value, int steps, Scale scale)
 {
+    if (scale == Scale::Count)
+        return std::isfinite(value) && value >= 1 ? std::max(1.0, std::round(value) + steps) : value;
     const int direction = steps < 0 ? -1 : 1;
     for (int i = 0; i != steps; i += direction) {
         const double next = scale == Scale::Logarithmic ? logarithmicStep(value, direction) : linearStep(value, direction);

@@ -6,7 +6,11 @@
 
 namespace stepping {
 
-enum class Scale { Linear, Logarithmic };
+enum class Scale {
+    Linear,      ///< a hundredth of the value's leading decade
+    Logarithmic, ///< a tenth of a decade
+    Count,       ///< one, never below 1
+};
 
 /// How parameter `parameter` (an index into model::parameterFields) steps: Jo and Rsh by decades.
 Scale scaleOf(std::size_t parameter);

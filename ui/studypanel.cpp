@@ -39,7 +39,7 @@ StudyPanel::StudyPanel(char separator, QWidget *parent)
     layout->addRow(QString(), runButton);
 }
 
-analysis::StudyRequest StudyPanel::request(const model::CellParameters &base) const
+analysis::StudyRequest StudyPanel::request(const model::DeviceParameters &base) const
 {
     analysis::StudyRequest request;
     request.base = base;

@@ -27,7 +27,7 @@ public:
     QPushButton *runButton = nullptr;
 
     /// The study of the fields on `base`; throws the number reader's errors for a bound that is not a number.
-    analysis::StudyRequest request(const model::CellParameters &base) const;
+    analysis::StudyRequest request(const model::DeviceParameters &base) const;
     /// Fills the range fields with the range offered for the chosen parameter of `cell`.
     void offerRange(const model::CellParameters &cell);
     /// The chosen figure (an index into model::figureFields).

@@ -65,7 +65,7 @@ StudyRequest suggestedStudy(const model::CellParameters &cell, std::size_t param
 {
     constexpr std::uint64_t suggestedCount = 51;
     StudyRequest request;
-    request.base = cell;
+    request.base.cell = cell;
     request.parameter = parameter;
     request.count = suggestedCount;
     const double value = cell.*model::parameterFields[parameter].value;

@@ -15,7 +15,7 @@ namespace analysis {
 
 /// A study as the window's controls give it.
 struct StudyRequest {
-    model::CellParameters base;
+    model::DeviceParameters base; ///< the cell at the conditions it is studied at
     std::size_t parameter = 0; ///< index into model::parameterFields
     double from = 0;
     double to = 0;
