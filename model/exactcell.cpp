@@ -104,6 +104,23 @@ ExactCell::ExactCell(const CellParameters &p)
     m_lnIo = std::log(m_Io);
 }
 
+ExactCell::ExactCell(const CellParameters &p, double Io, double Iph, double Vt)
+    : m_p(p), m_Io(Io), m_lnIo(std::log(Io)), m_Iph(Iph), m_Vt(Vt), m_invVt(1 / Vt), m_G(1 / p.Rsh)
+{
+}
+
+ExactCell ExactCell::fromCurrents(double Io, double Iph, double Rs, double Rsh, double Vt)
+{
+    require(std::isnormal(Io) && Io > 0, "saturation_current", "be a finite number greater than 0");
+    require(std::isfinite(Iph) && Iph >= 0, "photocurrent", "be a finite number, 0 or greater");
+    require(std::isfinite(Rs) && Rs >= 0, "resistance_series", "be a finite number, 0 or greater");
+    // An infinite shunt is no shunt: its conductance is 0 and the closed forms hold as they are.
+    require(Rsh > 0, "resistance_shunt", "be greater than 0");
+    require(std::isnormal(Vt) && Vt > 0, "nNsVth", "be a finite number greater than 0");
+    CellParameters p{1, Io, Iph, Rs, Rsh, 1, Vt * cell::q / cell::k};
+    return ExactCell(p, Io, Iph, Vt);
+}
+
 ExactCell::Diode ExactCell::diode(double x) const
 {
     const double y = x * m_invVt;
@@ -198,6 +215,8 @@ double ExactCell::junctionVoltage(double through) const
 {
     const double Rsh = m_p.Rsh;
     const double s = through + m_Io;
+    if (m_G == 0 && !(s > 0))
+        return std::numeric_limits<double>::quiet_NaN(); // without a shunt the diode cannot carry it
     const double L = m_lnIo + std::log(Rsh) - std::log(m_Vt) + Rsh * s * m_invVt;
     double x;
     if (L == HUGE_VAL) {
@@ -320,6 +339,13 @@ double ExactCell::nextCurrent(double V, CurveWalk &walk) const
     walk.last = s;
     walk.lastV = V;
     return s.I;
+}
+
+void ExactCell::currents(const double *V, double *I, std::size_t count) const
+{
+    CurveWalk walk;
+    for (std::size_t k = 0; k < count; ++k)
+        I[k] = nextCurrent(V[k], walk);
 }
 
 // One point waits for the one before it, so a single walk leaves the processor idle while
