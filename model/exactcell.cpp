@@ -41,10 +41,11 @@ double lambertW0OfExp(double L)
     return w;
 }
 
-void require(bool holds, const std::string &name, const char *rule)
+// The name is text until the rule fails: most cells pass, and pass often.
+void require(bool holds, const char *name, const char *rule)
 {
     if (!holds)
-        throw DomainError(name + " must " + rule);
+        throw DomainError(std::string(name) + " must " + rule);
 }
 
 void checkParameters(const CellParameters &p)
@@ -280,6 +281,10 @@ void ExactCell::maximumPower(double Voc, ExactFigures &f) const
         else
             break;
         double next = V - h / dh;
+        // A Newton step within the rounding of V ends the search even when it would leave the
+        // bracket (V itself is then its edge): halving from there would only walk back to V.
+        if (std::fabs(next - V) <= 4 * eps * V)
+            break;
         if (!(next > lo && next < hi) || std::fabs(next - V) > stepBefore / 2)
             next = lo + (hi - lo) / 2;
         if (std::fabs(next - V) <= 4 * eps * V)
