@@ -23,7 +23,7 @@ expected+="
 lib/python3/dist-packages/mirelka/__init__.py
 lib/python3/dist-packages/mirelka/_mirelka$extension
 lib/python3/dist-packages/mirelka/lab.py
-lib/python3/dist-packages/mirelka/singlediode.py"
+lib/python3/dist-packages/mirelka/pvlibfunctions.py"
 
 stage=$(mktemp -d)
 packages="$stage/root/usr/lib/python3/dist-packages"

@@ -4,7 +4,7 @@ pvlib's single-diode functions (singlediode, i_from_v, v_from_i) with pvlib's ar
 and sign, and Mirelka's own lab in its units: exact, curve, fit and the fleet rows fit_row."""
 
 from .lab import curve, exact, fit, fit_row, fit_row_header
-from .singlediode import i_from_v, singlediode, v_from_i
+from .pvlibfunctions import i_from_v, singlediode, v_from_i
 
 __all__ = ['singlediode', 'i_from_v', 'v_from_i', 'exact', 'curve', 'fit', 'fit_row',
            'fit_row_header']

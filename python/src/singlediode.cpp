@@ -23,7 +23,7 @@ namespace {
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 // Below these counts the threads cost more than they save.
 constexpr std::size_t figuresBlock = 1024;
-constexpr std::size_t pointsBlock = 8192;
+constexpr std::size_t pointsBlock = 4096;
 
 // The five cell parameters in pvlib's order after the voltage or current.
 using Cell = std::array<double, 5>;

@@ -24,9 +24,13 @@ def _flat(args):
     """The arguments as one-dimensional float arrays (length 1 for a single value) and the
     shape they broadcast to."""
     arrays = [np.asarray(a, dtype=float) for a in args]
-    shape = np.broadcast_shapes(*(a.shape for a in arrays))
-    flat = [a.reshape(1) if a.size == 1 else np.ascontiguousarray(np.broadcast_to(a, shape)).reshape(-1)
-            for a in arrays]
+    shapes = {a.shape for a in arrays if a.size != 1}
+    if len(shapes) == 1:
+        shape = shapes.pop()  # the common case needs no broadcasting: one shape and scalars
+    else:
+        shape = np.broadcast_shapes(*(a.shape for a in arrays))
+    flat = [a.reshape(1) if a.size == 1 else
+            np.ravel(a) if a.shape == shape else np.ravel(np.broadcast_to(a, shape)) for a in arrays]
     return flat, shape
 
 
