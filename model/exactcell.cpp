@@ -346,11 +346,19 @@ double ExactCell::nextCurrent(double V, CurveWalk &walk) const
     return s.I;
 }
 
+// Walked in a few runs in step, as a curve is.
 void ExactCell::currents(const double *V, double *I, std::size_t count) const
 {
-    CurveWalk walk;
-    for (std::size_t k = 0; k < count; ++k)
-        I[k] = nextCurrent(V[k], walk);
+    constexpr std::size_t runs = 4;
+    const std::size_t length = (count + runs - 1) / runs;
+    CurveWalk walks[runs];
+    for (std::size_t j = 0; j < length; ++j) {
+        for (std::size_t run = 0; run < runs; ++run) {
+            const std::size_t k = run * length + j;
+            if (k < count)
+                I[k] = nextCurrent(V[k], walks[run]);
+        }
+    }
 }
 
 // One point waits for the one before it, so a single walk leaves the processor idle while

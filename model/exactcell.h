@@ -59,7 +59,7 @@ public:
     double conductance(double V) const;
     /// The terminal voltage at model current I, V.
     double voltage(double I) const;
-    /// The currents at the voltages V[k] into I[k], each started from the one before (in any order; close voltages are fastest).
+    /// The currents at the voltages V[k] into I[k], each started from an earlier one (any order; close voltages are fastest).
     void currents(const double *V, double *I, std::size_t count) const;
     /// Voc, Isc, the maximum power point, FF, efficiency and the two slope resistances; throws DomainError when they leave the double range.
     ExactFigures figures() const;
