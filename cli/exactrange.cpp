@@ -1,8 +1,10 @@
 #include "cli/exactrange.h"
 
 #include "cli/clierror.h"
+#include "platform/numbertext.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace cli {
@@ -26,6 +28,20 @@ model::CurveRange exactCurveRange(std::optional<double> from, std::optional<doub
                            " points",
                        ExitStatus::Failed);
     return {first, by, count};
+}
+
+// The current grows with the voltage, so a curve holds a number beyond a double only at an end;
+// such a curve is refused before anything is written, as figures beyond a double are.
+void requireFiniteCurrents(const model::ExactCell &cell, const model::CurveRange &range)
+{
+    if (range.count == 0)
+        return;
+    for (const double V : {range.from, range.from + static_cast<double>(range.count - 1) * range.step}) {
+        if (!std::isfinite(cell.current(V)))
+            throw CliError("the current at " + fp::shortestText(V) +
+                               " V lies beyond the range of a double; end the curve lower with --to",
+                           ExitStatus::Failed);
+    }
 }
 
 std::vector<model::CurvePoint> exactCurveSlice(const model::ExactCell &cell, const model::CurveRange &range,

@@ -22,7 +22,10 @@ inline constexpr std::size_t curveSlice = 1 << 16;
 model::CurveRange exactCurveRange(std::optional<double> from, std::optional<double> step, std::optional<double> to,
                                   double Voc);
 
-/// The points of `range` solved in curveSlice slices.
+/// Refuses (CliError, Failed) a curve whose current at either end lies beyond the range of a double.
+void requireFiniteCurrents(const model::ExactCell &cell, const model::CurveRange &range);
+
+/// The slice of `range` from point `first` on: curveSlice points, or those left.
 std::vector<model::CurvePoint> exactCurveSlice(const model::ExactCell &cell, const model::CurveRange &range,
                                                std::size_t first);
 

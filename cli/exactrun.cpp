@@ -1,17 +1,17 @@
 #include "cli/exactrun.h"
 
-#include "cli/exactfigurestext.h"
+#include "cli/drawing.h"
 #include "cli/exactrange.h"
+#include "cli/figurestext.h"
 #include "cli/interruption.h"
 #include "cli/options.h"
 #include "cli/output.h"
 #include "model/exactcell.h"
 #include "model/pointstext.h"
 #include "platform/numbertext.h"
-#include "plot/ivplot.h"
-#include "plot/plotapplication.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <vector>
 
@@ -41,12 +41,7 @@ void writePoints(Output &out, const model::ExactCell &cell, const model::CurveRa
 
 void writePlot(Output &out, std::vector<model::CurvePoint> curve, const model::ExactFigures &figures)
 {
-    const auto application = plot::startOffscreenPlotApplication("mirelka-cli");
-    plot::IvPlotData data;
-    data.curve = std::move(curve);
-    data.figures = figures;
-    const QByteArray bytes = plot::renderPng(data, plot::ivPlotSize);
-    out.write(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    out.write(drawing().exactPlotPng(std::move(curve), figures));
     out.finish();
 }
 
@@ -86,6 +81,8 @@ ExitStatus runExact(const model::CellParameters &p, const ExactOptions &options,
     const model::ExactFigures figures = cell.figures();
     const model::CurveRange range =
         exactCurveRange(readVoltage(options.from), readVoltage(options.step), readVoltage(options.to), figures.Voc);
+    requireFiniteCurrents(cell, range);
+    const std::vector<std::string> warnings = figureWarnings(figures);
 
     // Opened once everything is read and checked, so that a refusal leaves the files untouched.
     std::optional<Output> points;
@@ -104,10 +101,12 @@ ExitStatus runExact(const model::CellParameters &p, const ExactOptions &options,
         stopIfInterrupted();
         writePlot(*png, std::move(whole), figures);
     }
+    for (const std::string &warning : warnings)
+        printError("warning: " + warning);
     if (Output::isStandardOutput(outputs.points) || Output::isStandardOutput(outputs.png))
         return ExitStatus::Success;
     Output out("-");
-    out.write(outputs.json ? exactFiguresJson(figures, range.count) : exactFiguresText(figures));
+    out.write(outputs.json ? jsonText(exactRunJson(figures, range.count)) + '\n' : exactFiguresText(figures));
     out.finish();
     return ExitStatus::Success;
 }

@@ -7,6 +7,7 @@
 #include "model/exactcell.h"
 
 #include <string>
+#include <vector>
 
 namespace cli {
 
@@ -15,7 +16,11 @@ struct FitReport {
     const fit::FitResult &result;
     const fit::MeasuredCurve &curve;
     const model::ExactFigures &figures; ///< of the fitted cell
+    const std::vector<std::string> &warnings; ///< the fit's and the figures'
 };
+
+/// The fit's warnings followed by those about the fitted cell's figures (figureWarnings).
+std::vector<std::string> fitWarnings(const fit::FitResult &result, const model::ExactFigures &figures);
 
 /// The text report: "Jo    1.2174e-08  A/cm^2  ± 3.3e-10" … "RMSE …", the sign, then the figures.
 std::string fitText(const FitReport &report);

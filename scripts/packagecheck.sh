@@ -10,6 +10,7 @@ cd "$(dirname "$0")/.."
 # Paths below the prefix /usr: everything the package and `cmake --install` put there.
 expected="bin/mirelka
 bin/mirelka-cli
+lib/mirelka/mirelka-cli-full
 share/applications/mirelka.desktop
 share/icons/hicolor/32x32/apps/mirelka.png
 share/icons/hicolor/64x64/apps/mirelka.png

@@ -6,8 +6,8 @@
 #include "python/src/bindings.h"
 #include "python/src/blocks.h"
 
-#include "cli/exactfigurestext.h"
 #include "cli/exactrange.h"
+#include "cli/figurestext.h"
 #include "cli/fitreport.h"
 #include "cli/fitrow.h"
 #include "fit/curvefit.h"
@@ -40,7 +40,9 @@ std::string exactJson(double S, double Jo, double Jph, double Rs, double Rsh, do
     py::gil_scoped_release release;
     const model::ExactCell cell(cellParameters(S, Jo, Jph, Rs, Rsh, n, T));
     const model::ExactFigures figures = cell.figures();
-    return cli::exactFiguresJson(figures, cli::exactCurveRange(from, step, to, figures.Voc).count);
+    const model::CurveRange range = cli::exactCurveRange(from, step, to, figures.Voc);
+    cli::requireFiniteCurrents(cell, range);
+    return cli::jsonText(cli::exactRunJson(figures, range.count));
 }
 
 py::tuple curve(double S, double Jo, double Jph, double Rs, double Rsh, double n, double T,
@@ -48,6 +50,7 @@ py::tuple curve(double S, double Jo, double Jph, double Rs, double Rsh, double n
 {
     const model::ExactCell cell(cellParameters(S, Jo, Jph, Rs, Rsh, n, T));
     const model::CurveRange range = cli::exactCurveRange(from, step, to, cell.figures().Voc);
+    cli::requireFiniteCurrents(cell, range);
     py::array_t<double> V(static_cast<py::ssize_t>(range.count));
     py::array_t<double> I(static_cast<py::ssize_t>(range.count));
     double *v = V.mutable_data();
@@ -107,7 +110,7 @@ std::string fitJson(const Doubles &v, const Doubles &i, double S, double T, cons
     py::gil_scoped_release release;
     const fit::FitResult result = fit::fitCurve(measured, options);
     const model::ExactFigures figures = model::ExactCell(result.cell).figures();
-    return cli::fitJson({result, measured, figures});
+    return cli::fitJson({result, measured, figures, cli::fitWarnings(result, figures)});
 }
 
 std::string fitRow(const std::string &path, const std::string &name, double G, double T, double S)
