@@ -4,6 +4,7 @@
 // (cli/handover.h) before any command runs.
 
 #include "model/cellparameters.h"
+#include "model/conditions.h"
 #include "model/exactcell.h"
 
 #include <memory>
@@ -30,6 +31,8 @@ public:
     virtual std::unique_ptr<RunChart> runChart() const = 0;
     /// The exact I-V and P-V plot of a curve (model sign) with its figures marked, as PNG bytes.
     virtual std::string exactPlotPng(std::vector<model::CurvePoint> curve, const model::ExactFigures &figures) const = 0;
+    /// Pmax and Eff of a conditions matrix against G, a line per Tcell, as PNG bytes.
+    virtual std::string matrixPlotPng(const model::ConditionsMatrix &matrix) const = 0;
 };
 
 /// The program's drawing; throws std::logic_error when it has none.

@@ -32,22 +32,22 @@ model::CurveRange exactCurveRange(std::optional<double> from, std::optional<doub
 
 // The current grows with the voltage, so a curve holds a number beyond a double only at an end;
 // such a curve is refused before anything is written, as figures beyond a double are.
-void requireFiniteCurrents(const model::ExactCell &cell, const model::CurveRange &range)
+void requireFiniteCurrents(const model::ExactDevice &device, const model::CurveRange &range)
 {
     if (range.count == 0)
         return;
     for (const double V : {range.from, range.from + static_cast<double>(range.count - 1) * range.step}) {
-        if (!std::isfinite(cell.current(V)))
+        if (!std::isfinite(device.current(V)))
             throw CliError("the current at " + fp::shortestText(V) +
                                " V lies beyond the range of a double; end the curve lower with --to",
                            ExitStatus::Failed);
     }
 }
 
-std::vector<model::CurvePoint> exactCurveSlice(const model::ExactCell &cell, const model::CurveRange &range,
+std::vector<model::CurvePoint> exactCurveSlice(const model::ExactDevice &device, const model::CurveRange &range,
                                                std::size_t first)
 {
-    return cell.curve(range.from, range.step, first, std::min(curveSlice, range.count - first));
+    return device.curve(range.from, range.step, first, std::min(curveSlice, range.count - first));
 }
 
 } // namespace cli

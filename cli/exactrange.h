@@ -2,6 +2,7 @@
 // The voltages of an exact curve as `mirelka-cli --exact` and the Python package take them: a
 // first voltage, a step and a last voltage, each defaulting as the grid search's range does.
 
+#include "model/conditions.h"
 #include "model/exactcell.h"
 
 #include <cstddef>
@@ -23,10 +24,10 @@ model::CurveRange exactCurveRange(std::optional<double> from, std::optional<doub
                                   double Voc);
 
 /// Refuses (CliError, Failed) a curve whose current at either end lies beyond the range of a double.
-void requireFiniteCurrents(const model::ExactCell &cell, const model::CurveRange &range);
+void requireFiniteCurrents(const model::ExactDevice &device, const model::CurveRange &range);
 
 /// The slice of `range` from point `first` on: curveSlice points, or those left.
-std::vector<model::CurvePoint> exactCurveSlice(const model::ExactCell &cell, const model::CurveRange &range,
+std::vector<model::CurvePoint> exactCurveSlice(const model::ExactDevice &device, const model::CurveRange &range,
                                                std::size_t first);
 
 } // namespace cli

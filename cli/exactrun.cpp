@@ -6,6 +6,7 @@
 #include "cli/interruption.h"
 #include "cli/options.h"
 #include "cli/output.h"
+#include "model/conditions.h"
 #include "model/exactcell.h"
 #include "model/pointstext.h"
 #include "platform/numbertext.h"
@@ -25,7 +26,7 @@ std::optional<double> readVoltage(const std::optional<std::string> &text)
 }
 
 // The points in slices; from `whole` when the curve was solved whole for the plot.
-void writePoints(Output &out, const model::ExactCell &cell, const model::CurveRange &range,
+void writePoints(Output &out, const model::ExactDevice &device, const model::CurveRange &range,
                  const std::vector<model::CurvePoint> &whole)
 {
     out.write(model::curveTableHeader());
@@ -33,7 +34,7 @@ void writePoints(Output &out, const model::ExactCell &cell, const model::CurveRa
         stopIfInterrupted();
         const std::size_t count = std::min(curveSlice, range.count - first);
         const auto begin = whole.begin() + static_cast<std::ptrdiff_t>(std::min(first, whole.size()));
-        out.write(model::curveTableRows(whole.empty() ? exactCurveSlice(cell, range, first)
+        out.write(model::curveTableRows(whole.empty() ? exactCurveSlice(device, range, first)
                                                       : std::vector<model::CurvePoint>(begin, begin + count)));
     }
     out.finish();
@@ -63,6 +64,7 @@ void addExactOptions(CLI::App &app, ExactOptions &options)
     voltage("--from", options.from, "first voltage of the curve (default -0.2)");
     voltage("--step", options.step, "voltage step of the curve (default 0.001)");
     voltage("--to", options.to, "last voltage (default 0.8, or the first step at or\nbeyond Voc when Voc is higher)");
+    addConditionOptions(app, options.conditions, "Exact mode: conditions and modules");
 }
 
 void checkExactOptions(const ExactOptions &options)
@@ -73,15 +75,20 @@ void checkExactOptions(const ExactOptions &options)
         if (*text)
             throw CliError(std::string(flag) + " needs --exact", ExitStatus::Usage);
     }
+    for (std::size_t i = 0; i < model::conditionFields.size(); ++i) {
+        if (options.conditions[i])
+            throw CliError(std::string("--") + model::conditionFields[i].name + " needs --exact", ExitStatus::Usage);
+    }
 }
 
 ExitStatus runExact(const model::CellParameters &p, const ExactOptions &options, const RunOutputs &outputs)
 {
-    const model::ExactCell cell(p);
-    const model::ExactFigures figures = cell.figures();
+    const model::DeviceParameters device = model::readDevice(p, options.conditions, separator);
+    const model::ExactDevice solved(device);
+    const model::ExactFigures figures = solved.figures();
     const model::CurveRange range =
         exactCurveRange(readVoltage(options.from), readVoltage(options.step), readVoltage(options.to), figures.Voc);
-    requireFiniteCurrents(cell, range);
+    requireFiniteCurrents(solved, range);
     const std::vector<std::string> warnings = figureWarnings(figures);
 
     // Opened once everything is read and checked, so that a refusal leaves the files untouched.
@@ -94,9 +101,9 @@ ExitStatus runExact(const model::CellParameters &p, const ExactOptions &options,
     catchInterruption();
     std::vector<model::CurvePoint> whole;
     if (png)
-        whole = cell.curve(range.from, range.step, range.count);
+        whole = solved.curve(range.from, range.step, 0, range.count);
     if (points)
-        writePoints(*points, cell, range, whole);
+        writePoints(*points, solved, range, whole);
     if (png) {
         stopIfInterrupted();
         writePlot(*png, std::move(whole), figures);
@@ -106,7 +113,9 @@ ExitStatus runExact(const model::CellParameters &p, const ExactOptions &options,
     if (Output::isStandardOutput(outputs.points) || Output::isStandardOutput(outputs.png))
         return ExitStatus::Success;
     Output out("-");
-    out.write(outputs.json ? jsonText(exactRunJson(figures, range.count)) + '\n' : exactFiguresText(figures));
+    const Json json = exactDeviceJson(device, solved.cell().parameters(), figures, range.count,
+                                      model::anyConditionGiven(options.conditions));
+    out.write(outputs.json ? jsonText(json) + '\n' : exactFiguresText(figures));
     out.finish();
     return ExitStatus::Success;
 }

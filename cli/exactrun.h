@@ -6,6 +6,7 @@
 
 #include "cli/clierror.h"
 #include "model/cellparameters.h"
+#include "model/conditiontable.h"
 
 #include <CLI/CLI.hpp>
 
@@ -21,12 +22,13 @@ struct ExactOptions {
     std::optional<std::string> from; ///< texts, read as the parameters are; none: the default
     std::optional<std::string> step;
     std::optional<std::string> to;
+    model::ConditionTexts conditions; ///< the operating conditions and temperature model given
 };
 
 /// Adds --exact and its curve range --from, --step and --to to `app`.
 void addExactOptions(CLI::App &app, ExactOptions &options);
 
-/// Refuses (CliError, usage) a curve range given without --exact.
+/// Refuses (CliError, usage) a curve range or a condition given without --exact.
 void checkExactOptions(const ExactOptions &options);
 
 /// The run command's outputs: file names ("-" standard output, empty none) and the JSON flag.
@@ -36,7 +38,7 @@ struct RunOutputs {
     bool json = false;
 };
 
-/// Solves `p` exactly and writes what `outputs` names, the figures on standard output unless an
+/// Solves `p` exactly, at the conditions given as a module of the cells given, and writes what `outputs` names, the figures on standard output unless an
 /// output took it; throws model::DomainError, CliError and the outputs' errors.
 ExitStatus runExact(const model::CellParameters &p, const ExactOptions &options, const RunOutputs &outputs);
 

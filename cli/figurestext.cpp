@@ -78,6 +78,54 @@ Json exactRunJson(const model::ExactFigures &figures, std::size_t points)
     Json json = exactFiguresJson(figures);
     json["points"] = points;
     json["mode"] = "exact";
+    return json;
+}
+
+Json conditionsJson(const model::DeviceParameters &device, const model::CellParameters &translated)
+{
+    Json json = Json::object();
+    json["G"] = jsonNumber(device.conditions.G);
+    json["Tcell"] = jsonNumber(translated.T);
+    json["cells"] = device.conditions.cells;
+    json["Jo"] = jsonNumber(translated.Jo);
+    json["Jph"] = jsonNumber(translated.Jph);
+    json["Rsh"] = jsonNumber(translated.Rsh);
+    return json;
+}
+
+Json matrixJson(const model::ConditionsMatrix &matrix)
+{
+    Json rows = Json::array();
+    for (const model::MatrixRow &row : matrix.rows) {
+        Json json = Json::object();
+        json["G"] = jsonNumber(row.G);
+        json["Tcell"] = jsonNumber(row.Tcell);
+        const Json figures = exactFiguresJson(row.figures);
+        for (const auto &[name, value] : figures.items()) {
+            if (name != "Roc" && name != "Rsc")
+                json[name] = value;
+        }
+        rows.push_back(std::move(json));
+    }
+    const model::TemperatureCoefficients &c = matrix.coefficients;
+    Json json = Json::object();
+    json["rows"] = std::move(rows);
+    json["alpha_Isc"] = jsonNumber(c.alphaIsc);
+    json["beta_Voc"] = jsonNumber(c.betaVoc);
+    json["gamma_Pmax"] = jsonNumber(c.gammaPmax);
+    json["alpha_Isc_abs"] = jsonNumber(c.alphaIscAbs);
+    json["beta_Voc_abs"] = jsonNumber(c.betaVocAbs);
+    json["gamma_Pmax_abs"] = jsonNumber(c.gammaPmaxAbs);
+    return json;
+}
+
+Json exactDeviceJson(const model::DeviceParameters &device, const model::CellParameters &translated,
+                     const model::ExactFigures &figures, std::size_t points, bool conditionsGiven)
+{
+    Json json = exactRunJson(figures, points);
+    // Without a condition given the object is the plain cell's, as it always was.
+    if (conditionsGiven)
+        json["conditions"] = conditionsJson(device, translated);
     if (std::vector<std::string> warnings = figureWarnings(figures); !warnings.empty())
         json["warnings"] = std::move(warnings);
     return json;

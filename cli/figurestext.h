@@ -5,6 +5,8 @@
 
 #include "cli/jsontext.h"
 #include "model/characteristicrun.h"
+#include "model/conditions.h"
+#include "model/device.h"
 #include "model/exactcell.h"
 
 #include <cstddef>
@@ -29,7 +31,19 @@ Json exactFiguresJson(const model::ExactFigures &figures);
 /// above 100 % (S taken for a module's area).
 std::vector<std::string> figureWarnings(const model::ExactFigures &figures);
 
-/// What --exact --json prints: the figures, the curve's point count, "mode":"exact" and the figures' warnings when there are any.
+/// The figures, the curve's point count and "mode":"exact".
 Json exactRunJson(const model::ExactFigures &figures, std::size_t points);
+
+/// {"G":…,"Tcell":…,"cells":…,"Jo":…,"Jph":…,"Rsh":…}: the conditions and the cell translated to them.
+Json conditionsJson(const model::DeviceParameters &device, const model::CellParameters &translated);
+
+/// {"rows":[{"G":…,"Tcell":…,"Voc":…,…},…] and the temperature coefficients "alpha_Isc",
+/// "beta_Voc", "gamma_Pmax" (relative) and "alpha_Isc_abs", "beta_Voc_abs", "gamma_Pmax_abs"}.
+Json matrixJson(const model::ConditionsMatrix &matrix);
+
+/// What --exact --json prints: exactRunJson, then the conditions and the translated cell when any
+/// condition was given, then the figures' warnings when there are any.
+Json exactDeviceJson(const model::DeviceParameters &device, const model::CellParameters &translated,
+                     const model::ExactFigures &figures, std::size_t points, bool conditionsGiven);
 
 } // namespace cli

@@ -4,6 +4,7 @@
 
 #include "cli/fitcommand.h"
 #include "cli/qtdrawing.h"
+#include "cli/matrixcommand.h"
 #include "cli/registry.h"
 #include "cli/runcommand.h"
 #include "cli/studycommand.h"
@@ -16,6 +17,8 @@ cli::CommandMaker anyCommand(std::string_view name)
         return &cli::make<cli::RunCommand>;
     if (name == "fit")
         return &cli::make<cli::FitCommand>;
+    if (name == "matrix")
+        return &cli::make<cli::MatrixCommand>;
     if (name == "study")
         return &cli::make<cli::StudyCommand>;
     return nullptr;

@@ -3,6 +3,7 @@
 
 #include "cli/clierror.h"
 #include "cli/handover.h"
+#include "cli/matrixcommand.h"
 #include "cli/registry.h"
 #include "cli/runcommand.h"
 
@@ -10,7 +11,11 @@ namespace {
 
 cli::CommandMaker leanCommand(std::string_view name)
 {
-    return name == "run" ? &cli::make<cli::RunCommand> : nullptr;
+    if (name == "run")
+        return &cli::make<cli::RunCommand>;
+    if (name == "matrix")
+        return &cli::make<cli::MatrixCommand>;
+    return nullptr;
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include "model/parametertable.h"
 
+#include <algorithm>
+
 namespace cli {
 
 void addParameterOptions(CLI::App &app, model::ParameterTexts &texts)
@@ -17,6 +19,21 @@ void addParameterOptions(CLI::App &app, model::ParameterTexts &texts)
             ->type_name("TEXT")
             ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
             ->group("Cell parameters");
+    }
+}
+
+void addConditionOptions(CLI::App &app, model::ConditionTexts &texts, const std::string &group,
+                         const std::vector<std::string_view> &leftOut)
+{
+    for (std::size_t i = 0; i < model::conditionFields.size(); ++i) {
+        const model::ConditionField &field = model::conditionFields[i];
+        if (std::find(leftOut.begin(), leftOut.end(), field.name) != leftOut.end())
+            continue;
+        const std::string description = std::string(field.description) + " (default " + field.defaultText + ")";
+        app.add_option(std::string("--") + field.name, texts[i], description)
+            ->type_name(*field.unit ? field.unit : "N")
+            ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
+            ->group(group);
     }
 }
 

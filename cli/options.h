@@ -2,10 +2,13 @@
 // The option groups subcommands share, added to any CLI11 app or subcommand.
 
 #include "model/characteristicrun.h"
+#include "model/conditiontable.h"
 
 #include <CLI/CLI.hpp>
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace cli {
 
@@ -15,6 +18,11 @@ inline constexpr char separator = '.';
 /// Adds --S ... --T (both "--S 0.5" and "--S=0.5"; the last one given counts) reading into
 /// `texts`, which start as the window's initial texts; help from model/parametertable.h.
 void addParameterOptions(CLI::App &app, model::ParameterTexts &texts);
+
+/// Adds --G, --Tcell, --cells, --Eg, --dEgdT and --alpha (those not in `left out`) reading
+/// into `texts` (none: the default); help from model/conditiontable.h, in the group named.
+void addConditionOptions(CLI::App &app, model::ConditionTexts &texts, const std::string &group,
+                         const std::vector<std::string_view> &leftOut = {});
 
 /// Adds an output option such as "--points": a file name or "-" for standard output (see cli/output.h).
 CLI::Option *addOutputOption(CLI::App &app, const std::string &flag, std::string &name,

@@ -3,6 +3,7 @@
 #include "cli/drawing.h"
 #include "cli/pngchart.h"
 #include "plot/ivplot.h"
+#include "plot/matrixplot.h"
 #include "qtchart/offscreenapplication.h"
 
 #include <QApplication>
@@ -22,6 +23,12 @@ public:
         data.curve = std::move(curve);
         data.figures = figures;
         return plot::renderPng(data, plot::ivPlotSize).toStdString();
+    }
+
+    std::string matrixPlotPng(const model::ConditionsMatrix &matrix) const override
+    {
+        const auto application = startOffscreenApplication<QApplication>("mirelka-cli");
+        return plot::renderMatrixPng(matrix);
     }
 };
 

@@ -25,6 +25,7 @@ inline constexpr SubcommandName subcommandNames[] = {
     {"run", "compute one characteristic (the default)", false},
     {"fit", "fit the five cell parameters to a measured I-V curve", true},
     {"study", "compute many cells with parameters varied, on all processors", true},
+    {"matrix", "a cell or module at the 28 irradiances and temperatures of IEC 61853-1", false},
 };
 
 /// Makes the command of a subcommand (or of the top level, for `run`), adding its options to `app`.

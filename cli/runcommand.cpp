@@ -19,6 +19,13 @@ constexpr const char *notes =
     "(one output at most). A file is written under a temporary name beside it and renamed\n"
     "into place when complete: a command line or parameter that cannot be read leaves it\n"
     "untouched. A run that fails part-way still writes the points and the chart it swept.\n"
+    "With --exact the seven parameters describe one cell at 1000 W/m^2 and T; --G and --Tcell\n"
+    "put it at another irradiance and temperature (De Soto et al. 2006: Jph follows G and\n"
+    "alpha, Jo follows Tcell and the band gap Eg, Rsh follows 1000/G, the thermal voltage\n"
+    "Tcell), and --cells N makes a module of N such cells in series: its figures and curve\n"
+    "are the module's (voltages N times the cell's, Eff over the area N S). --json adds\n"
+    "\"conditions\" (G, Tcell, cells and the translated cell's Jo, Jph, Rsh) only when one of\n"
+    "--G, --Tcell, --cells, --Eg, --dEgdT, --alpha is given.\n"
     "Exit status: 0 success, 1 a failed run or an output that cannot be written (message on\n"
     "standard error), 2 a wrong command line (with a usage line).";
 

@@ -314,7 +314,7 @@ ExactFigures ExactCell::figures() const
     f.Rsc = slopeResistance(-m_p.Rs * I0);
     maximumPower(f.Voc, f);
     f.FF = f.Pmax / (f.Voc * f.Isc);
-    f.efficiency = f.Pmax / (figures::lightPower * m_p.S) * figures::percent;
+    f.efficiency = f.Pmax / (cell::lightPower * m_p.S) * figures::percent;
     // A lit cell has Voc, Isc, Vmp and Imp above 0, and as its curve is convex FF is at least
     // 1/4; anything else means a figure underflowed or overflowed, in cells whose products
     // leave the double range.

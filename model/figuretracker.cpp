@@ -1,5 +1,6 @@
 #include "model/figuretracker.h"
 
+#include "model/cellmodel.h"
 #include "platform/fpfault.h"
 
 namespace model {
@@ -69,7 +70,7 @@ void FigureTracker::finish(double S)
 {
     CurveFigures &f = m_figures;
     f.FF = held(quotient(f.Pmax, LD(f.Voc) * f.Isc));
-    f.efficiency = held(quotient(LD(f.Pmax) * figures::percent, LD(figures::lightPower) * S));
+    f.efficiency = held(quotient(LD(f.Pmax) * figures::percent, LD(cell::lightPower) * S));
 }
 
 } // namespace model

@@ -11,7 +11,6 @@ inline constexpr double crossingWindow = 0.0002;
 inline constexpr double slopeWindow = 0.001;
 inline constexpr double shortCircuitWindow = 4e-7;
 inline constexpr double percent = 100;
-inline constexpr double lightPower = 0.1; ///< incident light power density, W/cm^2
 } // namespace figures
 
 class FigureTracker {

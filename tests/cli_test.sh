@@ -137,6 +137,69 @@ else
     passes=$((passes + 1))
 fi
 
+# Conditions and modules: the cell at another irradiance and temperature, N cells in series.
+expect "conditions in json" 0 '"mode":"exact","conditions":\{"G":800,"Tcell":320,"cells":36,"Jo":[0-9.e-]+,"Jph":0\.00808,"Rsh":62500\}\}$' '' -- --exact --json --G 800 --Tcell 320 --cells 36
+expect "conditions in json, model option alone" 0 '"conditions":\{"G":1000,"Tcell":300,"cells":1,"Jo":1e-13,"Jph":0\.01,"Rsh":50000\}\}$' '' -- --exact --json --Eg 1.5
+expect "condition needs exact" 2 '' '^mirelka-cli: --Tcell needs --exact\.$' -- --Tcell 300
+expect "model option needs exact" 2 '' '^mirelka-cli: --alpha needs --exact\.$' -- run --alpha 0
+for refusal in "G 0|G must be a finite number greater than 0" "G -5|G must be a finite number greater than 0" \
+    "Tcell 0|Tcell must be a finite number greater than 0" "cells 0|cells must be a whole number from 1 to 1000000" \
+    "cells 2.5|cells must be a whole number from 1 to 1000000" "cells 1e7|cells must be a whole number from 1 to 1000000" \
+    "Eg 0|Eg must be a finite number greater than 0" "Eg -1.1|Eg must be a finite number greater than 0" \
+    "dEgdT nan|dEgdT: 'nan' は浮動小数点数ではありません" "alpha 1e999|alpha: 浮動小数点数のオーバーフロー" \
+    "Tcell x|Tcell: 'x' は浮動小数点数ではありません"; do
+    option=${refusal%%|*}
+    # shellcheck disable=SC2086
+    expect "exact refuses --$option" 1 '' "^mirelka-cli: ${refusal#*|}\\.\$" -- --exact --${option% *} "${option#* }"
+done
+# At 1000 W/m^2, the cell's own temperature and one cell, the same bytes as without the options.
+for output in "--points -" "--json" ""; do
+    # shellcheck disable=SC2086
+    "$cli" --exact "${cell[@]}" $output >"$tmp/plain" 2>&1
+    # shellcheck disable=SC2086
+    "$cli" --exact "${cell[@]}" --G 1000 --Tcell 306.15 --cells 1 $output 2>&1 | sed 's/,"conditions":{[^}]*}}$/}/' >"$tmp/reference"
+    if ! cmp -s "$tmp/plain" "$tmp/reference"; then
+        echo "FAIL reference conditions, output '$output': $(diff "$tmp/plain" "$tmp/reference" | head -4)"
+        failures=$((failures + 1))
+    else
+        passes=$((passes + 1))
+    fi
+done
+# A module of 36 cells: Voc 36 times the cell's, Isc the cell's, its curve the cell's at V / 36.
+one=$("$cli" --exact "${cell[@]}" --json)
+many=$("$cli" --exact "${cell[@]}" --json --cells 36)
+"$cli" --exact "${cell[@]}" --cells 36 --points - --from 0 --step 0.36 --to 18 >"$tmp/m36.csv"
+"$cli" --exact "${cell[@]}" --points - --from 0 --step 0.01 --to 0.5 >"$tmp/m1.csv"
+if ! awk -v one="$one" -v many="$many" 'function get(s, k) { match(s, "\"" k "\":[^,]*"); return substr(s, RSTART + length(k) + 3, RLENGTH - length(k) - 3) }
+        BEGIN { r = get(many, "Voc") / get(one, "Voc") / 36 - 1; e = get(many, "Eff") / get(one, "Eff") - 1
+                if (r * r > 1e-24 || get(many, "Isc") != get(one, "Isc") || e * e > 1e-24) exit 1 }' ||
+    ! paste -d, "$tmp/m1.csv" "$tmp/m36.csv" | awk -F, 'NR > 1 { d = $2 - $4; if (d * d > 1e-24 * $2 * $2 + 1e-30) exit 1 }'; then
+    echo "FAIL module of 36 cells: $one / $many"
+    failures=$((failures + 1))
+else
+    passes=$((passes + 1))
+fi
+
+# matrix: the 28 conditions of IEC 61853-1, G ascending outside, Tcell inside.
+expect "matrix header" 0 '^G,Tcell,Voc,Isc,Pmax,FF,Eff,Vmp,Imp$' '' -- matrix
+expect "matrix json coefficients" 0 '\],"alpha_Isc":0\.000[0-9]*,"beta_Voc":-0\.00[0-9]*,"gamma_Pmax":-0\.00[0-9]*,"alpha_Isc_abs":[0-9.e-]*,"beta_Voc_abs":-[0-9.e-]*,"gamma_Pmax_abs":-[0-9.e-]*\}$' '' -- matrix --json "${cell[@]}" --cells 36
+expect "matrix refuses cells 0" 1 '' '^mirelka-cli: cells must be a whole number from 1 to 1000000\.$' -- matrix --cells 0
+expect "matrix refuses Eg 0" 1 '' '^mirelka-cli: Eg must be a finite number greater than 0\.$' -- matrix --Eg 0
+expect "matrix takes no G" 2 '' '^usage: mirelka-cli matrix' -- matrix --G 800
+expect "matrix help names the left-out conditions" 0 '1100 W/m\^2 at 288\.15 K, 100 W/m\^2 at 323\.15 and' '' -- matrix --help
+"$cli" matrix "${cell[@]}" --cells 60 --out "$tmp/matrix.csv" --png "$tmp/matrix.png" >"$tmp/out" 2>"$tmp/err"
+"$cli" --exact "${cell[@]}" --cells 60 --G 400 --Tcell 323.15 --json >"$tmp/exact400.json"
+voc400=$(sed 's/^{"Voc":\([^,]*\),.*/\1/' "$tmp/exact400.json")
+if [ "$(wc -l <"$tmp/matrix.csv")" -ne 29 ] || [ -s "$tmp/out" ] || [ -s "$tmp/err" ] ||
+    [ "$(cut -d, -f1,2 "$tmp/matrix.csv" | sed -n '2p;5p;6p;29p' | tr '\n' ' ')" != "100,288.15 100,348.15 200,288.15 1100,348.15 " ] ||
+    [ "$(grep '^400,323.15,' "$tmp/matrix.csv" | cut -d, -f3)" != "$voc400" ] ||
+    [ "$(od -An -tx1 -j12 -N12 "$tmp/matrix.png" | tr -d ' \n')" != 494844520000032000000258 ]; then
+    echo "FAIL matrix: $(head -3 "$tmp/matrix.csv") Voc at 400 W/m^2 $voc400, $(head -c 200 "$tmp/err")"
+    failures=$((failures + 1))
+else
+    passes=$((passes + 1))
+fi
+
 # --exact --png: an 800 x 600 PNG (width and height in its IHDR chunk), to a file or standard output.
 expect "exact png, figures still printed" 0 '^Voc   3[0-9]\.[0-9]{8}  V$' 'warning: Eff' -- --exact "${module[@]}" --png "$tmp/exact.png"
 "$cli" --exact "${cell[@]}" --png "$tmp/exact.png" >/dev/null

@@ -10,19 +10,25 @@ import numpy as np
 from . import _mirelka
 
 
-def exact(S=0.5, Jo=1e-13, Jph=10e-3, Rs=10.0, Rsh=50e3, n=1.0, T=300.0, from_=None, step=None,
-          to=None):
+def exact(S=0.5, Jo=1e-13, Jph=10e-3, Rs=10.0, Rsh=50e3, n=1.0, T=300.0, G=None, Tcell=None,
+          cells=None, Eg=None, dEgdT=None, alpha=None, from_=None, step=None, to=None):
     """The exact figures: Voc, Isc, Pmax, FF (None for a dark cell), Eff, Roc, Rsc, Vmp, Imp,
     the number of points of the curve from_, step, to (default the grid search's range) and
-    mode "exact"."""
-    return json.loads(_mirelka._exact_json(S, Jo, Jph, Rs, Rsh, n, T, from_, step, to))
+    mode "exact". The seven parameters describe one cell at 1000 W/m² and T; G (W/m²), Tcell
+    (K) and cells (in series) put it to other conditions, Eg, dEgdT and alpha say how it
+    follows temperature; with any of them the dict adds "conditions" (the conditions and the
+    translated cell). A "warnings" list comes when there is something to warn of."""
+    return json.loads(_mirelka._exact_json(S, Jo, Jph, Rs, Rsh, n, T, G, Tcell, cells, Eg, dEgdT,
+                                           alpha, from_, step, to))
 
 
-def curve(S=0.5, Jo=1e-13, Jph=10e-3, Rs=10.0, Rsh=50e3, n=1.0, T=300.0, from_=None, step=None,
-          to=None):
+def curve(S=0.5, Jo=1e-13, Jph=10e-3, Rs=10.0, Rsh=50e3, n=1.0, T=300.0, G=None, Tcell=None,
+          cells=None, Eg=None, dEgdT=None, alpha=None, from_=None, step=None, to=None):
     """The exact curve as two arrays (V, I), from from_ by step to to (default -0.2 V by 1 mV to
-    0.8 V, or to the first step at or beyond Voc when that is higher); I in the model's sign."""
-    return _mirelka._curve(S, Jo, Jph, Rs, Rsh, n, T, from_, step, to)
+    0.8 V, or to the first step at or beyond Voc when that is higher); I in the model's sign.
+    The conditions as for exact()."""
+    return _mirelka._curve(S, Jo, Jph, Rs, Rsh, n, T, G, Tcell, cells, Eg, dEgdT, alpha, from_,
+                           step, to)
 
 
 def fit(v, i, S=1.0, T=300.0, fix=None, sign=None):

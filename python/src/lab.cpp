@@ -12,12 +12,15 @@
 #include "cli/fitrow.h"
 #include "fit/curvefit.h"
 #include "fit/curvereader.h"
+#include "model/conditions.h"
+#include "model/conditiontable.h"
 #include "model/exactcell.h"
 #include "model/parametertable.h"
 #include "platform/numbertext.h"
 
 #include <pybind11/stl.h>
 
+#include <array>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -29,28 +32,45 @@ namespace {
 
 using namespace py::literals;
 
-model::CellParameters cellParameters(double S, double Jo, double Jph, double Rs, double Rsh, double n, double T)
+using Value = std::optional<double>;
+
+// The conditions as the command line's texts (shortest round-trip, so the same doubles), read
+// and checked by the command line's reader.
+struct Device {
+    model::ConditionTexts texts;
+    model::DeviceParameters parameters;
+};
+
+Device device(double S, double Jo, double Jph, double Rs, double Rsh, double n, double T,
+              const std::array<Value, model::conditionFields.size()> &conditions)
 {
-    return {S, Jo, Jph, Rs, Rsh, n, T};
+    Device d;
+    for (std::size_t i = 0; i < conditions.size(); ++i)
+        if (conditions[i])
+            d.texts[i] = fp::shortestText(*conditions[i]);
+    d.parameters = model::readDevice({S, Jo, Jph, Rs, Rsh, n, T}, d.texts, '.');
+    return d;
 }
 
-std::string exactJson(double S, double Jo, double Jph, double Rs, double Rsh, double n, double T,
-                      std::optional<double> from, std::optional<double> step, std::optional<double> to)
+std::string exactJson(double S, double Jo, double Jph, double Rs, double Rsh, double n, double T, Value G,
+                      Value Tcell, Value cells, Value Eg, Value dEgdT, Value alpha, Value from, Value step, Value to)
 {
     py::gil_scoped_release release;
-    const model::ExactCell cell(cellParameters(S, Jo, Jph, Rs, Rsh, n, T));
-    const model::ExactFigures figures = cell.figures();
+    const Device d = device(S, Jo, Jph, Rs, Rsh, n, T, {G, Tcell, cells, Eg, dEgdT, alpha});
+    const model::ExactDevice solved(d.parameters);
+    const model::ExactFigures figures = solved.figures();
     const model::CurveRange range = cli::exactCurveRange(from, step, to, figures.Voc);
-    cli::requireFiniteCurrents(cell, range);
-    return cli::jsonText(cli::exactRunJson(figures, range.count));
+    cli::requireFiniteCurrents(solved, range);
+    return cli::jsonText(cli::exactDeviceJson(d.parameters, solved.cell().parameters(), figures, range.count,
+                                              model::anyConditionGiven(d.texts)));
 }
 
-py::tuple curve(double S, double Jo, double Jph, double Rs, double Rsh, double n, double T,
-                std::optional<double> from, std::optional<double> step, std::optional<double> to)
+py::tuple curve(double S, double Jo, double Jph, double Rs, double Rsh, double n, double T, Value G, Value Tcell,
+                Value cells, Value Eg, Value dEgdT, Value alpha, Value from, Value step, Value to)
 {
-    const model::ExactCell cell(cellParameters(S, Jo, Jph, Rs, Rsh, n, T));
-    const model::CurveRange range = cli::exactCurveRange(from, step, to, cell.figures().Voc);
-    cli::requireFiniteCurrents(cell, range);
+    const model::ExactDevice solved(device(S, Jo, Jph, Rs, Rsh, n, T, {G, Tcell, cells, Eg, dEgdT, alpha}).parameters);
+    const model::CurveRange range = cli::exactCurveRange(from, step, to, solved.figures().Voc);
+    cli::requireFiniteCurrents(solved, range);
     py::array_t<double> V(static_cast<py::ssize_t>(range.count));
     py::array_t<double> I(static_cast<py::ssize_t>(range.count));
     double *v = V.mutable_data();
@@ -58,7 +78,7 @@ py::tuple curve(double S, double Jo, double Jph, double Rs, double Rsh, double n
     {
         py::gil_scoped_release release;
         inBlocks(range.count, cli::curveSlice, [&](std::size_t first, std::size_t) {
-            const std::vector<model::CurvePoint> points = cli::exactCurveSlice(cell, range, first);
+            const std::vector<model::CurvePoint> points = cli::exactCurveSlice(solved, range, first);
             for (std::size_t k = 0; k < points.size(); ++k) {
                 v[first + k] = points[k].V;
                 i[first + k] = points[k].I;
@@ -126,10 +146,12 @@ void addLab(py::module_ &module)
     const model::CellParameters d;
     const auto none = py::none();
     module.def("_exact_json", &exactJson, "S"_a = d.S, "Jo"_a = d.Jo, "Jph"_a = d.Jph, "Rs"_a = d.Rs, "Rsh"_a = d.Rsh,
-               "n"_a = d.n, "T"_a = d.T, "from_"_a = none, "step"_a = none, "to"_a = none,
+               "n"_a = d.n, "T"_a = d.T, "G"_a = none, "Tcell"_a = none, "cells"_a = none, "Eg"_a = none,
+               "dEgdT"_a = none, "alpha"_a = none, "from_"_a = none, "step"_a = none, "to"_a = none,
                "The exact figures as `mirelka-cli --exact --json` prints them.");
     module.def("_curve", &curve, "S"_a = d.S, "Jo"_a = d.Jo, "Jph"_a = d.Jph, "Rs"_a = d.Rs, "Rsh"_a = d.Rsh,
-               "n"_a = d.n, "T"_a = d.T, "from_"_a = none, "step"_a = none, "to"_a = none,
+               "n"_a = d.n, "T"_a = d.T, "G"_a = none, "Tcell"_a = none, "cells"_a = none, "Eg"_a = none,
+               "dEgdT"_a = none, "alpha"_a = none, "from_"_a = none, "step"_a = none, "to"_a = none,
                "The exact curve (V, I), the points `mirelka-cli --exact --points` writes.");
     module.def("_fit_json", &fitJson, "v"_a, "i"_a, "S"_a, "T"_a, "fix"_a, "sign"_a = none,
                "The fit as `mirelka-cli fit --json` prints it.");

@@ -13,6 +13,10 @@ CELLS = [
     {'S': 25.0, 'Jo': 3e-12, 'Jph': 0.035, 'Rs': 0.02, 'Rsh': 800.0, 'n': 1.3, 'T': 310.0},
     {'Jph': 0.0},
     {'S': 1.0, 'Rs': 0.0, 'T': 290.0},
+    {'S': 243.0, 'Jo': 2e-12, 'Jph': 0.035, 'Rs': 0.005, 'Rsh': 300.0, 'T': 298.15, 'G': 800.0, 'Tcell': 320.0,
+     'cells': 60},
+    {'G': 1200.0, 'Eg': 1.12, 'dEgdT': -0.0003, 'alpha': 0.0004, 'Tcell': 280.0},
+    {'S': 1e4, 'Jph': 0.04},  # an efficiency above 100 %: the warning comes along
 ]
 
 
@@ -64,6 +68,10 @@ def test_long_curve_in_slices_is_the_command_lines(cli):
     ({'from_': 2.0}, ['--from=2']),
     ({'step': 1e-8}, ['--step=1e-8']),
     ({'Jph': 1e-300, 'S': 1e-10}, ['--Jph=1e-300', '--S=1e-10']),
+    ({'cells': 2.5}, ['--cells=2.5']),
+    ({'G': -1.0}, ['--G=-1']),
+    ({'Tcell': 0.0}, ['--Tcell=0']),
+    ({'Rs': 0.0, 'to': 40.0}, ['--Rs=0', '--to=40']),
 ])
 def test_exact_refusals_carry_the_command_lines_messages(cli, args, flags):
     status, _, err = run(cli, '--exact', *flags)
