@@ -1,6 +1,7 @@
 #include "cli/exactrun.h"
 
 #include "cli/drawing.h"
+#include "cli/exactrange.h"
 #include "cli/figurestext.h"
 #include "cli/interruption.h"
 #include "cli/options.h"
@@ -19,65 +20,21 @@ namespace cli {
 
 namespace {
 
-// A long curve is solved and written in slices of this many points, so that its text never
-// has to be held whole and Ctrl+C ends it between two slices.
-constexpr std::size_t slice = 1 << 16;
-
-struct Range {
-    double from;
-    double step;
-    std::size_t count;
-};
-
-double readOr(const std::optional<std::string> &text, double otherwise)
+std::optional<double> readVoltage(const std::optional<std::string> &text)
 {
-    return text ? fp::textToFloat(*text, separator) : otherwise;
-}
-
-Range curveRange(const ExactOptions &options, double Voc)
-{
-    const model::CurveRange standard = model::defaultCurveRange(Voc);
-    const double from = readOr(options.from, standard.from);
-    const double step = readOr(options.step, standard.step);
-    if (!(step > 0))
-        throw CliError("--step must be greater than 0", ExitStatus::Failed);
-    const double to = readOr(options.to, model::defaultCurveEnd(from, step, Voc));
-    if (!(to >= from))
-        throw CliError(!options.to ? "--from must not lie beyond the curve's default end, 0.8 V or Voc when higher"
-                                          : "--to must not be below --from",
-                       ExitStatus::Failed);
-    const std::size_t count = model::pointCount(from, step, to);
-    if (count > maxCurvePoints)
-        throw CliError("the curve from --from to --to by --step must have at most " + std::to_string(maxCurvePoints) +
-                           " points",
-                       ExitStatus::Failed);
-    return {from, step, count};
-}
-
-// The current grows with the voltage, so a curve holds a number beyond a double only at an end;
-// such a curve is refused before anything is written, as figures beyond a double are.
-void requireFiniteCurrents(const model::ExactDevice &device, const Range &range)
-{
-    if (range.count == 0)
-        return;
-    for (const double V : {range.from, range.from + static_cast<double>(range.count - 1) * range.step}) {
-        if (!std::isfinite(device.current(V)))
-            throw CliError("the current at " + fp::shortestText(V) +
-                               " V lies beyond the range of a double; end the curve lower with --to",
-                           ExitStatus::Failed);
-    }
+    return text ? std::optional<double>(fp::textToFloat(*text, separator)) : std::nullopt;
 }
 
 // The points in slices; from `whole` when the curve was solved whole for the plot.
-void writePoints(Output &out, const model::ExactDevice &device, const Range &range,
+void writePoints(Output &out, const model::ExactDevice &device, const model::CurveRange &range,
                  const std::vector<model::CurvePoint> &whole)
 {
     out.write(model::curveTableHeader());
-    for (std::size_t first = 0; first < range.count; first += slice) {
+    for (std::size_t first = 0; first < range.count; first += curveSlice) {
         stopIfInterrupted();
-        const std::size_t count = std::min(slice, range.count - first);
+        const std::size_t count = std::min(curveSlice, range.count - first);
         const auto begin = whole.begin() + static_cast<std::ptrdiff_t>(std::min(first, whole.size()));
-        out.write(model::curveTableRows(whole.empty() ? device.curve(range.from, range.step, first, count)
+        out.write(model::curveTableRows(whole.empty() ? exactCurveSlice(device, range, first)
                                                       : std::vector<model::CurvePoint>(begin, begin + count)));
     }
     out.finish();
@@ -129,7 +86,8 @@ ExitStatus runExact(const model::CellParameters &p, const ExactOptions &options,
     const model::DeviceParameters device = model::readDevice(p, options.conditions, separator);
     const model::ExactDevice solved(device);
     const model::ExactFigures figures = solved.figures();
-    const Range range = curveRange(options, figures.Voc);
+    const model::CurveRange range =
+        exactCurveRange(readVoltage(options.from), readVoltage(options.step), readVoltage(options.to), figures.Voc);
     requireFiniteCurrents(solved, range);
     const std::vector<std::string> warnings = figureWarnings(figures);
 
@@ -155,12 +113,8 @@ ExitStatus runExact(const model::CellParameters &p, const ExactOptions &options,
     if (Output::isStandardOutput(outputs.points) || Output::isStandardOutput(outputs.png))
         return ExitStatus::Success;
     Output out("-");
-    Json json = exactRunJson(figures, range.count);
-    // Without a condition given the object is the plain cell's, as it always was.
-    if (model::anyConditionGiven(options.conditions))
-        json["conditions"] = conditionsJson(device, solved.cell().parameters());
-    if (!warnings.empty())
-        json["warnings"] = warnings;
+    const Json json = exactDeviceJson(device, solved.cell().parameters(), figures, range.count,
+                                      model::anyConditionGiven(options.conditions));
     out.write(outputs.json ? jsonText(json) + '\n' : exactFiguresText(figures));
     out.finish();
     return ExitStatus::Success;

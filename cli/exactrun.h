@@ -16,9 +16,6 @@
 
 namespace cli {
 
-/// A curve may have at most this many points.
-inline constexpr std::size_t maxCurvePoints = 10'000'000;
-
 /// The exact mode's options as the command line gave them.
 struct ExactOptions {
     bool enabled = false;

@@ -119,4 +119,16 @@ Json matrixJson(const model::ConditionsMatrix &matrix)
     return json;
 }
 
+Json exactDeviceJson(const model::DeviceParameters &device, const model::CellParameters &translated,
+                     const model::ExactFigures &figures, std::size_t points, bool conditionsGiven)
+{
+    Json json = exactRunJson(figures, points);
+    // Without a condition given the object is the plain cell's, as it always was.
+    if (conditionsGiven)
+        json["conditions"] = conditionsJson(device, translated);
+    if (std::vector<std::string> warnings = figureWarnings(figures); !warnings.empty())
+        json["warnings"] = std::move(warnings);
+    return json;
+}
+
 } // namespace cli

@@ -31,7 +31,7 @@ Json exactFiguresJson(const model::ExactFigures &figures);
 /// above 100 % (S taken for a module's area).
 std::vector<std::string> figureWarnings(const model::ExactFigures &figures);
 
-/// What --exact --json prints: the figures, the curve's point count and "mode":"exact".
+/// The figures, the curve's point count and "mode":"exact".
 Json exactRunJson(const model::ExactFigures &figures, std::size_t points);
 
 /// {"G":…,"Tcell":…,"cells":…,"Jo":…,"Jph":…,"Rsh":…}: the conditions and the cell translated to them.
@@ -40,5 +40,10 @@ Json conditionsJson(const model::DeviceParameters &device, const model::CellPara
 /// {"rows":[{"G":…,"Tcell":…,"Voc":…,…},…] and the temperature coefficients "alpha_Isc",
 /// "beta_Voc", "gamma_Pmax" (relative) and "alpha_Isc_abs", "beta_Voc_abs", "gamma_Pmax_abs"}.
 Json matrixJson(const model::ConditionsMatrix &matrix);
+
+/// What --exact --json prints: exactRunJson, then the conditions and the translated cell when any
+/// condition was given, then the figures' warnings when there are any.
+Json exactDeviceJson(const model::DeviceParameters &device, const model::CellParameters &translated,
+                     const model::ExactFigures &figures, std::size_t points, bool conditionsGiven);
 
 } // namespace cli

@@ -170,9 +170,7 @@ ExitStatus FitCommand::run()
             warning += signHint(curve);
     const model::ExactCell cell(result->cell);
     const model::ExactFigures figures = cell.figures();
-    std::vector<std::string> warnings = result->warnings;
-    for (std::string &warning : figureWarnings(figures))
-        warnings.push_back(std::move(warning));
+    const std::vector<std::string> warnings = fitWarnings(*result, figures);
     for (const std::string &warning : warnings)
         printError("warning: " + warning);
 

@@ -83,6 +83,14 @@ std::string fitText(const FitReport &report)
     return text + exactFiguresText(report.figures);
 }
 
+std::vector<std::string> fitWarnings(const fit::FitResult &result, const model::ExactFigures &figures)
+{
+    std::vector<std::string> warnings = result.warnings;
+    for (std::string &warning : figureWarnings(figures))
+        warnings.push_back(std::move(warning));
+    return warnings;
+}
+
 std::string fitJson(const FitReport &report)
 {
     const fit::FitResult &r = report.result;

@@ -19,6 +19,9 @@ struct FitReport {
     const std::vector<std::string> &warnings; ///< the fit's and the figures'
 };
 
+/// The fit's warnings followed by those about the fitted cell's figures (figureWarnings).
+std::vector<std::string> fitWarnings(const fit::FitResult &result, const model::ExactFigures &figures);
+
 /// The text report: "Jo    1.2174e-08  A/cm^2  ± 3.3e-10" … "RMSE …", the sign, then the figures.
 std::string fitText(const FitReport &report);
 

@@ -41,10 +41,11 @@ double lambertW0OfExp(double L)
     return w;
 }
 
-void require(bool holds, const std::string &name, const char *rule)
+// The name is text until the rule fails: most cells pass, and pass often.
+void require(bool holds, const char *name, const char *rule)
 {
     if (!holds)
-        throw DomainError(name + " must " + rule);
+        throw DomainError(std::string(name) + " must " + rule);
 }
 
 void checkParameters(const CellParameters &p)
@@ -105,6 +106,23 @@ ExactCell::ExactCell(const CellParameters &p)
     require(std::isnormal(m_Vt), "n * T", "be within the range of a double");
     m_invVt = 1 / m_Vt;
     m_lnIo = std::log(m_Io);
+}
+
+ExactCell::ExactCell(const CellParameters &p, double Io, double Iph, double Vt)
+    : m_p(p), m_Io(Io), m_lnIo(std::log(Io)), m_Iph(Iph), m_Vt(Vt), m_invVt(1 / Vt), m_G(1 / p.Rsh)
+{
+}
+
+ExactCell ExactCell::fromCurrents(double Io, double Iph, double Rs, double Rsh, double Vt)
+{
+    require(std::isnormal(Io) && Io > 0, "saturation_current", "be a finite number greater than 0");
+    require(std::isfinite(Iph) && Iph >= 0, "photocurrent", "be a finite number, 0 or greater");
+    require(std::isfinite(Rs) && Rs >= 0, "resistance_series", "be a finite number, 0 or greater");
+    // An infinite shunt is no shunt: its conductance is 0 and the closed forms hold as they are.
+    require(Rsh > 0, "resistance_shunt", "be greater than 0");
+    require(std::isnormal(Vt) && Vt > 0, "nNsVth", "be a finite number greater than 0");
+    CellParameters p{1, Io, Iph, Rs, Rsh, 1, Vt * cell::q / cell::k};
+    return ExactCell(p, Io, Iph, Vt);
 }
 
 ExactCell::Diode ExactCell::diode(double x) const
@@ -201,6 +219,8 @@ double ExactCell::junctionVoltage(double through) const
 {
     const double Rsh = m_p.Rsh;
     const double s = through + m_Io;
+    if (m_G == 0 && !(s > 0))
+        return std::numeric_limits<double>::quiet_NaN(); // without a shunt the diode cannot carry it
     const double L = m_lnIo + std::log(Rsh) - std::log(m_Vt) + Rsh * s * m_invVt;
     double x;
     if (L == HUGE_VAL) {
@@ -264,6 +284,10 @@ void ExactCell::maximumPower(double Voc, ExactFigures &f) const
         else
             break;
         double next = V - h / dh;
+        // A Newton step within the rounding of V ends the search even when it would leave the
+        // bracket (V itself is then its edge): halving from there would only walk back to V.
+        if (std::fabs(next - V) <= 4 * eps * V)
+            break;
         if (!(next > lo && next < hi) || std::fabs(next - V) > stepBefore / 2)
             next = lo + (hi - lo) / 2;
         if (std::fabs(next - V) <= 4 * eps * V)
@@ -323,6 +347,21 @@ double ExactCell::nextCurrent(double V, CurveWalk &walk) const
     walk.last = s;
     walk.lastV = V;
     return s.I;
+}
+
+// Walked in a few runs in step, as a curve is.
+void ExactCell::currents(const double *V, double *I, std::size_t count) const
+{
+    constexpr std::size_t runs = 4;
+    const std::size_t length = (count + runs - 1) / runs;
+    CurveWalk walks[runs];
+    for (std::size_t j = 0; j < length; ++j) {
+        for (std::size_t run = 0; run < runs; ++run) {
+            const std::size_t k = run * length + j;
+            if (k < count)
+                I[k] = nextCurrent(V[k], walks[run]);
+        }
+    }
 }
 
 // One point waits for the one before it, so a single walk leaves the processor idle while

@@ -53,6 +53,10 @@ class ExactCell {
 public:
     /// Checks the domain (throws DomainError) and derives the cell's constants.
     explicit ExactCell(const CellParameters &p);
+    /// A cell given by its currents and thermal voltage (Io, Iph in A, Rs, Rsh in ohm, Rsh may be
+    /// infinite, Vt = n k T / q in V), named as pvlib names them in DomainError's messages;
+    /// parameters() reads S = 1, Jo = Io, Jph = Iph, n = 1 and the T of Vt.
+    static ExactCell fromCurrents(double Io, double Iph, double Rs, double Rsh, double Vt);
 
     /// The model current at terminal voltage V, A.
     double current(double V) const;
@@ -60,6 +64,8 @@ public:
     double conductance(double V) const;
     /// The terminal voltage at model current I, V.
     double voltage(double I) const;
+    /// The currents at the voltages V[k] into I[k], each started from an earlier one (any order; close voltages are fastest).
+    void currents(const double *V, double *I, std::size_t count) const;
     /// Voc, Isc, the maximum power point, FF, efficiency and the two slope resistances; throws DomainError when they leave the double range.
     ExactFigures figures() const;
     /// The currents at from + i * step for i = 0 .. count - 1.
@@ -71,6 +77,7 @@ public:
     const CellParameters &parameters() const { return m_p; }
 
 private:
+    ExactCell(const CellParameters &p, double Io, double Iph, double Vt);
     struct Diode;
     struct Step;
     struct CurveWalk;

@@ -17,8 +17,17 @@ share/icons/hicolor/64x64/apps/mirelka.png
 share/icons/hicolor/scalable/apps/mirelka.svg
 share/man/man1/mirelka-cli.1.gz
 share/metainfo/org.mirelka.Mirelka.metainfo.xml"
+# The Python package, its extension module named for the system's python3.
+python=/usr/bin/python3
+extension=$("$python" -c "import sysconfig; print(sysconfig.get_config_var('EXT_SUFFIX'))")
+expected+="
+lib/python3/dist-packages/mirelka/__init__.py
+lib/python3/dist-packages/mirelka/_mirelka$extension
+lib/python3/dist-packages/mirelka/lab.py
+lib/python3/dist-packages/mirelka/pvlibfunctions.py"
 
 stage=$(mktemp -d)
+packages="$stage/root/usr/lib/python3/dist-packages"
 trap 'rm -rf "$stage"' EXIT
 failures=0
 fail() { echo "FAIL $*"; failures=$((failures + 1)); }
@@ -51,7 +60,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Architecture)" = "$arch" ] || fail "Architecture: $(field Architecture)"
 [[ "$(field Maintainer)" == "Mirelka developers <"*@*">" ]] || fail "Maintainer: $(field Maintainer)"
 dependNames=$(field Depends | sed 's/ *([^)]*)//g; s/ *[,|] */\n/g')
-for d in fonts-ipafont-gothic fonts-dejavu-core qt6-qpa-plugins libqt6core6 libqt6gui6 libqt6widgets6 libc6 libstdc++6; do
+for d in fonts-ipafont-gothic fonts-dejavu-core qt6-qpa-plugins python3 python3-numpy libqt6core6 libqt6gui6 libqt6widgets6 libc6 libstdc++6; do
   grep -qxF "$d" <<<"$dependNames" || fail "Depends lacks $d: $(field Depends)"
 done
 [ "$(field Description | wc -l)" -ge 3 ] || fail "Description has no long text"
@@ -63,7 +72,7 @@ sameList "installed files" "$(sort <<<"$expected")" "$installed"
 if grep -rlF -e "$PWD" "$stage/root" >"$stage/tree-paths"; then
   fail "installed files name $PWD: $(tr '\n' ' ' <"$stage/tree-paths")"
 fi
-for f in "$stage"/root/usr/bin/* "$stage"/root/usr/lib/mirelka/*; do
+for f in "$stage"/root/usr/bin/* "$stage"/root/usr/lib/mirelka/* "$packages"/mirelka/*.so; do
   if readelf -d "$f" | grep -qE 'RPATH|RUNPATH'; then fail "$(basename "$f") has a run path"; fi
 done
 icons="$stage/root/usr/share/icons/hicolor"
@@ -80,6 +89,11 @@ grep -q '^Voc ' "$stage/figures" || fail "staged mirelka-cli printed no figures"
 "$cli" --exact --png "$stage/exact.png" >/dev/null || fail "staged mirelka-cli --exact --png: status $?"
 [ "$(head -c 4 "$stage/exact.png" | tail -c 3)" = PNG ] || fail "staged mirelka-cli --exact --png drew no PNG"
 if ldd "$cli" | grep -qiE 'qt6|ceres|tbb'; then fail "staged mirelka-cli loads Qt, Ceres or oneTBB"; fi
+# The staged Python package imports from there and solves a cell.
+pythonCheck=$(cd "$stage" && PYTHONPATH="$packages" "$python" -c "import mirelka; print(mirelka.__file__); print(mirelka.exact()['mode'], mirelka.singlediode(6.0, 1e-10, 0.35, 400.0, 1.6)['p_mp'] > 0)") ||
+  fail "staged Python package: status $?"
+[ "$(sed -n 1p <<<"$pythonCheck")" = "$packages/mirelka/__init__.py" ] || fail "mirelka imported from $(sed -n 1p <<<"$pythonCheck")"
+[ "$(sed -n 2p <<<"$pythonCheck")" = "exact True" ] || fail "staged Python package computed: $pythonCheck"
 man=$stage/root/usr/share/man/man1/mirelka-cli.1.gz
 zcat "$man" | grep -qF "$cliVersion" || fail "the man page is not of mirelka-cli $projectVersion"
 

@@ -8,14 +8,14 @@ cd "$(dirname "$0")/.."
 # The build configures the tests too, so GoogleTest is among the build's packages.
 packages=(g++ cmake make pkg-config qt6-base-dev qt6-qpa-plugins libgl-dev fonts-ipafont-gothic fonts-dejavu-core
           libcli11-dev libboost-dev libceres-dev libeigen3-dev libtbb-dev qt6-charts-dev libqt6opengl6-dev qt6-svg-dev
-          libgtest-dev nlohmann-json3-dev)
+          libgtest-dev nlohmann-json3-dev pybind11-dev python3-dev python3-numpy)
 # The man page (help2man) and the package's library dependencies: CPack runs dpkg-shlibdeps on
 # the files `file` tells are programs.
 packaging=(help2man dpkg-dev file)
 case "${1:-}" in
   --test)
     packages+=(libbenchmark-dev xvfb xauth clang libclang-rt-14-dev desktop-file-utils appstream locales hyperfine
-               "${packaging[@]}") ;;
+               python3-pandas python3-pytest python3-distributed python3-mpmath "${packaging[@]}") ;;
   --package)
     packages+=("${packaging[@]}") ;;
 esac

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -288,6 +289,50 @@ TEST(ExactCell, CurveSlicesAreTheWholeCurve)
             }
         }
     }
+}
+
+// A cell given by its currents and thermal voltage is the same cell, figure for figure, and
+// currents at voltages in any order are those of current() within its rounding.
+TEST(ExactCell, CellFromCurrentsAndCurrentsInAnyOrder)
+{
+    for (const Cell &c : cells()) {
+        const ExactCell cell(c.p);
+        const ExactCell same = ExactCell::fromCurrents(c.p.Jo * c.p.S, c.p.Jph * c.p.S, c.p.Rs, c.p.Rsh,
+                                                       model::thermalVoltage(c.p.n, c.p.T));
+        const model::ExactFigures a = cell.figures(), b = same.figures();
+        for (auto figure : {&model::ExactFigures::Voc, &model::ExactFigures::Isc, &model::ExactFigures::Pmax,
+                            &model::ExactFigures::Vmp, &model::ExactFigures::Imp, &model::ExactFigures::Roc,
+                            &model::ExactFigures::Rsc})
+            EXPECT_EQ(a.*figure, b.*figure) << c.name;
+
+        std::vector<double> V;
+        for (int k = 0; k < 301; ++k)
+            V.push_back(-0.2 * a.Voc + k * 1.3 * a.Voc / 300);
+        std::shuffle(V.begin(), V.end(), std::mt19937(7));
+        std::vector<double> I(V.size());
+        same.currents(V.data(), I.data(), V.size());
+        for (std::size_t k = 0; k < V.size(); ++k) {
+            const double scale = std::max(std::fabs(I[k]), c.p.Jph * c.p.S + c.p.Jo * c.p.S);
+            EXPECT_LE(std::fabs(I[k] - cell.current(V[k])), 1e-13 * scale) << c.name << " at " << V[k];
+        }
+    }
+    // pvlib's names in the refusals; an infinite shunt is allowed.
+    const std::pair<std::array<double, 5>, const char *> refused[] = {
+        {{0, 1, 0.1, 100, 1}, "saturation_current must be a finite number greater than 0"},
+        {{1e-10, -1, 0.1, 100, 1}, "photocurrent must be a finite number, 0 or greater"},
+        {{1e-10, 1, NAN, 100, 1}, "resistance_series must be a finite number, 0 or greater"},
+        {{1e-10, 1, 0.1, 0, 1}, "resistance_shunt must be greater than 0"},
+        {{1e-10, 1, 0.1, 100, HUGE_VAL}, "nNsVth must be a finite number greater than 0"},
+    };
+    for (const auto &[v, message] : refused) {
+        try {
+            ExactCell::fromCurrents(v[0], v[1], v[2], v[3], v[4]);
+            ADD_FAILURE() << message;
+        } catch (const model::DomainError &e) {
+            EXPECT_STREQ(e.what(), message);
+        }
+    }
+    EXPECT_GT(ExactCell::fromCurrents(1e-10, 6, 0.35, HUGE_VAL, 1.6).figures().Pmax, 0);
 }
 
 TEST(ExactCell, AgreesWithTheGridSearchWithinItsGrid)

@@ -1,0 +1,86 @@
+#!/usr/bin/env python3
+"""Fits every curve of a fleet on a Dask cluster and writes one CSV row per curve to standard
+output, the rows `mirelka-cli fit --each` writes, in the manifest's order.
+
+The manifest is a CSV table `file,G,T` (an optional header line, '#' comment lines): the
+curve's file, relative to the manifest's folder or absolute, the irradiance (W/m²) and the cell
+temperature (K) it was measured at. Each curve is fitted at its own T with the area --S; a file
+that cannot be read or fitted keeps its row with its message in the `error` column.
+
+Without --scheduler the cluster is a local one of --workers processes. On a real cluster every
+worker must import mirelka and see the curve files at the paths the manifest gives them."""
+
+import argparse
+import csv
+import pathlib
+import sys
+
+
+def read_manifest(path):
+    """[(path to open, file as written, G, T)] in the manifest's order."""
+    folder = pathlib.Path(path).parent
+    entries = []
+    with open(path, newline='', encoding='utf-8-sig') as f:
+        for line, row in enumerate(csv.reader(f), start=1):
+            if not row or not ''.join(row).strip() or row[0].lstrip().startswith('#'):
+                continue
+            if len(row) != 3:
+                raise ValueError(f'{path}:{line}: a row is file,G,T, not {len(row)} fields')
+            name, G, T = (field.strip() for field in row)
+            if not entries and (name, G, T) == ('file', 'G', 'T'):
+                continue
+            try:
+                G, T = float(G), float(T)
+            except ValueError:
+                raise ValueError(f'{path}:{line}: G and T must be numbers') from None
+            entries.append((str(folder / name), name, G, T))
+    return entries
+
+
+def fit_row(path, name, G, T, S):
+    import mirelka
+    return mirelka.fit_row(path, G, T, S=S, name=name)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument('manifest', metavar='MANIFEST', help='the fleet: a CSV table file,G,T')
+    parser.add_argument('--S', type=float, required=True, help='cell area, cm^2')
+    where = parser.add_mutually_exclusive_group()
+    where.add_argument('--workers', type=int, default=2, help='processes of the local cluster (default 2)')
+    where.add_argument('--scheduler', metavar='ADDRESS', help="a running cluster's scheduler, e.g. tcp://host:8786")
+    args = parser.parse_args()
+    if args.workers < 1:
+        parser.error('--workers must be 1 or more')
+    try:
+        entries = read_manifest(args.manifest)
+    except (OSError, ValueError) as e:
+        print(f'fleet_fit.py: {e}', file=sys.stderr)
+        return 1
+
+    import logging
+
+    from dask.distributed import Client, LocalCluster
+
+    import mirelka
+    if args.scheduler:
+        client = Client(args.scheduler)
+        cluster = None
+    else:
+        cluster = LocalCluster(n_workers=args.workers, processes=True, threads_per_worker=1,
+                               dashboard_address=None, silence_logs=logging.ERROR)
+        client = Client(cluster)
+    try:
+        futures = [client.submit(fit_row, path, name, G, T, args.S, pure=False)
+                   for path, name, G, T in entries]
+        rows = client.gather(futures)
+    finally:
+        client.close()
+        if cluster is not None:
+            cluster.close()
+    sys.stdout.write(mirelka.fit_row_header() + ''.join(rows))
+    return 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())

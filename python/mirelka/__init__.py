@@ -1,0 +1,10 @@
+"""Mirelka: the I-V characteristic of solar cells from the one-diode model, solved exactly.
+
+pvlib's single-diode functions (singlediode, i_from_v, v_from_i) with pvlib's arguments, keys
+and sign, and Mirelka's own lab in its units: exact, curve, fit and the fleet rows fit_row."""
+
+from .lab import curve, exact, fit, fit_row, fit_row_header
+from .pvlibfunctions import i_from_v, singlediode, v_from_i
+
+__all__ = ['singlediode', 'i_from_v', 'v_from_i', 'exact', 'curve', 'fit', 'fit_row',
+           'fit_row_header']

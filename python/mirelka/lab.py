@@ -1,0 +1,55 @@
+"""Mirelka's own functions, in its units (S cm², Jo and Jph A/cm², Rs and Rsh Ω, T K) and with
+its current sign (negative while the cell delivers power): the exact figures, the exact curve,
+the fit of a measured curve and the fleet's rows. The dicts hold what `mirelka-cli --exact
+--json` and `mirelka-cli fit --json` print, number for number."""
+
+import json
+
+import numpy as np
+
+from . import _mirelka
+
+
+def exact(S=0.5, Jo=1e-13, Jph=10e-3, Rs=10.0, Rsh=50e3, n=1.0, T=300.0, G=None, Tcell=None,
+          cells=None, Eg=None, dEgdT=None, alpha=None, from_=None, step=None, to=None):
+    """The exact figures: Voc, Isc, Pmax, FF (None for a dark cell), Eff, Roc, Rsc, Vmp, Imp,
+    the number of points of the curve from_, step, to (default the grid search's range) and
+    mode "exact". The seven parameters describe one cell at 1000 W/m² and T; G (W/m²), Tcell
+    (K) and cells (in series) put it to other conditions, Eg, dEgdT and alpha say how it
+    follows temperature; with any of them the dict adds "conditions" (the conditions and the
+    translated cell). A "warnings" list comes when there is something to warn of."""
+    return json.loads(_mirelka._exact_json(S, Jo, Jph, Rs, Rsh, n, T, G, Tcell, cells, Eg, dEgdT,
+                                           alpha, from_, step, to))
+
+
+def curve(S=0.5, Jo=1e-13, Jph=10e-3, Rs=10.0, Rsh=50e3, n=1.0, T=300.0, G=None, Tcell=None,
+          cells=None, Eg=None, dEgdT=None, alpha=None, from_=None, step=None, to=None):
+    """The exact curve as two arrays (V, I), from from_ by step to to (default -0.2 V by 1 mV to
+    0.8 V, or to the first step at or beyond Voc when that is higher); I in the model's sign.
+    The conditions as for exact()."""
+    return _mirelka._curve(S, Jo, Jph, Rs, Rsh, n, T, G, Tcell, cells, Eg, dEgdT, alpha, from_,
+                           step, to)
+
+
+def fit(v, i, S=1.0, T=300.0, fix=None, sign=None):
+    """Fits Jo, Jph, Rs, Rsh and n to the measured points (v, i): the keys of `mirelka-cli fit
+    --json` (the parameters, their standard errors as NAME_err, held, rmse, max_residual,
+    points, sign, converged, figures, warnings). `fix` holds parameters at values
+    ({'n': 1.2}); `sign` is 'generated' or 'model' (default: told by the point nearest 0 V)."""
+    v = np.asarray(v, dtype=float)
+    i = np.asarray(i, dtype=float)
+    return json.loads(_mirelka._fit_json(v, i, S, T, dict(fix or {}), sign))
+
+
+def fit_row_header():
+    """The header line of the fleet table, with its line end."""
+    return _mirelka._fit_row_header()
+
+
+def fit_row(file, G, T, S=1.0, name=None):
+    """The fleet table's row of the curve in `file`, fitted at temperature T with area S: the
+    row `mirelka-cli fit --each` writes, line end included. `name` stands for the file in the
+    row (default the path as given); a file that cannot be read or fitted keeps its row, with
+    its message in the error column."""
+    return _mirelka._fit_row(str(file), str(file) if name is None else name, float(G), float(T),
+                             float(S))

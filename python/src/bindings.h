@@ -1,0 +1,24 @@
+#pragma once
+// The extension module _mirelka: the solver, the fit and the fleet's rows over numpy arrays.
+// The Python package (mirelka/) broadcasts the arguments and shapes the results; here every
+// array is one-dimensional, and a parameter of length 1 stands for all points.
+
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+
+#include <cstddef>
+
+namespace pybindings {
+
+namespace py = pybind11;
+
+/// A contiguous array of doubles, converted from whatever numpy is given.
+using Doubles = py::array_t<double, py::array::c_style | py::array::forcecast>;
+
+/// Adds _singlediode, _i_from_v and _v_from_i (pvlib's arguments and sign) to `module`.
+void addSingleDiode(py::module_ &module);
+
+/// Adds the lab's functions: _exact_json, _curve, _fit_json, _fit_row and _fit_row_header.
+void addLab(py::module_ &module);
+
+} // namespace pybindings

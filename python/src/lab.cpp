@@ -1,0 +1,162 @@
+// The lab's own functions in its units (cm², A/cm², Ω, K): the exact figures and curve as
+// `mirelka-cli --exact` gives them, the fit as `mirelka-cli fit --json` reports it, and one
+// curve of a fleet as a CSV row. The reports are the command line's own texts; the package
+// reads the JSON ones into dicts.
+
+#include "python/src/bindings.h"
+#include "python/src/blocks.h"
+
+#include "cli/exactrange.h"
+#include "cli/figurestext.h"
+#include "cli/fitreport.h"
+#include "cli/fitrow.h"
+#include "fit/curvefit.h"
+#include "fit/curvereader.h"
+#include "model/conditions.h"
+#include "model/conditiontable.h"
+#include "model/exactcell.h"
+#include "model/parametertable.h"
+#include "platform/numbertext.h"
+
+#include <pybind11/stl.h>
+
+#include <array>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+
+namespace pybindings {
+
+namespace {
+
+using namespace py::literals;
+
+using Value = std::optional<double>;
+
+// The conditions as the command line's texts (shortest round-trip, so the same doubles), read
+// and checked by the command line's reader.
+struct Device {
+    model::ConditionTexts texts;
+    model::DeviceParameters parameters;
+};
+
+Device device(double S, double Jo, double Jph, double Rs, double Rsh, double n, double T,
+              const std::array<Value, model::conditionFields.size()> &conditions)
+{
+    Device d;
+    for (std::size_t i = 0; i < conditions.size(); ++i)
+        if (conditions[i])
+            d.texts[i] = fp::shortestText(*conditions[i]);
+    d.parameters = model::readDevice({S, Jo, Jph, Rs, Rsh, n, T}, d.texts, '.');
+    return d;
+}
+
+std::string exactJson(double S, double Jo, double Jph, double Rs, double Rsh, double n, double T, Value G,
+                      Value Tcell, Value cells, Value Eg, Value dEgdT, Value alpha, Value from, Value step, Value to)
+{
+    py::gil_scoped_release release;
+    const Device d = device(S, Jo, Jph, Rs, Rsh, n, T, {G, Tcell, cells, Eg, dEgdT, alpha});
+    const model::ExactDevice solved(d.parameters);
+    const model::ExactFigures figures = solved.figures();
+    const model::CurveRange range = cli::exactCurveRange(from, step, to, figures.Voc);
+    cli::requireFiniteCurrents(solved, range);
+    return cli::jsonText(cli::exactDeviceJson(d.parameters, solved.cell().parameters(), figures, range.count,
+                                              model::anyConditionGiven(d.texts)));
+}
+
+py::tuple curve(double S, double Jo, double Jph, double Rs, double Rsh, double n, double T, Value G, Value Tcell,
+                Value cells, Value Eg, Value dEgdT, Value alpha, Value from, Value step, Value to)
+{
+    const model::ExactDevice solved(device(S, Jo, Jph, Rs, Rsh, n, T, {G, Tcell, cells, Eg, dEgdT, alpha}).parameters);
+    const model::CurveRange range = cli::exactCurveRange(from, step, to, solved.figures().Voc);
+    cli::requireFiniteCurrents(solved, range);
+    py::array_t<double> V(static_cast<py::ssize_t>(range.count));
+    py::array_t<double> I(static_cast<py::ssize_t>(range.count));
+    double *v = V.mutable_data();
+    double *i = I.mutable_data();
+    {
+        py::gil_scoped_release release;
+        inBlocks(range.count, cli::curveSlice, [&](std::size_t first, std::size_t) {
+            const std::vector<model::CurvePoint> points = cli::exactCurveSlice(solved, range, first);
+            for (std::size_t k = 0; k < points.size(); ++k) {
+                v[first + k] = points[k].V;
+                i[first + k] = points[k].I;
+            }
+        });
+    }
+    return py::make_tuple(V, I);
+}
+
+// The arrays as the text table mirelka-cli would read, one point a line, so that the fit sees
+// what the command line sees; "points:LINE" in a message is the point's number from 1.
+fit::MeasuredCurve measuredCurve(const Doubles &v, const Doubles &i, const std::optional<std::string> &sign)
+{
+    if (v.ndim() != 1 || i.ndim() != 1 || v.size() != i.size())
+        throw std::invalid_argument("v and i must be one-dimensional arrays of the same length");
+    fit::ReadOptions options;
+    if (sign) {
+        if (*sign != "generated" && *sign != "model")
+            throw std::invalid_argument("sign must be 'generated' or 'model'");
+        options.sign = *sign == "generated" ? fit::CurrentSign::Generated : fit::CurrentSign::Model;
+    }
+    std::string text;
+    for (py::ssize_t k = 0; k < v.size(); ++k)
+        text += fp::shortestText(v.data()[k]) + ',' + fp::shortestText(i.data()[k]) + '\n';
+    std::istringstream in(text);
+    return fit::readCurve(in, "points", options);
+}
+
+fit::HeldValues heldValues(const std::map<std::string, double> &fix)
+{
+    fit::HeldValues held;
+    for (const auto &[name, value] : fix) {
+        const auto k = fit::fittedIndex(name);
+        if (!k)
+            throw std::invalid_argument("fix: '" + name + "' is not one of Jo, Jph, Rs, Rsh, n");
+        held[*k] = value;
+    }
+    return held;
+}
+
+std::string fitJson(const Doubles &v, const Doubles &i, double S, double T, const std::map<std::string, double> &fix,
+                    const std::optional<std::string> &sign)
+{
+    const fit::MeasuredCurve measured = measuredCurve(v, i, sign);
+    fit::FitOptions options;
+    options.S = S;
+    options.T = T;
+    options.held = heldValues(fix);
+    py::gil_scoped_release release;
+    const fit::FitResult result = fit::fitCurve(measured, options);
+    const model::ExactFigures figures = model::ExactCell(result.cell).figures();
+    return cli::fitJson({result, measured, figures, cli::fitWarnings(result, figures)});
+}
+
+std::string fitRow(const std::string &path, const std::string &name, double G, double T, double S)
+{
+    py::gil_scoped_release release;
+    return cli::fitRow(path, name, G, T, S);
+}
+
+} // namespace
+
+void addLab(py::module_ &module)
+{
+    const model::CellParameters d;
+    const auto none = py::none();
+    module.def("_exact_json", &exactJson, "S"_a = d.S, "Jo"_a = d.Jo, "Jph"_a = d.Jph, "Rs"_a = d.Rs, "Rsh"_a = d.Rsh,
+               "n"_a = d.n, "T"_a = d.T, "G"_a = none, "Tcell"_a = none, "cells"_a = none, "Eg"_a = none,
+               "dEgdT"_a = none, "alpha"_a = none, "from_"_a = none, "step"_a = none, "to"_a = none,
+               "The exact figures as `mirelka-cli --exact --json` prints them.");
+    module.def("_curve", &curve, "S"_a = d.S, "Jo"_a = d.Jo, "Jph"_a = d.Jph, "Rs"_a = d.Rs, "Rsh"_a = d.Rsh,
+               "n"_a = d.n, "T"_a = d.T, "G"_a = none, "Tcell"_a = none, "cells"_a = none, "Eg"_a = none,
+               "dEgdT"_a = none, "alpha"_a = none, "from_"_a = none, "step"_a = none, "to"_a = none,
+               "The exact curve (V, I), the points `mirelka-cli --exact --points` writes.");
+    module.def("_fit_json", &fitJson, "v"_a, "i"_a, "S"_a, "T"_a, "fix"_a, "sign"_a = none,
+               "The fit as `mirelka-cli fit --json` prints it.");
+    module.def("_fit_row", &fitRow, "path"_a, "name"_a, "G"_a, "T"_a, "S"_a, "One fleet row with its line end.");
+    module.def("_fit_row_header", &cli::fitRowHeader, "The fleet table's header line.");
+}
+
+} // namespace pybindings

@@ -1,0 +1,147 @@
+"""The lab's functions give what mirelka-cli gives for the same cell or curve, number for number."""
+
+import json
+import subprocess
+
+import numpy as np
+import pytest
+
+import mirelka
+
+CELLS = [
+    {},
+    {'S': 25.0, 'Jo': 3e-12, 'Jph': 0.035, 'Rs': 0.02, 'Rsh': 800.0, 'n': 1.3, 'T': 310.0},
+    {'Jph': 0.0},
+    {'S': 1.0, 'Rs': 0.0, 'T': 290.0},
+    {'S': 243.0, 'Jo': 2e-12, 'Jph': 0.035, 'Rs': 0.005, 'Rsh': 300.0, 'T': 298.15, 'G': 800.0, 'Tcell': 320.0,
+     'cells': 60},
+    {'G': 1200.0, 'Eg': 1.12, 'dEgdT': -0.0003, 'alpha': 0.0004, 'Tcell': 280.0},
+    {'S': 1e4, 'Jph': 0.04},  # an efficiency above 100 %: the warning comes along
+]
+
+
+def run(cli, *args):
+    done = subprocess.run([cli, *args], capture_output=True, text=True)
+    return done.returncode, done.stdout, done.stderr
+
+
+def options(cell):
+    return [f'--{name}={value!r}' for name, value in cell.items()]
+
+
+def cli_message(stderr):
+    """mirelka-cli's message without its name and full stop."""
+    assert stderr.startswith('mirelka-cli: ') and stderr.endswith('.\n'), stderr
+    return stderr[len('mirelka-cli: '):-2]
+
+
+@pytest.mark.parametrize('cell', CELLS)
+def test_exact_and_curve_are_the_command_lines(cli, cell):
+    status, out, _ = run(cli, '--exact', '--json', *options(cell))
+    assert status == 0
+    assert mirelka.exact(**cell) == json.loads(out)
+    for ranged in ({}, {'from_': 0.1, 'step': 0.00025, 'to': 0.3}):
+        flags = [f'--{k.rstrip("_")}={v!r}' for k, v in ranged.items()]
+        status, out, _ = run(cli, '--exact', '--points', '-', *options(cell), *flags)
+        assert status == 0
+        table = np.array([[float(x) for x in row.split(',')] for row in out.splitlines()[1:]])
+        V, I = mirelka.curve(**cell, **ranged)
+        assert np.array_equal(V, table[:, 0]) and np.array_equal(I, table[:, 1])
+        assert mirelka.exact(**cell, **ranged)['points'] == len(V)
+
+
+def test_long_curve_in_slices_is_the_command_lines(cli):
+    # 300,001 points: five slices, solved on all processors.
+    status, out, _ = run(cli, '--exact', '--points', '-', '--step=1e-5', '--from=-1', '--to=2')
+    assert status == 0
+    V, I = mirelka.curve(from_=-1.0, step=1e-5, to=2.0)
+    assert len(V) == 300_001
+    table = np.array([[float(x) for x in row.split(',')] for row in out.splitlines()[1:]])
+    assert np.array_equal(V, table[:, 0]) and np.array_equal(I, table[:, 1])
+
+
+@pytest.mark.parametrize('args, flags', [
+    ({'Rsh': 0.0}, ['--Rsh=0']),
+    ({'Jph': -1e-3}, ['--Jph=-1e-3']),
+    ({'step': 0.0}, ['--step=0']),
+    ({'from_': 0.5, 'to': 0.4}, ['--from=0.5', '--to=0.4']),
+    ({'from_': 2.0}, ['--from=2']),
+    ({'step': 1e-8}, ['--step=1e-8']),
+    ({'Jph': 1e-300, 'S': 1e-10}, ['--Jph=1e-300', '--S=1e-10']),
+    ({'cells': 2.5}, ['--cells=2.5']),
+    ({'G': -1.0}, ['--G=-1']),
+    ({'Tcell': 0.0}, ['--Tcell=0']),
+    ({'Rs': 0.0, 'to': 40.0}, ['--Rs=0', '--to=40']),
+])
+def test_exact_refusals_carry_the_command_lines_messages(cli, args, flags):
+    status, _, err = run(cli, '--exact', *flags)
+    assert status == 1
+    for call in (mirelka.exact, mirelka.curve):
+        with pytest.raises(ValueError) as raised:
+            call(**args)
+        assert str(raised.value) == cli_message(err)
+
+
+@pytest.fixture
+def measured(tmp_path):
+    """A 4 cm² cell's curve with 0.2 mA of noise, generated-positive, in a file and as arrays."""
+    cell = {'S': 4.0, 'Jo': 2e-12, 'Jph': 0.03, 'Rs': 0.4, 'Rsh': 3000.0, 'n': 1.2, 'T': 305.0}
+    V, I = mirelka.curve(**cell, from_=-0.1, step=0.01, to=0.72)
+    i = -I + np.random.default_rng(5).normal(0, 2e-4, I.size)
+    path = tmp_path / 'curve.csv'
+    path.write_text('V,I\n' + ''.join(f'{a!r},{b!r}\n' for a, b in zip(V.tolist(), i.tolist())))
+    return V, i, path
+
+
+@pytest.mark.parametrize('kwargs, flags', [
+    ({'S': 4.0, 'T': 305.0}, ['--S=4', '--T=305']),
+    ({}, []),
+    ({'S': 4.0, 'T': 305.0, 'fix': {'n': 1.25, 'Rsh': 2500.0}}, ['--S=4', '--T=305', '--fix=n=1.25', '--fix=Rsh=2500']),
+    ({'S': 4.0, 'T': 305.0, 'sign': 'model'}, ['--S=4', '--T=305', '--current-sign=model']),
+])
+def test_fit_is_the_command_lines(cli, measured, kwargs, flags):
+    V, i, path = measured
+    status, out, _ = run(cli, 'fit', str(path), '--json', *flags)
+    assert status == 0
+    assert mirelka.fit(V, i, **kwargs) == json.loads(out)
+
+
+def test_fit_refusals_carry_the_command_lines_messages(cli, measured, tmp_path):
+    V, i, path = measured
+    cases = [
+        ({'v': V[:5], 'i': i[:5]}, 'V,I\n' + ''.join(f'{a!r},{b!r}\n' for a, b in zip(V[:5], i[:5])), []),
+        ({'v': V, 'i': i, 'S': 0.0}, path.read_text(), ['--S=0']),
+        ({'v': V, 'i': i, 'fix': {'Rs': -1.0}}, path.read_text(), ['--fix=Rs=-1']),
+        ({'v': np.ones(8), 'i': i[:8]}, ''.join(f'1,{b!r}\n' for b in i[:8]), []),
+    ]
+    for kwargs, text, flags in cases:
+        short = tmp_path / 'refused.csv'
+        short.write_text(text)
+        status, _, err = run(cli, 'fit', str(short), *flags)
+        assert status == 1
+        with pytest.raises(ValueError) as raised:
+            mirelka.fit(**kwargs)
+        # The file's name and line stand for the arrays' "points" and point number.
+        assert str(raised.value).replace('points: ', f'{short}: ') == cli_message(err)
+    with pytest.raises(ValueError, match="^fix: 'x' is not one of Jo, Jph, Rs, Rsh, n$"):
+        mirelka.fit(V, i, fix={'x': 1.0})
+    with pytest.raises(ValueError, match='same length'):
+        mirelka.fit(V, i[:-1])
+
+
+def test_fit_row_holds_the_fits_numbers(cli, measured, tmp_path):
+    _, _, path = measured
+    header = mirelka.fit_row_header()
+    assert header == 'file,G,T,Jo,Jph,Rs,Rsh,n,rmse,max_residual,Voc,Isc,Pmax,FF,Eff,error\n'
+    row = mirelka.fit_row(path, 812.5, 305.0, S=4.0, name='a, "b".csv')
+    status, out, _ = run(cli, 'fit', str(path), '--json', '--S=4', '--T=305')
+    fitted = json.loads(out)
+    want = ['"a, ""b"".csv"', '812.5', '305.0'] + [
+        repr(fitted[k]) for k in ('Jo', 'Jph', 'Rs', 'Rsh', 'n', 'rmse', 'max_residual')] + [
+        repr(fitted['figures'][k]) for k in ('Voc', 'Isc', 'Pmax', 'FF', 'Eff')] + ['']
+    assert row == ','.join(want).replace(',305.0,', ',305,') + '\n'
+
+    missing = tmp_path / 'missing.csv'
+    status, _, err = run(cli, 'fit', str(missing))
+    assert mirelka.fit_row(missing, 1000, 298.15) == (
+        f'{missing},1000,298.15' + ',' * 12 + ',' + cli_message(err) + '\n')
