@@ -122,6 +122,9 @@ FitCommand::FitCommand(CLI::App &app)
     };
     addParameter(model::parameterFields.front(), m_S);
     addParameter(model::parameterFields.back(), m_T);
+    app.add_option("--cells", m_cells, "cells in series the curve was measured on, each of area S;\nEff is over all of them (default 1)")
+        ->type_name("N")
+        ->group("The measurement");
     addCurveOptions(app, m_reading);
     app.add_option("--fix", m_held, "hold Jo, Jph, Rs, Rsh or n at a value (repeatable)")
         ->type_name("NAME=VALUE")
@@ -144,6 +147,11 @@ ExitStatus FitCommand::run()
     options.S = fp::textToFloat(m_S, separator);
     options.T = fp::textToFloat(m_T, separator);
     options.held = heldValues(m_held);
+    try {
+        fit::checkCells(m_cells);
+    } catch (const std::invalid_argument &e) {
+        throw CliError(std::string("--") + e.what(), ExitStatus::Usage);
+    }
     if (!m_each.empty())
         return runEach(options, reading);
 
@@ -169,7 +177,8 @@ ExitStatus FitCommand::run()
         if (warning.starts_with("the fit did not converge"))
             warning += signHint(curve);
     const model::ExactCell cell(result->cell);
-    const model::ExactFigures figures = cell.figures();
+    model::ExactFigures figures = cell.figures();
+    figures.efficiency = fit::efficiencyAt(figures.Pmax, 1000, options.S, m_cells);
     const std::vector<std::string> warnings = fitWarnings(*result, figures);
     for (const std::string &warning : warnings)
         printError("warning: " + warning);
@@ -203,6 +212,7 @@ ExitStatus FitCommand::runEach(const fit::FitOptions &options, const fit::ReadOp
     fit::EachSettings settings;
     settings.reading = reading;
     settings.fit = options;
+    settings.cells = m_cells;
     settings.jobs = m_jobs;
     settings.cancelled = interruptionRequested;
     settings.progress = [&progress](std::size_t done) { progress.update(done); };

@@ -29,6 +29,7 @@ private:
     std::string m_file;
     std::string m_S = "1";
     std::string m_T = "300";
+    double m_cells = 1;
     CurveOptionTexts m_reading;
     std::vector<std::string> m_held;
     std::string m_residuals; ///< empty: none

@@ -22,25 +22,6 @@ constexpr const char *notes =
     "Exit status: 0 success, 1 an unreadable curve, G or T not above 0 or an output that\n"
     "cannot be written, 2 a wrong command line or a missing coefficient.";
 
-struct CoefficientOption {
-    const char *name;
-    const char *help;
-    std::optional<double> fit::TranslationCoefficients::*value;
-};
-
-constexpr CoefficientOption coefficientOptions[] = {
-    {"alpha", "dIsc/dT, A/K", &fit::TranslationCoefficients::alpha},
-    {"beta", "dVoc/dT, V/K", &fit::TranslationCoefficients::beta},
-    {"alpha-rel", "alpha relative to Isc, 1/K", &fit::TranslationCoefficients::alphaRel},
-    {"beta-rel", "beta relative to the target's Voc, 1/K", &fit::TranslationCoefficients::betaRel},
-    {"Voc2", "Voc at the target conditions, V", &fit::TranslationCoefficients::Voc2},
-    {"Rs", "series resistance, ohm", &fit::TranslationCoefficients::Rs},
-    {"kappa", "temperature coefficient of Rs, ohm/K", &fit::TranslationCoefficients::kappa},
-    {"B1", "Voc's irradiance correction, linear in ln(G2/G1)", &fit::TranslationCoefficients::B1},
-    {"B2", "and quadratic in ln(G2/G1)", &fit::TranslationCoefficients::B2},
-    {"cells", "cells in series", &fit::TranslationCoefficients::cells},
-};
-
 double number(const std::string &option, const std::string &text)
 {
     try {
@@ -67,7 +48,7 @@ TranslateCommand::TranslateCommand(CLI::App &app)
         ->required()
         ->check(CLI::IsMember({1, 2, 4}).description(""))
         ->group("The translation");
-    for (const CoefficientOption &c : coefficientOptions)
+    for (const fit::CoefficientField &c : fit::coefficientFields)
         app.add_option(std::string("--") + c.name, m_coefficients[c.name], c.help)
             ->type_name("X")
             ->group("Coefficients");
@@ -84,7 +65,7 @@ ExitStatus TranslateCommand::run()
     fit::TranslationRequest request;
     request.procedure = static_cast<fit::Procedure>(m_procedure);
     request.to = conditionsOption("to", m_to);
-    for (const CoefficientOption &c : coefficientOptions)
+    for (const fit::CoefficientField &c : fit::coefficientFields)
         if (!m_coefficients[c.name].empty())
             request.coefficients.*c.value = number(c.name, m_coefficients[c.name]);
     if (!m_coefficients["epsilon"].empty())

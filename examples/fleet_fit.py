@@ -4,8 +4,9 @@ output, the rows `mirelka-cli fit --each` writes, in the manifest's order.
 
 The manifest is a CSV table `file,G,T` (an optional header line, '#' comment lines): the
 curve's file, relative to the manifest's folder or absolute, the irradiance (W/m²) and the cell
-temperature (K) it was measured at. Each curve is fitted at its own T with the area --S; a file
-that cannot be read or fitted keeps its row with its message in the `error` column.
+temperature (K) it was measured at. Each curve is fitted at its own T with the area --S, its
+Eff taken at its own G over --cells cells of that area in series; a file that cannot be read or
+fitted keeps its row with its message in the `error` column.
 
 Without --scheduler the cluster is a local one of --workers processes. On a real cluster every
 worker must import mirelka and see the curve files at the paths the manifest gives them."""
@@ -37,21 +38,24 @@ def read_manifest(path):
     return entries
 
 
-def fit_row(path, name, G, T, S):
+def fit_row(path, name, G, T, S, cells):
     import mirelka
-    return mirelka.fit_row(path, G, T, S=S, name=name)
+    return mirelka.fit_row(path, G, T, S=S, name=name, cells=cells)
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument('manifest', metavar='MANIFEST', help='the fleet: a CSV table file,G,T')
     parser.add_argument('--S', type=float, required=True, help='cell area, cm^2')
+    parser.add_argument('--cells', type=int, default=1, help='cells in series, each of area S (default 1)')
     where = parser.add_mutually_exclusive_group()
     where.add_argument('--workers', type=int, default=2, help='processes of the local cluster (default 2)')
     where.add_argument('--scheduler', metavar='ADDRESS', help="a running cluster's scheduler, e.g. tcp://host:8786")
     args = parser.parse_args()
     if args.workers < 1:
         parser.error('--workers must be 1 or more')
+    if not 1 <= args.cells <= 100000:
+        parser.error('--cells must be a whole number from 1 to 100000')
     try:
         entries = read_manifest(args.manifest)
     except (OSError, ValueError) as e:
@@ -71,7 +75,7 @@ def main():
                                dashboard_address=None, silence_logs=logging.ERROR)
         client = Client(cluster)
     try:
-        futures = [client.submit(fit_row, path, name, G, T, args.S, pure=False)
+        futures = [client.submit(fit_row, path, name, G, T, args.S, args.cells, pure=False)
                    for path, name, G, T in entries]
         rows = client.gather(futures)
     finally:

@@ -7,6 +7,8 @@
 #include <tbb/task_arena.h>
 
 #include <atomic>
+#include <cmath>
+#include <stdexcept>
 #include <mutex>
 
 namespace fit {
@@ -15,7 +17,7 @@ namespace {
 
 EachRow fitOne(const ManifestEntry &entry, const EachSettings &settings, const std::atomic<bool> &stop)
 {
-    EachRow row{entry, {}, {}, {}};
+    EachRow row{entry, {}, {}, 0, {}};
     try {
         const MeasuredCurve curve = readCurveFile(entry.path, settings.reading);
         FitOptions options = settings.fit;
@@ -23,6 +25,7 @@ EachRow fitOne(const ManifestEntry &entry, const EachSettings &settings, const s
         options.progress = [&stop](double) { return !stop.load(std::memory_order_relaxed); };
         row.result = fitCurve(curve, options);
         row.figures = model::ExactCell(row.result->cell).figures();
+        row.efficiency = efficiencyAt(row.figures->Pmax, entry.G, options.S, settings.cells);
     } catch (const FitCancelled &) {
         row.result.reset();
     } catch (const std::exception &e) {
@@ -48,6 +51,23 @@ std::string field(const std::string &text)
 }
 
 } // namespace
+
+double efficiencyAt(double Pmax, double G, double S, double cells)
+{
+    return Pmax / (G / 1e4 * S * cells) * 100;
+}
+
+void checkCells(double cells)
+{
+    if (!(cells >= 1 && cells <= 100000) || cells != std::floor(cells))
+        throw std::invalid_argument("cells must be a whole number from 1 to 100000");
+}
+
+EachRow fitEntry(const ManifestEntry &entry, const EachSettings &settings)
+{
+    const std::atomic<bool> go = false;
+    return fitOne(entry, settings, go);
+}
 
 std::vector<EachRow> fitEach(const std::vector<ManifestEntry> &entries, const EachSettings &settings)
 {
@@ -93,7 +113,7 @@ std::string eachRowText(const EachRow &row)
         for (const double v : {c.Jo, c.Jph, c.Rs, c.Rsh, c.n, row.result->rmse, row.result->maxResidual, f.Voc, f.Isc,
                                f.Pmax})
             text += ',' + fp::shortestText(v);
-        text += ',' + (f.FF ? fp::shortestText(*f.FF) : std::string()) + ',' + fp::shortestText(f.efficiency) + ',';
+        text += ',' + (f.FF ? fp::shortestText(*f.FF) : std::string()) + ',' + fp::shortestText(row.efficiency) + ',';
     } else {
         text += ",,,,,,,,,,,,,";
     }

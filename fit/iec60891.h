@@ -46,6 +46,26 @@ struct TranslationCoefficients {
     double epsilon = 1.232;         ///< band gap voltage of a cell, V (4)
 };
 
+/// A coefficient as options name it ("alpha-rel"), what it is, and where it is kept.
+struct CoefficientField {
+    const char *name;
+    const char *help;
+    std::optional<double> TranslationCoefficients::*value;
+};
+
+inline constexpr CoefficientField coefficientFields[] = {
+    {"alpha", "dIsc/dT, A/K", &TranslationCoefficients::alpha},
+    {"beta", "dVoc/dT, V/K", &TranslationCoefficients::beta},
+    {"alpha-rel", "alpha relative to Isc, 1/K", &TranslationCoefficients::alphaRel},
+    {"beta-rel", "beta relative to the target's Voc, 1/K", &TranslationCoefficients::betaRel},
+    {"Voc2", "Voc at the target conditions, V", &TranslationCoefficients::Voc2},
+    {"Rs", "series resistance, ohm", &TranslationCoefficients::Rs},
+    {"kappa", "temperature coefficient of Rs, ohm/K", &TranslationCoefficients::kappa},
+    {"B1", "Voc's irradiance correction, linear in ln(G2/G1)", &TranslationCoefficients::B1},
+    {"B2", "and quadratic in ln(G2/G1)", &TranslationCoefficients::B2},
+    {"cells", "cells in series", &TranslationCoefficients::cells},
+};
+
 /// The procedures of the standard this program carries out.
 enum class Procedure { One = 1, Two = 2, Four = 4 };
 

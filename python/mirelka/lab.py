@@ -31,14 +31,15 @@ def curve(S=0.5, Jo=1e-13, Jph=10e-3, Rs=10.0, Rsh=50e3, n=1.0, T=300.0, G=None,
                            step, to)
 
 
-def fit(v, i, S=1.0, T=300.0, fix=None, sign=None):
+def fit(v, i, S=1.0, T=300.0, fix=None, sign=None, cells=1):
     """Fits Jo, Jph, Rs, Rsh and n to the measured points (v, i): the keys of `mirelka-cli fit
     --json` (the parameters, their standard errors as NAME_err, held, rmse, max_residual,
     points, sign, converged, figures, warnings). `fix` holds parameters at values
-    ({'n': 1.2}); `sign` is 'generated' or 'model' (default: told by the point nearest 0 V)."""
+    ({'n': 1.2}); `sign` is 'generated' or 'model' (default: told by the point nearest 0 V);
+    `cells` in series, each of area S, make the figures' Eff that of all of them."""
     v = np.asarray(v, dtype=float)
     i = np.asarray(i, dtype=float)
-    return json.loads(_mirelka._fit_json(v, i, S, T, dict(fix or {}), sign))
+    return json.loads(_mirelka._fit_json(v, i, S, T, dict(fix or {}), sign, cells))
 
 
 def fit_row_header():
@@ -46,10 +47,10 @@ def fit_row_header():
     return _mirelka._fit_row_header()
 
 
-def fit_row(file, G, T, S=1.0, name=None):
+def fit_row(file, G, T, S=1.0, name=None, cells=1):
     """The fleet table's row of the curve in `file`, fitted at temperature T with area S: the
     row `mirelka-cli fit --each` writes, line end included. `name` stands for the file in the
-    row (default the path as given); a file that cannot be read or fitted keeps its row, with
-    its message in the error column."""
+    row (default the path as given); Eff is at G, over `cells` cells of area S in series. A file
+    that cannot be read or fitted keeps its row, with its message in the error column."""
     return _mirelka._fit_row(str(file), str(file) if name is None else name, float(G), float(T),
-                             float(S))
+                             float(S), float(cells))

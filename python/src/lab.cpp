@@ -9,8 +9,8 @@
 #include "cli/exactrange.h"
 #include "cli/figurestext.h"
 #include "cli/fitreport.h"
-#include "cli/fitrow.h"
 #include "fit/curvefit.h"
+#include "fit/fiteach.h"
 #include "fit/curvereader.h"
 #include "model/conditions.h"
 #include "model/conditiontable.h"
@@ -88,6 +88,47 @@ py::tuple curve(double S, double Jo, double Jph, double Rs, double Rsh, double n
     return py::make_tuple(V, I);
 }
 
+fit::HeldValues heldValues(const std::map<std::string, double> &fix)
+{
+    fit::HeldValues held;
+    for (const auto &[name, value] : fix) {
+        const auto k = fit::fittedIndex(name);
+        if (!k)
+            throw std::invalid_argument("fix: '" + name + "' is not one of Jo, Jph, Rs, Rsh, n");
+        held[*k] = value;
+    }
+    return held;
+}
+
+std::string fitJson(const Doubles &v, const Doubles &i, double S, double T, const std::map<std::string, double> &fix,
+                    const std::optional<std::string> &sign, double cells)
+{
+    fit::checkCells(cells);
+    const fit::MeasuredCurve measured = measuredCurve(v, i, sign);
+    fit::FitOptions options;
+    options.S = S;
+    options.T = T;
+    options.held = heldValues(fix);
+    py::gil_scoped_release release;
+    const fit::FitResult result = fit::fitCurve(measured, options);
+    model::ExactFigures figures = model::ExactCell(result.cell).figures();
+    figures.efficiency = fit::efficiencyAt(figures.Pmax, 1000, S, cells);
+    return cli::fitJson({result, measured, figures, cli::fitWarnings(result, figures)});
+}
+
+// The row `mirelka-cli fit --each` writes for a manifest line "name,G,T".
+std::string fitRow(const std::string &path, const std::string &name, double G, double T, double S, double cells)
+{
+    fit::checkCells(cells);
+    fit::EachSettings settings;
+    settings.fit.S = S;
+    settings.cells = cells;
+    py::gil_scoped_release release;
+    return fit::eachRowText(fit::fitEntry({name, path, G, T, 0}, settings));
+}
+
+} // namespace
+
 // The arrays as the text table mirelka-cli would read, one point a line, so that the fit sees
 // what the command line sees; "points:LINE" in a message is the point's number from 1.
 fit::MeasuredCurve measuredCurve(const Doubles &v, const Doubles &i, const std::optional<std::string> &sign)
@@ -107,40 +148,6 @@ fit::MeasuredCurve measuredCurve(const Doubles &v, const Doubles &i, const std::
     return fit::readCurve(in, "points", options);
 }
 
-fit::HeldValues heldValues(const std::map<std::string, double> &fix)
-{
-    fit::HeldValues held;
-    for (const auto &[name, value] : fix) {
-        const auto k = fit::fittedIndex(name);
-        if (!k)
-            throw std::invalid_argument("fix: '" + name + "' is not one of Jo, Jph, Rs, Rsh, n");
-        held[*k] = value;
-    }
-    return held;
-}
-
-std::string fitJson(const Doubles &v, const Doubles &i, double S, double T, const std::map<std::string, double> &fix,
-                    const std::optional<std::string> &sign)
-{
-    const fit::MeasuredCurve measured = measuredCurve(v, i, sign);
-    fit::FitOptions options;
-    options.S = S;
-    options.T = T;
-    options.held = heldValues(fix);
-    py::gil_scoped_release release;
-    const fit::FitResult result = fit::fitCurve(measured, options);
-    const model::ExactFigures figures = model::ExactCell(result.cell).figures();
-    return cli::fitJson({result, measured, figures, cli::fitWarnings(result, figures)});
-}
-
-std::string fitRow(const std::string &path, const std::string &name, double G, double T, double S)
-{
-    py::gil_scoped_release release;
-    return cli::fitRow(path, name, G, T, S);
-}
-
-} // namespace
-
 void addLab(py::module_ &module)
 {
     const model::CellParameters d;
@@ -153,10 +160,11 @@ void addLab(py::module_ &module)
                "n"_a = d.n, "T"_a = d.T, "G"_a = none, "Tcell"_a = none, "cells"_a = none, "Eg"_a = none,
                "dEgdT"_a = none, "alpha"_a = none, "from_"_a = none, "step"_a = none, "to"_a = none,
                "The exact curve (V, I), the points `mirelka-cli --exact --points` writes.");
-    module.def("_fit_json", &fitJson, "v"_a, "i"_a, "S"_a, "T"_a, "fix"_a, "sign"_a = none,
+    module.def("_fit_json", &fitJson, "v"_a, "i"_a, "S"_a, "T"_a, "fix"_a, "sign"_a = none, "cells"_a = 1,
                "The fit as `mirelka-cli fit --json` prints it.");
-    module.def("_fit_row", &fitRow, "path"_a, "name"_a, "G"_a, "T"_a, "S"_a, "One fleet row with its line end.");
-    module.def("_fit_row_header", &cli::fitRowHeader, "The fleet table's header line.");
+    module.def("_fit_row", &fitRow, "path"_a, "name"_a, "G"_a, "T"_a, "S"_a, "cells"_a = 1,
+               "One fleet row with its line end.");
+    module.def("_fit_row_header", &fit::eachHeader, "The fleet table's header line.");
 }
 
 } // namespace pybindings

@@ -19,4 +19,5 @@ PYBIND11_MODULE(_mirelka, module)
     });
     pybindings::addSingleDiode(module);
     pybindings::addLab(module);
+    pybindings::addTranslation(module);
 }

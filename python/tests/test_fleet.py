@@ -1,16 +1,21 @@
-"""examples/fleet_fit.py on a local Dask cluster of two worker processes: the rows in the
-manifest's order, each the fit_row of its curve, a broken file keeping its row."""
+"""examples/fleet_fit.py on a local Dask cluster of two worker processes against `mirelka-cli fit
+--each`: the same table byte for byte, each row the fit of its curve at its own T, a broken file
+keeping its row."""
 
+import json
 import os
 import subprocess
 import sys
 
 import numpy as np
+import pytest
 
 import mirelka
 
 
-def test_fleet_on_two_local_workers(tmp_path, source):
+@pytest.fixture
+def fleet(tmp_path):
+    """A manifest of three curves of one module of 2 cells, a comment and a file too short to fit."""
     (tmp_path / 'curves').mkdir()
     rng = np.random.default_rng(11)
     manifest = ['file,G,T']
@@ -18,30 +23,65 @@ def test_fleet_on_two_local_workers(tmp_path, source):
         V, I = mirelka.curve(S=4.0, Jo=2e-12, Jph=0.03 * G / 1000, Rs=0.4, Rsh=3000.0, n=1.2, T=T,
                              from_=-0.1, step=0.01, to=0.72)
         i = -I + rng.normal(0, 2e-4, I.size)
-        rows = ''.join(f'{a!r},{b!r}\n' for a, b in zip(V.tolist(), i.tolist()))
+        rows = ''.join(f'{a!r},{b!r}\n' for a, b in zip((2 * V).tolist(), i.tolist()))
         (tmp_path / 'curves' / f'c{k}.csv').write_text('V,I\n' + rows)
         manifest.append(f'curves/c{k}.csv,{G},{T}')
     (tmp_path / 'curves' / 'short.csv').write_text('V,I\n0,1\n0.1,0.9\n')
     manifest[2:2] = ['# a comment', 'curves/short.csv,700,300']
     (tmp_path / 'fleet.csv').write_text('\n'.join(manifest) + '\n')
+    return tmp_path
 
+
+def test_fleet_rows_are_the_command_lines(fleet, source, cli):
     done = subprocess.run(
-        [sys.executable, str(source / 'examples' / 'fleet_fit.py'), str(tmp_path / 'fleet.csv'), '--S', '4',
-         '--workers', '2'],
+        [sys.executable, str(source / 'examples' / 'fleet_fit.py'), str(fleet / 'fleet.csv'), '--S', '4',
+         '--cells', '2', '--workers', '2'],
         capture_output=True, text=True, timeout=300, env=os.environ | {'PYTHONPATH': os.pathsep.join(sys.path)})
     assert done.returncode == 0, done.stderr
+    each = subprocess.run([cli, 'fit', '--each', str(fleet / 'fleet.csv'), '--S', '4', '--cells', '2', '--jobs', '2',
+                           '--quiet'], capture_output=True, text=True, timeout=300)
+    assert each.returncode == 0, each.stderr
+    assert done.stdout == each.stdout
 
-    want = [mirelka.fit_row_header()]
-    for line in manifest[1:]:
-        if not line.startswith('#'):
-            name, G, T = line.split(',')
-            want.append(mirelka.fit_row(tmp_path / name, float(G), float(T), S=4.0, name=name))
-    assert done.stdout == ''.join(want)
     lines = done.stdout.splitlines()
+    assert lines[0] == 'file,G,T,Jo,Jph,Rs,Rsh,n,rmse,max_residual,Voc,Isc,Pmax,FF,Eff,error'
     assert len(lines) == 5
     assert lines[2] == ('curves/short.csv,700,300' + ',' * 13 +
-                        f'{tmp_path / "curves" / "short.csv"}: only 2 points; a fit needs at least 6')
-    assert all(line.endswith(',') for i, line in enumerate(lines[1:], 1) if i != 2)
+                        f'{fleet / "curves" / "short.csv"}: only 2 points; a fit needs at least 6')
+    header = lines[0].split(',')
+    for line in lines[1:2] + lines[3:]:
+        row = dict(zip(header, line.split(',')))
+        assert row['error'] == ''
+        # The fit of the file alone at the row's T, and the efficiency at the row's G over both cells.
+        alone = json.loads(subprocess.run([cli, 'fit', str(fleet / row['file']), '--S', '4', '--T', row['T'],
+                                           '--json'], capture_output=True, text=True, check=True).stdout)
+        for name in ('Jo', 'Jph', 'Rs', 'Rsh', 'n', 'rmse', 'max_residual'):
+            assert float(row[name]) == alone[name], name
+        for name in ('Voc', 'Isc', 'Pmax', 'FF'):
+            assert float(row[name]) == alone['figures'][name], name
+        G = float(row['G'])
+        assert float(row['Eff']) == pytest.approx(float(row['Pmax']) / (G * 1e-4 * 4 * 2) * 100, rel=1e-14)
+        assert mirelka.fit_row(fleet / row['file'], G, float(row['T']), S=4.0, name=row['file'],
+                               cells=2) == line + '\n'
+
+
+def test_cells_scale_the_efficiency(fleet, cli):
+    """fit(cells=N), `fit FILE --cells N` and the fleet row agree; N cells of area S share Pmax."""
+    data = np.loadtxt(fleet / 'curves' / 'c0.csv', delimiter=',', skiprows=1)
+    one = mirelka.fit(data[:, 0], data[:, 1], S=4.0, T=298.15)
+    two = mirelka.fit(data[:, 0], data[:, 1], S=4.0, T=298.15, cells=2)
+    cli_two = json.loads(subprocess.run([cli, 'fit', str(fleet / 'curves' / 'c0.csv'), '--S', '4', '--T', '298.15',
+                                         '--cells', '2', '--json'], capture_output=True, text=True,
+                                        check=True).stdout)
+    assert two == cli_two
+    assert two['figures']['Eff'] == pytest.approx(one['figures']['Eff'] / 2, rel=1e-14)
+    assert {k: v for k, v in two.items() if k != 'figures'} == {k: v for k, v in one.items() if k != 'figures'}
+    for bad in (0, 1.5, -2):
+        with pytest.raises(ValueError, match='cells must be a whole number from 1 to 100000'):
+            mirelka.fit(data[:, 0], data[:, 1], S=4.0, cells=bad)
+    wrong = subprocess.run([cli, 'fit', '--each', str(fleet / 'fleet.csv'), '--cells', '0'], capture_output=True,
+                           text=True)
+    assert wrong.returncode == 2 and '--cells must be a whole number from 1 to 100000' in wrong.stderr
 
 
 def test_manifest_errors(tmp_path, source):
