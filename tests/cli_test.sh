@@ -401,6 +401,7 @@ else
 fi
 expect "fit each and a file" 2 '' '^usage: mirelka-cli fit ' -- fit "$tmp/cell.csv" --each "$tmp/device/each.csv"
 expect "fit each json" 2 '' '^mirelka-cli: --each writes CSV rows' -- fit --each "$tmp/device/each.csv" --json
+expect "fit cells not whole" 2 '' '^mirelka-cli: --cells must be a whole number from 1 to 100000\.$' -- fit --each "$tmp/device/each.csv" --cells 1.5
 expect "fit two outputs on stdout" 2 '' '^usage: mirelka-cli fit ' -- fit "$tmp/cell.csv" --residuals - --png -
 
 # A curve that cannot be read leaves the outputs as they were.
