@@ -7,6 +7,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@ private:
     std::string m_file;
     std::string m_S = "1";
     std::string m_T = "300";
+    std::optional<std::string> m_cells; ///< none: 1
     std::string m_columns;
     std::string m_sign;
     std::vector<std::string> m_held;

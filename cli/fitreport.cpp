@@ -65,7 +65,10 @@ std::string fitText(const FitReport &report)
     }
     text += padded("RMSE", 6) + padded(tenDigits(r.rmse), 18) + padded("A", 8) + "(" + std::to_string(r.points) +
             " points, largest residual " + threeDigits(r.maxResidual) + " A)\n";
-    text += padded("sign", 6) + signText(report.curve) + "\n\n";
+    text += padded("sign", 6) + signText(report.curve) + "\n";
+    if (report.cells > 1)
+        text += padded("cells", 6) + std::to_string(report.cells) + " in series: the parameters are one cell's, the figures the module's\n";
+    text += '\n';
     return text + exactFiguresText(report.figures);
 }
 
@@ -87,18 +90,20 @@ std::string fitJson(const FitReport &report)
     json["points"] = r.points;
     json["sign"] = fit::currentSignName(report.curve.sign);
     json["converged"] = r.converged;
+    if (report.cells > 1)
+        json["cells"] = report.cells;
     json["figures"] = exactFiguresJson(report.figures);
     json["warnings"] = report.warnings;
     return jsonText(json) + '\n';
 }
 
-std::string residualRows(const fit::MeasuredCurve &curve, const model::ExactCell &cell, std::size_t first,
+std::string residualRows(const fit::MeasuredCurve &curve, const model::ExactDevice &device, std::size_t first,
                          std::size_t last)
 {
     std::string rows;
     for (std::size_t k = first; k < last; ++k) {
         const double I = inFileSign(curve, curve.I[k]);
-        const double fitted = inFileSign(curve, cell.current(curve.V[k]));
+        const double fitted = inFileSign(curve, device.current(curve.V[k]));
         rows += fp::shortestText(curve.V[k]) + ',' + fp::shortestText(I) + ',' + fp::shortestText(fitted) + ',' +
                 fp::shortestText(fitted - I) + '\n';
     }

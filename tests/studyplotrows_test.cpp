@@ -14,7 +14,7 @@ study::CellGrid grid(const std::vector<std::string> &varies)
     std::vector<study::VaryRange> ranges;
     for (const std::string &text : varies)
         ranges.push_back(study::parseVaryRange(text));
-    return study::CellGrid({}, ranges);
+    return study::CellGrid(model::DeviceParameters{}, ranges);
 }
 
 TEST(StudyPlotRows, KeepsTheFirstTwoRangesAtTheFirstValueOfTheOthers)
@@ -23,7 +23,7 @@ TEST(StudyPlotRows, KeepsTheFirstTwoRangesAtTheFirstValueOfTheOthers)
     cli::StudyPlotRows rows(g, study::StudyMode::GridSearch);
     for (std::uint64_t i = 0; i < g.size(); ++i) {
         study::StudyRow row;
-        row.cell = g.cell(i);
+        row.device = g.device(i);
         row.figures[0] = static_cast<double>(i); // the grid index, to see which rows were kept
         rows.add(row);
     }
