@@ -3,6 +3,13 @@
 // and how the program ends (messages and exit statuses). Both programs use it: mirelka-cli with
 // the commands that need neither drawing nor the fit's solver nor the study's threads, and the
 // full program it hands every other command line over to (cli/handover.h).
+//
+// To add a subcommand: its cli::Command in cli/<name>command.{h,cpp}; its name and help line in
+// subcommandNames below (fullProgramOnly when it fits with Ceres or runs threads); its maker in
+// cli/fullmain.cpp and, unless fullProgramOnly, in cli/leanmain.cpp. A lean command is built in
+// the clicore library and draws through cli/drawing.h (any --png argument sends the command
+// line to the full program, which installs the Qt drawing); a full-only command is built in
+// clicommands and may use plot/, fit/ and study/ directly.
 
 #include "cli/command.h"
 

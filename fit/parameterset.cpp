@@ -38,21 +38,13 @@ ParameterSet::ParameterSet(double S, double T, const HeldValues &held)
     , m_T(T)
     , m_held(held)
 {
-    if (!(S > 0) || !std::isfinite(S))
-        throw model::DomainError("S must be greater than 0");
-    if (!(T > 0) || !std::isfinite(T))
-        throw model::DomainError("T must be greater than 0");
+    model::checkParameter(model::parameterFields.front(), S);
+    model::checkParameter(model::parameterFields.back(), T);
     for (std::size_t k = 0; k < fittedCount; ++k) {
-        if (!held[k]) {
+        if (held[k])
+            model::checkParameter(fittedField(k), *held[k]);
+        else
             m_free.push_back(k);
-            continue;
-        }
-        const double v = *held[k];
-        // The exact solver's domain: a dark cell and a cell without series resistance are cells.
-        const bool zeroAllowed = k == fitted::Jph || k == fitted::Rs;
-        if (!std::isfinite(v) || v < 0 || (v == 0 && !zeroAllowed))
-            throw model::DomainError(std::string(fittedField(k).name) + " must be " +
-                                        (zeroAllowed ? "0 or more" : "greater than 0"));
     }
 }
 
