@@ -24,7 +24,7 @@ void runStudy(benchmark::State &state, std::vector<const char *> varies, study::
     std::vector<study::VaryRange> ranges;
     for (const char *vary : varies)
         ranges.push_back(study::parseVaryRange(vary));
-    const study::CellGrid grid(model::CellParameters{}, ranges);
+    const study::CellGrid grid(model::DeviceParameters{}, ranges);
     study::StudySettings settings;
     settings.mode = mode;
     settings.jobs = static_cast<int>(state.range(0));

@@ -11,6 +11,8 @@
 #include "fit/curvemanifest.h"
 #include "fit/fiteach.h"
 #include "fit/curvereader.h"
+#include "model/conditions.h"
+#include "model/conditiontable.h"
 #include "model/exactcell.h"
 #include "platform/numbertext.h"
 #include "plot/fitplot.h"
@@ -71,27 +73,38 @@ fit::HeldValues heldValues(const std::vector<std::string> &held)
     return values;
 }
 
-void writeResiduals(Output &out, const fit::MeasuredCurve &curve, const model::ExactCell &cell)
+// The number of cells in series as --cells gives it, checked as the exact mode checks it.
+int cellsInSeries(const std::optional<std::string> &text)
+{
+    model::ConditionTexts texts;
+    for (std::size_t i = 0; i < model::conditionFields.size(); ++i) {
+        if (std::string_view(model::conditionFields[i].name) == "cells")
+            texts[i] = text;
+    }
+    return model::readDevice({}, texts, separator).conditions.cells;
+}
+
+void writeResiduals(Output &out, const fit::MeasuredCurve &curve, const model::ExactDevice &device)
 {
     out.write("V,I,I_fit,residual\n");
     for (std::size_t first = 0; first < curve.V.size(); first += residualRowsAtOnce) {
         stopIfInterrupted();
-        out.write(residualRows(curve, cell, first, std::min(curve.V.size(), first + residualRowsAtOnce)));
+        out.write(residualRows(curve, device, first, std::min(curve.V.size(), first + residualRowsAtOnce)));
     }
     out.finish();
 }
 
 // The measured points over the fitted curve, the residuals below; the plot thins long data.
-QByteArray fitPicture(const fit::MeasuredCurve &curve, const model::ExactCell &cell,
+QByteArray fitPicture(const fit::MeasuredCurve &curve, const model::ExactDevice &device,
                       const model::ExactFigures &figures)
 {
     const auto application = startOffscreenApplication<QApplication>("mirelka-cli");
     plot::FitPlotData data;
     data.measured.reserve(curve.V.size());
     for (std::size_t k = 0; k < curve.V.size(); ++k)
-        data.measured.push_back({curve.V[k], curve.I[k], cell.current(curve.V[k])});
+        data.measured.push_back({curve.V[k], curve.I[k], device.current(curve.V[k])});
     const auto [low, high] = std::minmax_element(curve.V.begin(), curve.V.end());
-    data.fittedCurve = cell.curve(*low, (*high - *low) / (fittedCurvePoints - 1), fittedCurvePoints);
+    data.fittedCurve = device.curve(*low, (*high - *low) / (fittedCurvePoints - 1), 0, fittedCurvePoints);
     data.figures = figures;
     return plot::renderPng(data);
 }
@@ -122,8 +135,9 @@ FitCommand::FitCommand(CLI::App &app)
     };
     addParameter(model::parameterFields.front(), m_S);
     addParameter(model::parameterFields.back(), m_T);
-    app.add_option("--cells", m_cells, "cells in series the curve was measured on, each of area S;\nEff is over all of them (default 1)")
+    app.add_option("--cells", m_cells, "cells in series the curve was measured on (default 1):\nthe parameters are one cell's, the figures the module's")
         ->type_name("N")
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
         ->group("The measurement");
     addCurveOptions(app, m_reading);
     app.add_option("--fix", m_held, "hold Jo, Jph, Rs, Rsh or n at a value (repeatable)")
@@ -147,11 +161,7 @@ ExitStatus FitCommand::run()
     options.S = fp::textToFloat(m_S, separator);
     options.T = fp::textToFloat(m_T, separator);
     options.held = heldValues(m_held);
-    try {
-        fit::checkCells(m_cells);
-    } catch (const std::invalid_argument &e) {
-        throw CliError(std::string("--") + e.what(), ExitStatus::Usage);
-    }
+    options.cells = cellsInSeries(m_cells);
     if (!m_each.empty())
         return runEach(options, reading);
 
@@ -176,23 +186,25 @@ ExitStatus FitCommand::run()
     for (std::string &warning : result->warnings)
         if (warning.starts_with("the fit did not converge"))
             warning += signHint(curve);
-    const model::ExactCell cell(result->cell);
-    model::ExactFigures figures = cell.figures();
-    figures.efficiency = fit::efficiencyAt(figures.Pmax, 1000, options.S, m_cells);
+    model::DeviceParameters fitted;
+    fitted.cell = result->cell;
+    fitted.conditions.cells = options.cells;
+    const model::ExactDevice device(fitted);
+    const model::ExactFigures figures = device.figures();
     const std::vector<std::string> warnings = fitWarnings(*result, figures);
     for (const std::string &warning : warnings)
         printError("warning: " + warning);
 
     if (residuals)
-        writeResiduals(*residuals, curve, cell);
+        writeResiduals(*residuals, curve, device);
     if (png) {
-        const QByteArray bytes = fitPicture(curve, cell, figures);
+        const QByteArray bytes = fitPicture(curve, device, figures);
         png->write(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
         png->finish();
     }
     if (residualsToStdout || Output::isStandardOutput(m_png))
         return ExitStatus::Success;
-    const FitReport report{*result, curve, figures, warnings};
+    const FitReport report{*result, curve, figures, warnings, options.cells};
     Output out("-");
     out.write(m_json ? fitJson(report) : fitText(report));
     out.finish();
@@ -212,7 +224,6 @@ ExitStatus FitCommand::runEach(const fit::FitOptions &options, const fit::ReadOp
     fit::EachSettings settings;
     settings.reading = reading;
     settings.fit = options;
-    settings.cells = m_cells;
     settings.jobs = m_jobs;
     settings.cancelled = interruptionRequested;
     settings.progress = [&progress](std::size_t done) { progress.update(done); };

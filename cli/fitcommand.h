@@ -11,6 +11,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,8 +30,8 @@ private:
     std::string m_file;
     std::string m_S = "1";
     std::string m_T = "300";
-    double m_cells = 1;
     CurveOptionTexts m_reading;
+    std::optional<std::string> m_cells; ///< none: 1
     std::vector<std::string> m_held;
     std::string m_residuals; ///< empty: none
     std::string m_png;       ///< empty: none

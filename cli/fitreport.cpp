@@ -79,7 +79,9 @@ std::string fitText(const FitReport &report)
     text += padded("sign", 6) + signText(report.curve) + "\n";
     if (report.curve.irradiance || report.curve.temperature)
         text += "measured conditions: " + conditionsText(report.curve) + "\n";
-    text += "\n";
+    if (report.cells > 1)
+        text += padded("cells", 6) + std::to_string(report.cells) + " in series: the parameters are one cell's, the figures the module's\n";
+    text += '\n';
     return text + exactFiguresText(report.figures);
 }
 
@@ -111,18 +113,20 @@ std::string fitJson(const FitReport &report)
     json["converged"] = r.converged;
     json["measured"] = {{"G", report.curve.irradiance ? jsonNumber(*report.curve.irradiance) : Json(nullptr)},
                         {"T", report.curve.temperature ? jsonNumber(*report.curve.temperature) : Json(nullptr)}};
+    if (report.cells > 1)
+        json["cells"] = report.cells;
     json["figures"] = exactFiguresJson(report.figures);
     json["warnings"] = report.warnings;
     return jsonText(json) + '\n';
 }
 
-std::string residualRows(const fit::MeasuredCurve &curve, const model::ExactCell &cell, std::size_t first,
+std::string residualRows(const fit::MeasuredCurve &curve, const model::ExactDevice &device, std::size_t first,
                          std::size_t last)
 {
     std::string rows;
     for (std::size_t k = first; k < last; ++k) {
         const double I = inFileSign(curve, curve.I[k]);
-        const double fitted = inFileSign(curve, cell.current(curve.V[k]));
+        const double fitted = inFileSign(curve, device.current(curve.V[k]));
         rows += fp::shortestText(curve.V[k]) + ',' + fp::shortestText(I) + ',' + fp::shortestText(fitted) + ',' +
                 fp::shortestText(fitted - I) + '\n';
     }

@@ -4,6 +4,7 @@
 
 #include "fit/curvefit.h"
 #include "fit/curvereader.h"
+#include "model/conditions.h"
 #include "model/exactcell.h"
 
 #include <string>
@@ -15,8 +16,9 @@ namespace cli {
 struct FitReport {
     const fit::FitResult &result;
     const fit::MeasuredCurve &curve;
-    const model::ExactFigures &figures; ///< of the fitted cell
+    const model::ExactFigures &figures; ///< of the fitted cell, or of the module of --cells cells
     const std::vector<std::string> &warnings; ///< the fit's and the figures'
+    int cells = 1;                            ///< cells in series the curve was measured on
 };
 
 /// The fit's warnings followed by those about the fitted cell's figures (figureWarnings).
@@ -30,7 +32,7 @@ std::string fitText(const FitReport &report);
 std::string fitJson(const FitReport &report);
 
 /// The rows "V,I,I_fit,residual" of points [first, last), currents in the file's sign.
-std::string residualRows(const fit::MeasuredCurve &curve, const model::ExactCell &cell, std::size_t first,
+std::string residualRows(const fit::MeasuredCurve &curve, const model::ExactDevice &device, std::size_t first,
                          std::size_t last);
 
 } // namespace cli

@@ -3,6 +3,7 @@
 #include "fit/currentresiduals.h"
 #include "fit/currentslopes.h"
 #include "fit/startvalues.h"
+#include "model/conditiontable.h"
 #include "model/exactcell.h"
 
 #include <Eigen/Dense>
@@ -222,10 +223,23 @@ FitCancelled::FitCancelled()
 {
 }
 
+// A module of N identical cells in series carries at voltage V the current its cell carries at
+// V / N: its curve is the cell's with the voltages N times as large. So the cell is fitted to
+// the module's curve with its voltages divided by N; the currents and residuals are the same.
 FitResult fitCurve(const MeasuredCurve &curve, const FitOptions &options)
 {
     if (curve.V.size() != curve.I.size() || curve.V.size() < minimumPoints)
         throw std::invalid_argument("a fit needs a current for each of at least 6 voltages");
+    if (options.cells != 1) {
+        if (!(options.cells >= 1 && options.cells <= model::maximumCells))
+            throw model::DomainError(std::string("cells must ") + model::cellsRule);
+        MeasuredCurve cellCurve = curve;
+        for (double &V : cellCurve.V)
+            V /= options.cells;
+        FitOptions cellOptions = options;
+        cellOptions.cells = 1;
+        return fitCurve(cellCurve, cellOptions);
+    }
     const ParameterSet set(options.S, options.T, options.held);
     std::atomic<bool> cancelled{false};
     const Points sample = sampleOf(curve);

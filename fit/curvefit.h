@@ -21,6 +21,7 @@ namespace fit {
 struct FitOptions {
     double S = 1;     ///< cell area, cm^2
     double T = 300;   ///< cell temperature, K
+    int cells = 1;    ///< identical cells in series the curve was measured on; the fit is the cell's
     HeldValues held;  ///< parameters held at a value instead of fitted
     /// Called on the fitting thread now and then with the share of the work done (0 to 1);
     /// returning false cancels the fit.
@@ -46,8 +47,9 @@ struct FitResult {
     std::vector<std::string> warnings; ///< each a sentence without its full stop
 };
 
-/// Fits the free parameters to the curve (currents in the model's sign, as readCurve gives
-/// them). Throws model::DomainError for a held value, S or T outside the model's domain,
+/// Fits the free parameters of one cell to the curve (currents in the model's sign, as
+/// readCurve gives them) of `cells` such cells in series. Throws model::DomainError for a held
+/// value, S, T or the cell count outside the model's domain,
 /// std::invalid_argument for fewer than minimumPoints points, and FitCancelled.
 FitResult fitCurve(const MeasuredCurve &curve, const FitOptions &options);
 

@@ -1,5 +1,6 @@
 #include "fit/fiteach.h"
 
+#include "model/conditions.h"
 #include "platform/numbertext.h"
 
 #include <tbb/global_control.h>
@@ -7,8 +8,6 @@
 #include <tbb/task_arena.h>
 
 #include <atomic>
-#include <cmath>
-#include <stdexcept>
 #include <mutex>
 
 namespace fit {
@@ -17,15 +16,15 @@ namespace {
 
 EachRow fitOne(const ManifestEntry &entry, const EachSettings &settings, const std::atomic<bool> &stop)
 {
-    EachRow row{entry, {}, {}, 0, {}};
+    EachRow row{entry, {}, {}, {}};
     try {
         const MeasuredCurve curve = readCurveFile(entry.path, settings.reading);
         FitOptions options = settings.fit;
         options.T = entry.T;
         options.progress = [&stop](double) { return !stop.load(std::memory_order_relaxed); };
         row.result = fitCurve(curve, options);
-        row.figures = model::ExactCell(row.result->cell).figures();
-        row.efficiency = efficiencyAt(row.figures->Pmax, entry.G, options.S, settings.cells);
+        row.figures = model::moduleFigures(model::ExactCell(row.result->cell).figures(), options.S, entry.G,
+                                           options.cells);
     } catch (const FitCancelled &) {
         row.result.reset();
     } catch (const std::exception &e) {
@@ -51,17 +50,6 @@ std::string field(const std::string &text)
 }
 
 } // namespace
-
-double efficiencyAt(double Pmax, double G, double S, double cells)
-{
-    return Pmax / (G / 1e4 * S * cells) * 100;
-}
-
-void checkCells(double cells)
-{
-    if (!(cells >= 1 && cells <= 100000) || cells != std::floor(cells))
-        throw std::invalid_argument("cells must be a whole number from 1 to 100000");
-}
 
 EachRow fitEntry(const ManifestEntry &entry, const EachSettings &settings)
 {
@@ -113,7 +101,7 @@ std::string eachRowText(const EachRow &row)
         for (const double v : {c.Jo, c.Jph, c.Rs, c.Rsh, c.n, row.result->rmse, row.result->maxResidual, f.Voc, f.Isc,
                                f.Pmax})
             text += ',' + fp::shortestText(v);
-        text += ',' + (f.FF ? fp::shortestText(*f.FF) : std::string()) + ',' + fp::shortestText(row.efficiency) + ',';
+        text += ',' + (f.FF ? fp::shortestText(*f.FF) : std::string()) + ',' + fp::shortestText(f.efficiency) + ',';
     } else {
         text += ",,,,,,,,,,,,,";
     }

@@ -19,28 +19,21 @@ namespace fit {
 struct EachRow {
     ManifestEntry entry;
     std::optional<FitResult> result;
-    std::optional<model::ExactFigures> figures; ///< of the fitted cell
-    double efficiency = 0;                      ///< %, at the row's G (efficiencyAt)
+    /// of the fitted cell, or of the module of settings.fit.cells such cells; Eff at the row's G
+    std::optional<model::ExactFigures> figures;
     std::string error;                          ///< empty when fitted
 };
 
 /// What every fit is given.
 struct EachSettings {
     ReadOptions reading;
-    FitOptions fit; ///< S and held values; T comes from each row, progress is not used
-    double cells = 1; ///< cells in series the curve was measured on, each of area S
+    FitOptions fit; ///< S, cells and held values; T comes from each row, progress is not used
     int jobs = 0;   ///< threads; 0 or less: one per processor
     /// Called, never from two threads at once, with the number of curves done.
     std::function<void(std::size_t)> progress;
     /// Polled; true stops the work (the rows not done keep no result and no error).
     std::function<bool()> cancelled;
 };
-
-/// Pmax / (G·1e-4·S·cells)·100: the efficiency, %, of `cells` cells of area S (cm²) at G (W/m²).
-double efficiencyAt(double Pmax, double G, double S, double cells);
-
-/// Throws std::invalid_argument unless `cells` is a whole number from 1 to 100000.
-void checkCells(double cells);
 
 /// Fits one entry's curve: the row fitEach gives it.
 EachRow fitEntry(const ManifestEntry &entry, const EachSettings &settings);

@@ -215,6 +215,14 @@ else
     passes=$((passes + 1))
 fi
 
+# fit --cells: a module's curve gives one cell's parameters and the module's figures.
+"$cli" --exact --S 156.25 --Jo 1e-12 --Jph 0.035 --Rs 0.004 --Rsh 400 --n 1.3 --T 300 --cells 36 --points "$tmp/m36.csv" --step 0.25 >/dev/null
+expect "fit --cells gives the cell's n" 0 '^n     1\.300000000 ' '' -- fit "$tmp/m36.csv" --S 156.25 --T 300 --cells 36
+expect "fit --cells, the module's Voc" 0 '^Voc   2[0-9]\.[0-9]{8}  V$' '' -- fit "$tmp/m36.csv" --S 156.25 --T 300 --cells 36
+expect "fit --cells in json" 0 '"cells":36,"figures":\{"Voc":2[0-9.]*,' '' -- fit "$tmp/m36.csv" --S 156.25 --T 300 --cells 36 --json
+expect "fit without --cells, n of the string" 0 '^n     46\.80000000 ' 'Eff is 831\.8 %, above 100 %' -- fit "$tmp/m36.csv" --S 156.25 --T 300
+expect "fit refuses --cells 2.5" 1 '' '^mirelka-cli: cells must be a whole number from 1 to 1000000\.$' -- fit "$tmp/m36.csv" --cells 2.5
+
 # --exact --png: an 800 x 600 PNG (width and height in its IHDR chunk), to a file or standard output.
 expect "exact png, figures still printed" 0 '^Voc   3[0-9]\.[0-9]{8}  V$' 'warning: Eff' -- --exact "${module[@]}" --png "$tmp/exact.png"
 "$cli" --exact "${cell[@]}" --png "$tmp/exact.png" >/dev/null
@@ -401,7 +409,6 @@ else
 fi
 expect "fit each and a file" 2 '' '^usage: mirelka-cli fit ' -- fit "$tmp/cell.csv" --each "$tmp/device/each.csv"
 expect "fit each json" 2 '' '^mirelka-cli: --each writes CSV rows' -- fit --each "$tmp/device/each.csv" --json
-expect "fit cells not whole" 2 '' '^mirelka-cli: --cells must be a whole number from 1 to 100000\.$' -- fit --each "$tmp/device/each.csv" --cells 1.5
 expect "fit two outputs on stdout" 2 '' '^usage: mirelka-cli fit ' -- fit "$tmp/cell.csv" --residuals - --png -
 
 # A curve that cannot be read leaves the outputs as they were.

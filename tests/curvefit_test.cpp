@@ -99,6 +99,34 @@ TEST(CurveFit, NoiseFreeCurvesGiveTheirParametersBack)
     }
 }
 
+// A module's curve fitted with the number of its cells gives one cell's parameters: the
+// 36-cell module above is 36 cells of n = 1.3 with Rs and Rsh a 36th of the module's.
+TEST(CurveFit, ModuleCurvesGiveTheParametersOfOneCell)
+{
+    const CellParameters module = kinds[3].cell;
+    CellParameters cell = module;
+    cell.n = module.n / 36;
+    cell.Rs = module.Rs / 36;
+    cell.Rsh = module.Rsh / 36;
+    for (const double noise : {0.0, 1e-3}) {
+        SCOPED_TRACE(noise);
+        const MeasuredCurve c = syntheticCurve(module, 200, noise);
+        FitOptions o = optionsFor(module);
+        o.cells = 36;
+        const FitResult r = fit::fitCurve(c, o);
+        if (noise == 0)
+            expectParametersBack(r.cell, cell, 1e-6);
+        EXPECT_NEAR(r.cell.n, 1.3, noise == 0 ? 1e-6 : 0.05);
+        // The same residuals as the fit of the whole module as one diode of n = 46.8.
+        const FitResult whole = fit::fitCurve(c, optionsFor(module));
+        EXPECT_NEAR(r.rmse, whole.rmse, 1e-6 * whole.rmse + 1e-15);
+        EXPECT_NEAR(r.cell.n * 36, whole.cell.n, 1e-6 * whole.cell.n);
+    }
+    FitOptions refused = optionsFor(module);
+    refused.cells = 0;
+    EXPECT_THROW(fit::fitCurve(syntheticCurve(module, 30), refused), model::DomainError);
+}
+
 TEST(CurveFit, NoisyCurvesFitNoWorseThanTheirOwnParameters)
 {
     for (const Kind &kind : kinds) {

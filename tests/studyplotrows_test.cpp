@@ -14,7 +14,7 @@ study::CellGrid grid(const std::vector<std::string> &varies)
     std::vector<study::VaryRange> ranges;
     for (const std::string &text : varies)
         ranges.push_back(study::parseVaryRange(text));
-    return study::CellGrid(model::CellParameters{}, ranges);
+    return study::CellGrid(model::DeviceParameters{}, ranges);
 }
 
 TEST(StudyPlotRows, KeepsTheFirstTwoRangesAtTheFirstValueOfTheOthers)

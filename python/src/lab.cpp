@@ -100,29 +100,41 @@ fit::HeldValues heldValues(const std::map<std::string, double> &fix)
     return held;
 }
 
+// The number of cells in series, checked as --cells is.
+int cellsInSeries(double cells)
+{
+    const model::CellParameters d;
+    std::array<Value, model::conditionFields.size()> conditions{};
+    for (std::size_t k = 0; k < conditions.size(); ++k)
+        if (std::string_view(model::conditionFields[k].name) == "cells")
+            conditions[k] = cells;
+    return device(d.S, d.Jo, d.Jph, d.Rs, d.Rsh, d.n, d.T, conditions).parameters.conditions.cells;
+}
+
 std::string fitJson(const Doubles &v, const Doubles &i, double S, double T, const std::map<std::string, double> &fix,
                     const std::optional<std::string> &sign, double cells)
 {
-    fit::checkCells(cells);
     const fit::MeasuredCurve measured = measuredCurve(v, i, sign);
     fit::FitOptions options;
     options.S = S;
     options.T = T;
+    options.cells = cellsInSeries(cells);
     options.held = heldValues(fix);
     py::gil_scoped_release release;
     const fit::FitResult result = fit::fitCurve(measured, options);
-    model::ExactFigures figures = model::ExactCell(result.cell).figures();
-    figures.efficiency = fit::efficiencyAt(figures.Pmax, 1000, S, cells);
-    return cli::fitJson({result, measured, figures, cli::fitWarnings(result, figures)});
+    model::DeviceParameters fitted;
+    fitted.cell = result.cell;
+    fitted.conditions.cells = options.cells;
+    const model::ExactFigures figures = model::ExactDevice(fitted).figures();
+    return cli::fitJson({result, measured, figures, cli::fitWarnings(result, figures), options.cells});
 }
 
 // The row `mirelka-cli fit --each` writes for a manifest line "name,G,T".
 std::string fitRow(const std::string &path, const std::string &name, double G, double T, double S, double cells)
 {
-    fit::checkCells(cells);
     fit::EachSettings settings;
     settings.fit.S = S;
-    settings.cells = cells;
+    settings.fit.cells = cellsInSeries(cells);
     py::gil_scoped_release release;
     return fit::eachRowText(fit::fitEntry({name, path, G, T, 0}, settings));
 }

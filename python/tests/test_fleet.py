@@ -54,7 +54,7 @@ def test_fleet_rows_are_the_command_lines(fleet, source, cli):
         assert row['error'] == ''
         # The fit of the file alone at the row's T, and the efficiency at the row's G over both cells.
         alone = json.loads(subprocess.run([cli, 'fit', str(fleet / row['file']), '--S', '4', '--T', row['T'],
-                                           '--json'], capture_output=True, text=True, check=True).stdout)
+                                           '--cells', '2', '--json'], capture_output=True, text=True, check=True).stdout)
         for name in ('Jo', 'Jph', 'Rs', 'Rsh', 'n', 'rmse', 'max_residual'):
             assert float(row[name]) == alone[name], name
         for name in ('Voc', 'Isc', 'Pmax', 'FF'):
@@ -65,23 +65,26 @@ def test_fleet_rows_are_the_command_lines(fleet, source, cli):
                                cells=2) == line + '\n'
 
 
-def test_cells_scale_the_efficiency(fleet, cli):
-    """fit(cells=N), `fit FILE --cells N` and the fleet row agree; N cells of area S share Pmax."""
+def test_cells(fleet, cli):
+    """fit(cells=N) is `fit FILE --cells N`: one cell's parameters, fitted to the voltages / N, and
+    the figures of the N cells in series."""
     data = np.loadtxt(fleet / 'curves' / 'c0.csv', delimiter=',', skiprows=1)
-    one = mirelka.fit(data[:, 0], data[:, 1], S=4.0, T=298.15)
     two = mirelka.fit(data[:, 0], data[:, 1], S=4.0, T=298.15, cells=2)
     cli_two = json.loads(subprocess.run([cli, 'fit', str(fleet / 'curves' / 'c0.csv'), '--S', '4', '--T', '298.15',
                                          '--cells', '2', '--json'], capture_output=True, text=True,
                                         check=True).stdout)
     assert two == cli_two
-    assert two['figures']['Eff'] == pytest.approx(one['figures']['Eff'] / 2, rel=1e-14)
-    assert {k: v for k, v in two.items() if k != 'figures'} == {k: v for k, v in one.items() if k != 'figures'}
+    one = mirelka.fit(data[:, 0] / 2, data[:, 1], S=4.0, T=298.15)
+    for name in ('Jo', 'Jph', 'Rs', 'Rsh', 'n', 'rmse'):
+        assert two[name] == one[name], name
+    assert two['cells'] == 2 and 'cells' not in one
+    assert two['figures']['Voc'] == 2 * one['figures']['Voc']
+    assert two['figures']['Eff'] == pytest.approx(one['figures']['Eff'], rel=1e-14)
     for bad in (0, 1.5, -2):
-        with pytest.raises(ValueError, match='cells must be a whole number from 1 to 100000'):
+        with pytest.raises(ValueError, match='cells must be a whole number'):
             mirelka.fit(data[:, 0], data[:, 1], S=4.0, cells=bad)
-    wrong = subprocess.run([cli, 'fit', '--each', str(fleet / 'fleet.csv'), '--cells', '0'], capture_output=True,
-                           text=True)
-    assert wrong.returncode == 2 and '--cells must be a whole number from 1 to 100000' in wrong.stderr
+        with pytest.raises(ValueError, match='cells must be a whole number'):
+            mirelka.fit_row(fleet / 'curves' / 'c0.csv', 1000, 300, cells=bad)
 
 
 def test_manifest_errors(tmp_path, source):

@@ -138,8 +138,12 @@ def test_fit_row_holds_the_fits_numbers(cli, measured, tmp_path):
     fitted = json.loads(out)
     want = ['"a, ""b"".csv"', '812.5', '305.0'] + [
         repr(fitted[k]) for k in ('Jo', 'Jph', 'Rs', 'Rsh', 'n', 'rmse', 'max_residual')] + [
-        repr(fitted['figures'][k]) for k in ('Voc', 'Isc', 'Pmax', 'FF', 'Eff')] + ['']
-    assert row == ','.join(want).replace(',305.0,', ',305,') + '\n'
+        repr(fitted['figures'][k]) for k in ('Voc', 'Isc', 'Pmax', 'FF')]
+    assert row.startswith(','.join(want).replace(',305.0,', ',305,') + ',')
+    # Eff at the row's irradiance, not at the 1000 W/m^2 of `fit FILE`.
+    Eff = float(row.split(',')[-2])
+    assert Eff == pytest.approx(fitted['figures']['Pmax'] / (812.5e-4 * 4.0) * 100, rel=1e-14)
+    assert row.endswith(f',{Eff!r},\n')
 
     missing = tmp_path / 'missing.csv'
     status, _, err = run(cli, 'fit', str(missing))
