@@ -54,9 +54,9 @@ def main():
     args = parser.parse_args()
     if args.workers < 1:
         parser.error('--workers must be 1 or more')
-    if not 1 <= args.cells <= 100000:
-        parser.error('--cells must be a whole number from 1 to 100000')
+    import mirelka
     try:
+        mirelka.exact(cells=args.cells)  # refuses a number of cells the model does not take
         entries = read_manifest(args.manifest)
     except (OSError, ValueError) as e:
         print(f'fleet_fit.py: {e}', file=sys.stderr)
@@ -66,7 +66,6 @@ def main():
 
     from dask.distributed import Client, LocalCluster
 
-    import mirelka
     if args.scheduler:
         client = Client(args.scheduler)
         cluster = None

@@ -89,7 +89,10 @@ def test_cells(fleet, cli):
 
 def test_manifest_errors(tmp_path, source):
     (tmp_path / 'fleet.csv').write_text('file,G,T\na.csv,1000\n')
-    done = subprocess.run([sys.executable, str(source / 'examples' / 'fleet_fit.py'), str(tmp_path / 'fleet.csv'),
-                           '--S', '1'], capture_output=True, text=True, timeout=60)
-    assert done.returncode == 1
-    assert done.stderr == f'fleet_fit.py: {tmp_path / "fleet.csv"}:2: a row is file,G,T, not 2 fields\n'
+    for options, message in [([], f'{tmp_path / "fleet.csv"}:2: a row is file,G,T, not 2 fields'),
+                             (['--cells', '0'], 'cells must be a whole number from 1 to 1000000')]:
+        done = subprocess.run([sys.executable, str(source / 'examples' / 'fleet_fit.py'), str(tmp_path / 'fleet.csv'),
+                               '--S', '1'] + options, capture_output=True, text=True, timeout=60,
+                              env=os.environ | {'PYTHONPATH': os.pathsep.join(sys.path)})
+        assert done.returncode == 1
+        assert done.stderr == f'fleet_fit.py: {message}\n'
