@@ -31,6 +31,14 @@ def curve(S=0.5, Jo=1e-13, Jph=10e-3, Rs=10.0, Rsh=50e3, n=1.0, T=300.0, G=None,
                            step, to)
 
 
+def matrix(S=0.5, Jo=1e-13, Jph=10e-3, Rs=10.0, Rsh=50e3, n=1.0, T=300.0, cells=None, Eg=None,
+           dEgdT=None, alpha=None):
+    """The device at IEC 61853-1's 28 conditions (7 irradiances, 4 cell temperatures): the dict
+    of `mirelka-cli matrix --json` ("rows", each G, Tcell and the figures there, and the
+    temperature coefficients at 1000 W/m²). The parameters as for exact()."""
+    return json.loads(_mirelka._matrix_json(S, Jo, Jph, Rs, Rsh, n, T, cells, Eg, dEgdT, alpha))
+
+
 def fit(v, i, S=1.0, T=300.0, fix=None, sign=None, cells=1):
     """Fits Jo, Jph, Rs, Rsh and n to the measured points (v, i): the keys of `mirelka-cli fit
     --json` (the parameters, their standard errors as NAME_err, held, rmse, max_residual,

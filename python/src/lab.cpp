@@ -65,6 +65,14 @@ std::string exactJson(double S, double Jo, double Jph, double Rs, double Rsh, do
                                               model::anyConditionGiven(d.texts)));
 }
 
+std::string matrixJson(double S, double Jo, double Jph, double Rs, double Rsh, double n, double T, Value cells, Value Eg,
+                       Value dEgdT, Value alpha)
+{
+    py::gil_scoped_release release;
+    const Device d = device(S, Jo, Jph, Rs, Rsh, n, T, {Value(), Value(), cells, Eg, dEgdT, alpha});
+    return cli::jsonText(cli::matrixJson(model::conditionsMatrix(d.parameters)));
+}
+
 py::tuple curve(double S, double Jo, double Jph, double Rs, double Rsh, double n, double T, Value G, Value Tcell,
                 Value cells, Value Eg, Value dEgdT, Value alpha, Value from, Value step, Value to)
 {
@@ -168,6 +176,9 @@ void addLab(py::module_ &module)
                "n"_a = d.n, "T"_a = d.T, "G"_a = none, "Tcell"_a = none, "cells"_a = none, "Eg"_a = none,
                "dEgdT"_a = none, "alpha"_a = none, "from_"_a = none, "step"_a = none, "to"_a = none,
                "The exact figures as `mirelka-cli --exact --json` prints them.");
+    module.def("_matrix_json", &matrixJson, "S"_a = d.S, "Jo"_a = d.Jo, "Jph"_a = d.Jph, "Rs"_a = d.Rs, "Rsh"_a = d.Rsh,
+               "n"_a = d.n, "T"_a = d.T, "cells"_a = none, "Eg"_a = none, "dEgdT"_a = none, "alpha"_a = none,
+               "The 28 conditions as `mirelka-cli matrix --json` prints them.");
     module.def("_curve", &curve, "S"_a = d.S, "Jo"_a = d.Jo, "Jph"_a = d.Jph, "Rs"_a = d.Rs, "Rsh"_a = d.Rsh,
                "n"_a = d.n, "T"_a = d.T, "G"_a = none, "Tcell"_a = none, "cells"_a = none, "Eg"_a = none,
                "dEgdT"_a = none, "alpha"_a = none, "from_"_a = none, "step"_a = none, "to"_a = none,

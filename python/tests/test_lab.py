@@ -149,3 +149,19 @@ def test_fit_row_holds_the_fits_numbers(cli, measured, tmp_path):
     status, _, err = run(cli, 'fit', str(missing))
     assert mirelka.fit_row(missing, 1000, 298.15) == (
         f'{missing},1000,298.15' + ',' * 12 + ',' + cli_message(err) + '\n')
+
+
+def test_matrix_is_the_command_lines(cli):
+    for cell in [{}, {'S': 243.0, 'Jo': 2e-12, 'Jph': 0.035, 'Rs': 0.005, 'Rsh': 300.0, 'T': 298.15, 'cells': 60,
+                      'Eg': 1.12, 'alpha': 0.0004}]:
+        status, out, err = run(cli, 'matrix', '--json', *options(cell))
+        assert status == 0, err
+        found = mirelka.matrix(**cell)
+        assert found == json.loads(out)
+        # Each row is the exact solution at its conditions.
+        row = found['rows'][9]
+        at = mirelka.exact(**cell, G=row['G'], Tcell=row['Tcell'])
+        assert {k: row[k] for k in ('Voc', 'Pmax')} == {k: at[k] for k in ('Voc', 'Pmax')}
+    assert len(found['rows']) == 28
+    with pytest.raises(ValueError, match='cells'):
+        mirelka.matrix(cells=0)
