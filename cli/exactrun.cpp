@@ -89,7 +89,7 @@ ExitStatus runExact(const model::CellParameters &p, const ExactOptions &options,
     const model::CurveRange range =
         exactCurveRange(readVoltage(options.from), readVoltage(options.step), readVoltage(options.to), figures.Voc);
     requireFiniteCurrents(solved, range);
-    const std::vector<std::string> warnings = figureWarnings(figures);
+    const std::vector<std::string> warnings = figureWarnings(figures, device.conditions.cells);
 
     // Opened once everything is read and checked, so that a refusal leaves the files untouched.
     std::optional<Output> points;

@@ -65,12 +65,14 @@ Json exactFiguresJson(const model::ExactFigures &figures)
     return json;
 }
 
-std::vector<std::string> figureWarnings(const model::ExactFigures &figures)
+std::vector<std::string> figureWarnings(const model::ExactFigures &figures, int cells)
 {
     if (!(figures.efficiency > 100))
         return {};
-    return {"Eff is " + fp::significantText(figures.efficiency, 4) +
-            " %, above 100 %: S is the area of one cell; a module of N cells in series is --cells N"};
+    const std::string efficiency = "Eff is " + fp::significantText(figures.efficiency, 4) + " %, above 100 %: ";
+    if (cells > 1)
+        return {efficiency + "S is the area of one of the " + std::to_string(cells) + " cells"};
+    return {efficiency + "S is the area of one cell; a module of N cells in series is --cells N"};
 }
 
 Json exactRunJson(const model::ExactFigures &figures, std::size_t points)
@@ -126,7 +128,7 @@ Json exactDeviceJson(const model::DeviceParameters &device, const model::CellPar
     // Without a condition given the object is the plain cell's, as it always was.
     if (conditionsGiven)
         json["conditions"] = conditionsJson(device, translated);
-    if (std::vector<std::string> warnings = figureWarnings(figures); !warnings.empty())
+    if (std::vector<std::string> warnings = figureWarnings(figures, device.conditions.cells); !warnings.empty())
         json["warnings"] = std::move(warnings);
     return json;
 }

@@ -29,7 +29,7 @@ Json exactFiguresJson(const model::ExactFigures &figures);
 
 /// What is suspicious about exact figures, each a sentence without its full stop: an efficiency
 /// above 100 % (S taken for a module's area).
-std::vector<std::string> figureWarnings(const model::ExactFigures &figures);
+std::vector<std::string> figureWarnings(const model::ExactFigures &figures, int cells = 1);
 
 /// The figures, the curve's point count and "mode":"exact".
 Json exactRunJson(const model::ExactFigures &figures, std::size_t points);

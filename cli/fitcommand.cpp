@@ -191,7 +191,7 @@ ExitStatus FitCommand::run()
     fitted.conditions.cells = options.cells;
     const model::ExactDevice device(fitted);
     const model::ExactFigures figures = device.figures();
-    const std::vector<std::string> warnings = fitWarnings(*result, figures);
+    const std::vector<std::string> warnings = fitWarnings(*result, figures, options.cells);
     for (const std::string &warning : warnings)
         printError("warning: " + warning);
 

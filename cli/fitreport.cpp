@@ -85,10 +85,10 @@ std::string fitText(const FitReport &report)
     return text + exactFiguresText(report.figures);
 }
 
-std::vector<std::string> fitWarnings(const fit::FitResult &result, const model::ExactFigures &figures)
+std::vector<std::string> fitWarnings(const fit::FitResult &result, const model::ExactFigures &figures, int cells)
 {
     std::vector<std::string> warnings = result.warnings;
-    for (std::string &warning : figureWarnings(figures))
+    for (std::string &warning : figureWarnings(figures, cells))
         warnings.push_back(std::move(warning));
     return warnings;
 }

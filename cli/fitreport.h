@@ -22,7 +22,7 @@ struct FitReport {
 };
 
 /// The fit's warnings followed by those about the fitted cell's figures (figureWarnings).
-std::vector<std::string> fitWarnings(const fit::FitResult &result, const model::ExactFigures &figures);
+std::vector<std::string> fitWarnings(const fit::FitResult &result, const model::ExactFigures &figures, int cells = 1);
 
 /// The text report: "Jo    1.2174e-08  A/cm^2  ± 3.3e-10" … "RMSE …", the sign, then the figures.
 std::string fitText(const FitReport &report);
