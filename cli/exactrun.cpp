@@ -1,16 +1,16 @@
 #include "cli/exactrun.h"
 
-#include "cli/exactfigurestext.h"
+#include "cli/drawing.h"
+#include "cli/figurestext.h"
 #include "cli/interruption.h"
 #include "cli/options.h"
 #include "cli/output.h"
 #include "model/exactcell.h"
 #include "model/pointstext.h"
 #include "platform/numbertext.h"
-#include "plot/ivplot.h"
-#include "plot/plotapplication.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <vector>
 
@@ -53,6 +53,20 @@ Range curveRange(const ExactOptions &options, double Voc)
     return {from, step, count};
 }
 
+// The current grows with the voltage, so a curve holds a number beyond a double only at an end;
+// such a curve is refused before anything is written, as figures beyond a double are.
+void requireFiniteCurrents(const model::ExactCell &cell, const Range &range)
+{
+    if (range.count == 0)
+        return;
+    for (const double V : {range.from, range.from + static_cast<double>(range.count - 1) * range.step}) {
+        if (!std::isfinite(cell.current(V)))
+            throw CliError("the current at " + fp::shortestText(V) +
+                               " V lies beyond the range of a double; end the curve lower with --to",
+                           ExitStatus::Failed);
+    }
+}
+
 // The points in slices; from `whole` when the curve was solved whole for the plot.
 void writePoints(Output &out, const model::ExactCell &cell, const Range &range,
                  const std::vector<model::CurvePoint> &whole)
@@ -70,12 +84,7 @@ void writePoints(Output &out, const model::ExactCell &cell, const Range &range,
 
 void writePlot(Output &out, std::vector<model::CurvePoint> curve, const model::ExactFigures &figures)
 {
-    const auto application = plot::startOffscreenPlotApplication("mirelka-cli");
-    plot::IvPlotData data;
-    data.curve = std::move(curve);
-    data.figures = figures;
-    const QByteArray bytes = plot::renderPng(data, plot::ivPlotSize);
-    out.write(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    out.write(drawing().exactPlotPng(std::move(curve), figures));
     out.finish();
 }
 
@@ -114,6 +123,8 @@ ExitStatus runExact(const model::CellParameters &p, const ExactOptions &options,
     const model::ExactCell cell(p);
     const model::ExactFigures figures = cell.figures();
     const Range range = curveRange(options, figures.Voc);
+    requireFiniteCurrents(cell, range);
+    const std::vector<std::string> warnings = figureWarnings(figures);
 
     // Opened once everything is read and checked, so that a refusal leaves the files untouched.
     std::optional<Output> points;
@@ -132,10 +143,15 @@ ExitStatus runExact(const model::CellParameters &p, const ExactOptions &options,
         stopIfInterrupted();
         writePlot(*png, std::move(whole), figures);
     }
+    for (const std::string &warning : warnings)
+        printError("warning: " + warning);
     if (Output::isStandardOutput(outputs.points) || Output::isStandardOutput(outputs.png))
         return ExitStatus::Success;
     Output out("-");
-    out.write(outputs.json ? exactFiguresJson(figures, range.count) : exactFiguresText(figures));
+    Json json = exactRunJson(figures, range.count);
+    if (!warnings.empty())
+        json["warnings"] = warnings;
+    out.write(outputs.json ? jsonText(json) + '\n' : exactFiguresText(figures));
     out.finish();
     return ExitStatus::Success;
 }

@@ -1,5 +1,6 @@
 #include "cli/fitcommand.h"
 
+#include "cli/figurestext.h"
 #include "cli/fitreport.h"
 #include "cli/interruption.h"
 #include "cli/options.h"
@@ -9,7 +10,9 @@
 #include "model/exactcell.h"
 #include "platform/numbertext.h"
 #include "plot/fitplot.h"
-#include "plot/plotapplication.h"
+#include "qtchart/offscreenapplication.h"
+
+#include <QApplication>
 
 #include <algorithm>
 #include <iostream>
@@ -85,7 +88,7 @@ void writeResiduals(Output &out, const fit::MeasuredCurve &curve, const model::E
 QByteArray fitPicture(const fit::MeasuredCurve &curve, const model::ExactCell &cell,
                       const model::ExactFigures &figures)
 {
-    const auto application = plot::startOffscreenPlotApplication("mirelka-cli");
+    const auto application = startOffscreenApplication<QApplication>("mirelka-cli");
     plot::FitPlotData data;
     data.measured.reserve(curve.V.size());
     for (std::size_t k = 0; k < curve.V.size(); ++k)
@@ -161,7 +164,10 @@ ExitStatus FitCommand::run()
     }
     const model::ExactCell cell(result->cell);
     const model::ExactFigures figures = cell.figures();
-    for (const std::string &warning : result->warnings)
+    std::vector<std::string> warnings = result->warnings;
+    for (std::string &warning : figureWarnings(figures))
+        warnings.push_back(std::move(warning));
+    for (const std::string &warning : warnings)
         printError("warning: " + warning);
 
     if (residuals)
@@ -173,7 +179,7 @@ ExitStatus FitCommand::run()
     }
     if (residualsToStdout || Output::isStandardOutput(m_png))
         return ExitStatus::Success;
-    const FitReport report{*result, curve, figures};
+    const FitReport report{*result, curve, figures, warnings};
     Output out("-");
     out.write(m_json ? fitJson(report) : fitText(report));
     out.finish();

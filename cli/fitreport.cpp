@@ -1,22 +1,22 @@
 #include "cli/fitreport.h"
 
-#include "cli/exactfigurestext.h"
 #include "cli/figurestext.h"
 #include "platform/numbertext.h"
 
 #include <cmath>
-#include <cstdio>
+#include <charconv>
 #include <vector>
 
 namespace cli {
 
 namespace {
 
-std::string printed(const char *format, double value)
+// Three significant digits in the C library's "%.3g" form, the same in every locale.
+std::string threeDigits(double value)
 {
     char text[64];
-    std::snprintf(text, sizeof text, format, value);
-    return text;
+    const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 3).ptr;
+    return std::string(text, end);
 }
 
 // The exact figures' ten digits for the fitted parameters too.
@@ -34,28 +34,6 @@ std::string padded(std::string text, std::size_t width)
     if (columns < width)
         text.append(width - columns, ' ');
     return text;
-}
-
-std::string jsonString(const std::string &text)
-{
-    std::string json = "\"";
-    for (const char c : text) {
-        if (c == '"' || c == '\\')
-            json += '\\';
-        json += c;
-    }
-    return json + '"';
-}
-
-std::string jsonStrings(const std::vector<std::string> &texts)
-{
-    std::string json = "[";
-    for (const std::string &text : texts) {
-        if (json.size() > 1)
-            json += ',';
-        json += jsonString(text);
-    }
-    return json + ']';
 }
 
 std::string signText(const fit::MeasuredCurve &curve)
@@ -80,13 +58,13 @@ std::string fitText(const FitReport &report)
         const model::ParameterField &field = fit::fittedField(k);
         const double error = r.standardError[k];
         const std::string uncertainty = r.held[k]              ? "(held)"
-                                        : std::isfinite(error) ? "± " + printed("%.3g", error)
+                                        : std::isfinite(error) ? "± " + threeDigits(error)
                                                                : "(not determined by the data)";
         text += padded(field.name, 6) + padded(tenDigits(r.cell.*field.value), 18) + padded(field.unit, 8) +
                 uncertainty + '\n';
     }
     text += padded("RMSE", 6) + padded(tenDigits(r.rmse), 18) + padded("A", 8) + "(" + std::to_string(r.points) +
-            " points, largest residual " + printed("%.3g", r.maxResidual) + " A)\n";
+            " points, largest residual " + threeDigits(r.maxResidual) + " A)\n";
     text += padded("sign", 6) + signText(report.curve) + "\n\n";
     return text + exactFiguresText(report.figures);
 }
@@ -94,21 +72,24 @@ std::string fitText(const FitReport &report)
 std::string fitJson(const FitReport &report)
 {
     const fit::FitResult &r = report.result;
-    std::string json = "{";
+    Json json = Json::object();
     for (std::size_t k = 0; k < fit::fittedCount; ++k)
-        json += jsonString(fit::fittedField(k).name) + ':' + jsonNumber(r.cell.*fit::fittedField(k).value) + ',';
+        json[fit::fittedField(k).name] = jsonNumber(r.cell.*fit::fittedField(k).value);
     for (std::size_t k = 0; k < fit::fittedCount; ++k)
-        json += jsonString(std::string(fit::fittedField(k).name) + "_err") + ':' +
-                (r.held[k] ? "null" : jsonNumber(r.standardError[k])) + ',';
-    std::vector<std::string> held;
+        json[std::string(fit::fittedField(k).name) + "_err"] = r.held[k] ? Json(nullptr) : jsonNumber(r.standardError[k]);
+    Json held = Json::array();
     for (std::size_t k = 0; k < fit::fittedCount; ++k)
         if (r.held[k])
-            held.emplace_back(fit::fittedField(k).name);
-    json += "\"held\":" + jsonStrings(held) + ",\"rmse\":" + jsonNumber(r.rmse) + ",\"max_residual\":" + jsonNumber(r.maxResidual) +
-            ",\"points\":" + std::to_string(r.points) + ",\"sign\":" +
-            jsonString(fit::currentSignName(report.curve.sign)) + ",\"converged\":" + (r.converged ? "true" : "false") +
-            ",\"figures\":" + exactFiguresObject(report.figures);
-    return json + ",\"warnings\":" + jsonStrings(r.warnings) + "}\n";
+            held.push_back(fit::fittedField(k).name);
+    json["held"] = held;
+    json["rmse"] = jsonNumber(r.rmse);
+    json["max_residual"] = jsonNumber(r.maxResidual);
+    json["points"] = r.points;
+    json["sign"] = fit::currentSignName(report.curve.sign);
+    json["converged"] = r.converged;
+    json["figures"] = exactFiguresJson(report.figures);
+    json["warnings"] = report.warnings;
+    return jsonText(json) + '\n';
 }
 
 std::string residualRows(const fit::MeasuredCurve &curve, const model::ExactCell &cell, std::size_t first,

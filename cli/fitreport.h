@@ -7,6 +7,7 @@
 #include "model/exactcell.h"
 
 #include <string>
+#include <vector>
 
 namespace cli {
 
@@ -15,6 +16,7 @@ struct FitReport {
     const fit::FitResult &result;
     const fit::MeasuredCurve &curve;
     const model::ExactFigures &figures; ///< of the fitted cell
+    const std::vector<std::string> &warnings; ///< the fit's and the figures'
 };
 
 /// The text report: "Jo    1.2174e-08  A/cm^2  ± 3.3e-10" … "RMSE …", the sign, then the figures.

@@ -16,7 +16,7 @@ constexpr int chartSize = 250; // the window's chart area is 250 x 250
 } // namespace
 
 PngChart::PngChart()
-    : m_application(startOffscreenApplication("mirelka-cli"))
+    : m_application(startOffscreenApplication<QGuiApplication>("mirelka-cli"))
     , m_surface(chartSize, chartSize, chartFont(), Qt::white)
     , m_chart(m_surface, chartSize, chartSize)
 {

@@ -2,6 +2,7 @@
 // --png: the window's chart drawn off screen onto a Qt surface and encoded as PNG.
 
 #include "chart/curvechart.h"
+#include "cli/drawing.h"
 #include "qtchart/qtsurface.h"
 
 #include <QGuiApplication>
@@ -11,16 +12,16 @@
 
 namespace cli {
 
-class PngChart {
+class PngChart : public RunChart {
 public:
     /// Starts an off-screen Qt application and draws the empty chart.
     PngChart();
-    ~PngChart();
+    ~PngChart() override;
 
     /// Plots one point as the window's chart does.
-    void plot(const model::SweepPoint &point);
+    void plot(const model::SweepPoint &point) override;
     /// The chart drawn so far as the bytes of a PNG file.
-    std::string pngBytes() const;
+    std::string pngBytes() const override;
 
 private:
     std::unique_ptr<QGuiApplication> m_application;

@@ -5,6 +5,7 @@
 #include "cli/output.h"
 #include "cli/runcomputation.h"
 #include "model/pointstext.h"
+#include "platform/limitedexp.h"
 
 #include <optional>
 
@@ -54,9 +55,12 @@ ExitStatus RunCommand::run()
 
     const RunComputation c = computeRun(p, points.has_value(), png.has_value());
     if (c.expOverflowed)
-        printNote("exp: OVERFLOW error");
-    if (!c.outcome)
+        printNote(fp::expOverflowMessage);
+    if (!c.outcome) {
         printError(c.failure); // before the outputs, so that it is told even when one fails
+        if (c.unreachable)
+            printNote("the grid search reaches currents between -5.5 mA and 5 mA only: --exact solves any cell");
+    }
     if (points) {
         points->write(model::pointsTable(c.points));
         points->finish();
@@ -70,7 +74,7 @@ ExitStatus RunCommand::run()
     if (pointsToStdout || pngToStdout)
         return ExitStatus::Success;
     Output figures("-");
-    figures.write(m_json ? figuresJson(*c.outcome) : figuresText(c.outcome->figures, separator));
+    figures.write(m_json ? jsonText(figuresJson(*c.outcome)) + '\n' : figuresText(c.outcome->figures, separator));
     figures.finish();
     return ExitStatus::Success;
 }

@@ -5,10 +5,12 @@
 #include "cli/output.h"
 #include "cli/progressline.h"
 #include "cli/studyplotrows.h"
-#include "plot/plotapplication.h"
+#include "qtchart/offscreenapplication.h"
 #include "study/cellgrid.h"
 #include "study/cellsfile.h"
 #include "study/studyrun.h"
+
+#include <QApplication>
 
 #include <chrono>
 #include <cstdio>
@@ -20,15 +22,17 @@ namespace cli {
 
 namespace {
 
-constexpr const char *notes =
+constexpr const char *notesBeforeHeader =
     "--vary NAME=FROM:TO:COUNT replaces parameter NAME by COUNT values from FROM to TO, evenly\n"
     "spaced; NAME=FROM:TO:COUNT:log spaces them evenly in the logarithm. FROM and TO are the\n"
     "first and last values exactly. With several --vary the cells are every combination, the\n"
     "last --vary changing fastest (at most 100000000 cells). --cells FILE reads one cell per\n"
     "row of a CSV file whose header names some of the parameters; the others are the base\n"
     "cell's. Numbers are read as the window reads its fields, '.' the decimal separator.\n"
-    "Output: the header S,Jo,Jph,Rs,Rsh,n,T,Voc,Isc,Pmax,FF,Eff,Roc,Rsc,error and one row\n"
-    "per cell in input order, numbers as the shortest text that reads back to the same\n"
+    "Output: the header\n";
+
+constexpr const char *notesAfterHeader =
+    "and one row per cell in input order, numbers as the shortest text that reads back to the same\n"
     "double, the same bytes whatever --jobs. A cell that fails keeps its row, with empty\n"
     "figures and its message under error. --exact computes each cell as mirelka-cli --exact\n"
     "does (an empty FF for a dark cell). Ctrl+C stops: the rows done so far are written.\n"
@@ -57,7 +61,7 @@ StudyCommand::StudyCommand(CLI::App &app)
     app.add_flag("--quiet", m_quiet, "no progress line and no summary on standard error")->group("Study");
     addOutputOption(app, "--out", m_out, "write the table to a file (default '-': standard output)");
     addOutputOption(app, "--png", m_png, "draw the seven figures against the first varied parameter as a PNG file");
-    app.footer(notes);
+    app.footer(notesBeforeHeader + study::studyHeader() + notesAfterHeader);
 }
 
 std::unique_ptr<study::CellSource> StudyCommand::cellsToStudy(study::StudyMode mode,
@@ -129,7 +133,7 @@ ExitStatus StudyCommand::run()
     // Stopped or not, the rows done are a prefix of the study and are kept.
     out.finish();
     if (png) {
-        const auto application = plot::startOffscreenPlotApplication("mirelka-cli");
+        const auto application = startOffscreenApplication<QApplication>("mirelka-cli");
         png->write(plot::renderPng(plotRows->data()).toStdString());
         png->finish();
     }

@@ -5,6 +5,8 @@
 
 namespace fp {
 
+/// What the user is told once a run's exponential overflowed.
+inline constexpr const char *expOverflowMessage = "exp: OVERFLOW error";
 /// Arguments at or above this overflow: the exponential returns +inf and reports it.
 inline constexpr double expOverflowLimit = 709.7822265625;
 /// Arguments at or below this underflow: the exponential returns 0 silently.

@@ -2,14 +2,32 @@
 
 #include "qtchart/chartfont.h"
 
+#include <clocale>
+#include <cstdio>
 #include <string>
 
-ApplicationArguments offscreenApplicationArguments(const char *programName)
+namespace {
+
+std::string program;
+
+// Qt's debug, info and warning messages (XDG_RUNTIME_DIR and the like) are its own chatter,
+// not the program's output; a critical or fatal one is the only clue to what went wrong.
+void keepSeriousMessages(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type != QtCriticalMsg && type != QtFatalMsg)
+        return;
+    const std::string line = program + ": " + message.toStdString() + '\n';
+    std::fwrite(line.data(), 1, line.size(), stderr);
+}
+
+} // namespace
+
+ApplicationArguments prepareOffscreenApplication(const char *programName)
 {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler(keepSeriousMessages);
     // The application keeps references to its arguments for its whole life.
-    static std::string program;
     static char *argv[2];
     static int argc;
     program = programName;
@@ -19,10 +37,9 @@ ApplicationArguments offscreenApplicationArguments(const char *programName)
     return {argc, argv};
 }
 
-std::unique_ptr<QGuiApplication> startOffscreenApplication(const char *programName)
+void finishOffscreenApplication()
 {
-    const ApplicationArguments arguments = offscreenApplicationArguments(programName);
-    auto application = std::make_unique<QGuiApplication>(arguments.argc, arguments.argv);
     installFontSubstitutions();
-    return application;
+    // Qt takes the C library's locale from the environment; printf and strtod must not follow.
+    std::setlocale(LC_NUMERIC, "C");
 }

@@ -107,7 +107,7 @@ expect "exact Isc keeps its zeros" 0 '^Isc   0\.004999000[0-9]{3}  A$' '' -- --e
 expect "exact FF" 0 '^FF    0\.767[0-9]{7}$' '' -- --exact
 expect "exact Rsc" 0 '^Rsc   5000[0-9]\.[0-9]{5}  Ω$' '' -- --exact
 expect "exact, real cell" 0 '^Isc   0\.76[0-9]{8}  A$' '' -- --exact "${cell[@]}"
-expect "exact, module" 0 '^Voc   3[0-9]\.[0-9]{8}  V$' '' -- --exact "${module[@]}"
+expect "exact, module" 0 '^Voc   3[0-9]\.[0-9]{8}  V$' '^mirelka-cli: warning: Eff is 1024 %, above 100 %: S is the area of one cell' -- --exact "${module[@]}"
 expect "exact json" 0 '^\{"Voc":0\.6553[0-9]*,"Isc":.*,"Vmp":0\.5[0-9]*,"Imp":0\.004[0-9]*,"points":1001,"mode":"exact"\}$' '' -- --exact --json
 expect "exact, dark cell" 0 '^FF    -$' '' -- --exact --Jph 0
 expect "exact json, dark cell" 0 '^\{"Voc":0,"Isc":0,"Pmax":0,"FF":null,"Eff":0,' '' -- --exact --json --Jph 0
@@ -138,8 +138,9 @@ else
 fi
 
 # --exact --png: an 800 x 600 PNG (width and height in its IHDR chunk), to a file or standard output.
-expect "exact png, figures still printed" 0 '^Voc   3[0-9]\.[0-9]{8}  V$' '' -- --exact "${module[@]}" --png "$tmp/exact.png"
-"$cli" --exact "${module[@]}" --png - >"$tmp/exact-stdout.png" 2>"$tmp/err"
+expect "exact png, figures still printed" 0 '^Voc   3[0-9]\.[0-9]{8}  V$' 'warning: Eff' -- --exact "${module[@]}" --png "$tmp/exact.png"
+"$cli" --exact "${cell[@]}" --png "$tmp/exact.png" >/dev/null
+"$cli" --exact "${cell[@]}" --png - >"$tmp/exact-stdout.png" 2>"$tmp/err"
 if [ "$(od -An -tx1 -j12 -N12 "$tmp/exact.png" | tr -d ' \n')" != 494844520000032000000258 ] ||
     [ "$(head -c 4 "$tmp/exact.png" | tail -c 3)" != PNG ] || ! cmp -s "$tmp/exact.png" "$tmp/exact-stdout.png" ||
     [ -s "$tmp/err" ]; then
@@ -253,15 +254,15 @@ head -20 "$tmp/cell.csv" >"$tmp/knee.csv"
 printf 'V,I\n0,0.5\n0.1,abc\n' >"$tmp/text.csv"
 printf 'V,I\n0,0.5\n0.1,0.4\n' >"$tmp/few.csv"
 : >"$tmp/empty.csv"
-expect "fit RMSE" 0 '^RMSE  0\.000773006269[0-9] +A +\(26 points' '' -- fit "$tmp/cell.csv" --T 306.15
-expect "fit Rs" 0 '^Rs    0\.036546945[0-9]* +Ω +± ' '' -- fit "$tmp/cell.csv" --T 306.15
+expect "fit RMSE" 0 '^RMSE  0\.000773006269[0-9] +A +\(26 points' '' -- fit "$tmp/cell.csv" --S 25.52 --T 306.15
+expect "fit Rs" 0 '^Rs    0\.036546945[0-9]* +Ω +± ' '' -- fit "$tmp/cell.csv" --S 25.52 --T 306.15
 expect "fit area" 0 '^Jph   0\.02981144' '' -- fit "$tmp/cell.csv" --T 306.15 --S 25.52
-expect "fit sign told" 0 '^sign  generated \(told by the point nearest 0 V\)$' '' -- fit "$tmp/cell.csv"
-expect "fit model sign told" 0 '^sign  model \(told' '' -- fit "$tmp/model.csv"
-expect "fit sign given" 0 '^sign  model \(as given\)$' '' -- fit "$tmp/model.csv" --current-sign model
-expect "fit figures" 0 '^Voc   0\.57278040[0-9]{2}  V$' '' -- fit "$tmp/cell.csv" --T 306.15
-expect "fit json" 0 '^\{"Jo":3\.10684.*"sign":"generated".*"figures":\{"Voc":0\.57278040.*"Imp":[0-9.]+\},"warnings":\[\]\}$' '' -- fit "$tmp/cell.csv" --T 306.15 --json
-expect "fit held" 0 '"Rs":0\.03,.*"Rs_err":null,.*"held":\["Rs"\]' '' -- fit "$tmp/cell.csv" --fix Rs=0.03 --json
+expect "fit sign told" 0 '^sign  generated \(told by the point nearest 0 V\)$' '' -- fit "$tmp/cell.csv" --S 25.52
+expect "fit model sign told" 0 '^sign  model \(told' '' -- fit "$tmp/model.csv" --S 25.52
+expect "fit sign given" 0 '^sign  model \(as given\)$' '' -- fit "$tmp/model.csv" --S 25.52 --current-sign model
+expect "fit figures" 0 '^Voc   0\.57278040[0-9]{2}  V$' '' -- fit "$tmp/cell.csv" --S 25.52 --T 306.15
+expect "fit json" 0 '^\{"Jo":3\.10684.*"sign":"generated".*"figures":\{"Voc":0\.57278040.*"Imp":[0-9.]+\},"warnings":\["Eff is 310\.7 %, above 100 %: S is the area of one cell[^"]*"\]\}$' 'warning: Eff is 310\.7 %' -- fit "$tmp/cell.csv" --T 306.15 --json
+expect "fit held" 0 '"Rs":0\.03,.*"Rs_err":null,.*"held":\["Rs"\]' '' -- fit "$tmp/cell.csv" --fix Rs=0.03 --json --S 25.52
 expect "fit no zero crossing" 0 '^RMSE' '^mirelka-cli: warning: the measured current never changes sign; Voc is extrapolated\.$' \
     -- fit "$tmp/knee.csv"
 expect "fit missing file" 1 '' "^mirelka-cli: $tmp/none\.csv: cannot open the file: No such file or directory\.$" -- fit "$tmp/none.csv"
@@ -274,7 +275,7 @@ expect "fit unknown held name" 2 '' '^mirelka-cli: --fix: .S=1. is not NAME=VALU
 expect "fit bad columns" 2 '' '^usage: mirelka-cli fit ' -- fit "$tmp/cell.csv" --columns 0,1
 expect "fit bad sign" 2 '' '^usage: mirelka-cli fit ' -- fit "$tmp/cell.csv" --current-sign up
 expect "fit without a file" 2 '' '^usage: mirelka-cli fit ' -- fit
-expect "fit residuals" 0 '^V,I,I_fit,residual$' '' -- fit "$tmp/cell.csv" --residuals -
+expect "fit residuals" 0 '^V,I,I_fit,residual$' '' -- fit "$tmp/cell.csv" --S 25.52 --residuals -
 expect "fit two outputs on stdout" 2 '' '^usage: mirelka-cli fit ' -- fit "$tmp/cell.csv" --residuals - --png -
 
 # A curve that cannot be read leaves the outputs as they were.
@@ -288,7 +289,7 @@ else
     passes=$((passes + 1))
 fi
 
-"$cli" fit "$tmp/cell.csv" --png - >"$tmp/fit.png" 2>"$tmp/err"
+"$cli" fit "$tmp/cell.csv" --S 25.52 --png - >"$tmp/fit.png" 2>"$tmp/err"
 if [ $? -ne 0 ] || [ "$(head -c 4 "$tmp/fit.png" | tail -c 3)" != PNG ] || [ -s "$tmp/err" ]; then
     echo "FAIL fit png: $(head -c 8 "$tmp/fit.png" | od -c | head -1) $(cat "$tmp/err")"
     failures=$((failures + 1))
@@ -296,7 +297,7 @@ else
     passes=$((passes + 1))
 fi
 
-"$cli" fit - --residuals "$tmp/residuals.csv" <"$tmp/model.csv" >"$tmp/out" 2>"$tmp/err"
+"$cli" fit - --S 25.52 --residuals "$tmp/residuals.csv" <"$tmp/model.csv" >"$tmp/out" 2>"$tmp/err"
 if [ $? -ne 0 ] || [ "$(wc -l <"$tmp/residuals.csv")" != 27 ] || ! grep -q '^-0\.2057,-0\.764,-0\.76' "$tmp/residuals.csv" ||
     ! grep -q '^sign  model' "$tmp/out" || [ -s "$tmp/err" ]; then
     echo "FAIL fit from standard input: $(head -3 "$tmp/residuals.csv") $(cat "$tmp/err")"
@@ -385,6 +386,88 @@ if [ "$got" -ne 130 ] || [ "$rows" -lt 4 ] || [ "$rows" -ge 100001 ] || ! cmp -s
     failures=$((failures + 1))
 else
     passes=$((passes + 1))
+fi
+
+# mirelka-cli itself loads neither Qt nor Ceres nor oneTBB; it hands what needs them over to
+# mirelka-cli-full, and says so when that program is missing.
+if ldd "$cli" | grep -qiE 'qt6|ceres|glog|tbb'; then
+    echo "FAIL lean mirelka-cli links: $(ldd "$cli" | grep -iE 'qt6|ceres|glog|tbb' | tr '\n' ' ')"
+    failures=$((failures + 1))
+else
+    passes=$((passes + 1))
+fi
+mkdir "$tmp/alone"
+cp "$cli" "$tmp/alone/mirelka-cli"
+for args in "fit $tmp/cell.csv" "--png $tmp/alone/c.png" "study --vary Rs=1:2:2"; do
+    # shellcheck disable=SC2086
+    "$tmp/alone/mirelka-cli" $args >"$tmp/out" 2>"$tmp/err"
+    got=$?
+    if [ "$got" -ne 1 ] || [ -s "$tmp/out" ] || ! grep -qx "mirelka-cli: cannot find mirelka-cli-full, which draws, fits and studies\." "$tmp/err"; then
+        echo "FAIL without the full program, '$args': status $got, $(head -c 300 "$tmp/err")"
+        failures=$((failures + 1))
+    else
+        passes=$((passes + 1))
+    fi
+done
+"$tmp/alone/mirelka-cli" --exact --json --points "$tmp/alone/p.csv" >"$tmp/out" 2>"$tmp/err"
+if [ $? -ne 0 ] || ! grep -q '"mode":"exact"' "$tmp/out" || [ "$(wc -l <"$tmp/alone/p.csv")" != 1002 ] || [ -s "$tmp/err" ]; then
+    echo "FAIL lean run alone: $(cat "$tmp/err")"
+    failures=$((failures + 1))
+else
+    passes=$((passes + 1))
+fi
+
+# A cell the grid search cannot reach: its message, then where to turn.
+"$cli" --S 1 --Jph 0.035 >"$tmp/out" 2>"$tmp/err"
+got=$?
+if [ "$got" -ne 1 ] || [ -s "$tmp/out" ] || [ "$(sed -n 1p "$tmp/err")" != "mirelka-cli: どの電圧でも電流が収束しませんでした." ] ||
+    ! sed -n 2p "$tmp/err" | grep -q -- '--exact' || [ "$(wc -l <"$tmp/err")" != 2 ]; then
+    echo "FAIL unreachable cell: status $got, stderr: $(cat "$tmp/err")"
+    failures=$((failures + 1))
+else
+    passes=$((passes + 1))
+fi
+
+# A curve whose current leaves the range of a double is refused whole: no inf in a CSV.
+printf 'old\n' >"$tmp/keep/inf.csv"
+expect "exact, current beyond a double" 1 '' '^mirelka-cli: the current at 24\.8 V lies beyond the range of a double; end the curve lower with --to\.$' \
+    -- --exact --Rs 0 --to 25 --step 1 --points -
+"$cli" --exact --Rs 0 --to 25 --step 1 --points "$tmp/keep/inf.csv" >/dev/null 2>&1
+if [ "$(cat "$tmp/keep/inf.csv")" != old ]; then
+    echo "FAIL refused curve replaced its file"
+    failures=$((failures + 1))
+else
+    passes=$((passes + 1))
+fi
+expect "exact, a module entered as one cell" 0 '"warnings":\["Eff is 11[0-9]{2} %, above 100 %: S is the area of one cell' \
+    '^mirelka-cli: warning: Eff is 11[0-9]{2} %.*--cells N\.$' -- --exact --S 243.36 --Jo 5e-13 --Jph 0.038 --Rs 0.3 --Rsh 400 --n 60 --json
+
+# Every text is the same bytes under every locale, drawing or not (Qt takes the locale from the
+# environment once it runs).
+if locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
+    locale_cases=(
+        "--json"
+        "--exact --Jo 1.2174e-8 --S 25.52"
+        "--exact --png $tmp/l.png"
+        "fit $tmp/cell.csv --T 306.15 --png $tmp/l.png"
+        "fit $tmp/cell.csv --T 306.15 --json --png $tmp/l.png"
+        "study --exact --vary Rs=1:100:3 --quiet --png $tmp/l.png"
+    )
+    for args in "${locale_cases[@]}"; do
+        # shellcheck disable=SC2086
+        LC_ALL=C "$cli" $args >"$tmp/c.out" 2>"$tmp/c.err"
+        # shellcheck disable=SC2086
+        LC_ALL=de_DE.UTF-8 "$cli" $args >"$tmp/de.out" 2>"$tmp/de.err"
+        if ! cmp -s "$tmp/c.out" "$tmp/de.out" || ! cmp -s "$tmp/c.err" "$tmp/de.err"; then
+            echo "FAIL locale, '$args': $(diff "$tmp/c.out" "$tmp/de.out" | head -4)"
+            failures=$((failures + 1))
+        else
+            passes=$((passes + 1))
+        fi
+    done
+else
+    echo "FAIL locale: de_DE.UTF-8 is not generated (scripts/setup.sh --test generates it)"
+    failures=$((failures + 1))
 fi
 
 echo "$passes passed, $failures failed"

@@ -3,13 +3,15 @@
 
 #include "qtchart/offscreenapplication.h"
 
+#include <QGuiApplication>
+
 #include <gtest/gtest.h>
 
 namespace {
 
 class OffscreenEnvironment : public testing::Environment {
 public:
-    void SetUp() override { m_application = startOffscreenApplication("qtchart_tests"); }
+    void SetUp() override { m_application = startOffscreenApplication<QGuiApplication>("qtchart_tests"); }
     void TearDown() override { m_application.reset(); }
 
 private:

@@ -1,7 +1,9 @@
 // The plot tests build Qt Charts, which need a widget application: one off-screen application
 // lives for the whole test run.
 
-#include "plot/plotapplication.h"
+#include "qtchart/offscreenapplication.h"
+
+#include <QApplication>
 
 #include <gtest/gtest.h>
 
@@ -9,7 +11,7 @@ namespace {
 
 class PlotEnvironment : public testing::Environment {
 public:
-    void SetUp() override { m_application = plot::startOffscreenPlotApplication("plot_tests"); }
+    void SetUp() override { m_application = startOffscreenApplication<QApplication>("plot_tests"); }
     void TearDown() override { m_application.reset(); }
 
 private:

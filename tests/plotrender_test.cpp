@@ -3,10 +3,12 @@
 
 #include "plot/figureview.h"
 #include "plot/fitplot.h"
-#include "plot/plotapplication.h"
+#include "qtchart/offscreenapplication.h"
 #include "plot/plotview.h"
 #include "plot/studyplot.h"
 #include "plotsamples.h"
+
+#include <QApplication>
 
 #include <QChart>
 #include <QImage>
@@ -203,7 +205,7 @@ TEST(FigureView, ShowsAFigureAtItsOwnSize)
 TEST(PlotApplication, RunsOnceAndKeepsQtsChatterOffStandardError)
 {
     // The test run's application is already there: no second one.
-    EXPECT_EQ(plot::startOffscreenPlotApplication("again"), nullptr);
+    EXPECT_EQ(startOffscreenApplication<QApplication>("again"), nullptr);
     testing::internal::CaptureStderr();
     qWarning("QStandardPaths: XDG_RUNTIME_DIR not set");
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");

@@ -1,12 +1,9 @@
 #include "ui/mirelkaapplication.h"
 
+#include "platform/limitedexp.h"
 #include "platform/messagetext.h"
 #include "qtchart/chartfont.h"
 #include "ui/messageboxhook.h"
-
-namespace {
-constexpr const char *expOverflowText = "exp: OVERFLOW error";
-} // namespace
 
 MirelkaApplication::MirelkaApplication(int &argc, char **argv)
     : QApplication(argc, argv)
@@ -39,7 +36,7 @@ void MirelkaApplication::showError(const std::exception &error) const
 void MirelkaApplication::showExpOverflow() const
 {
     showMessageBox(QMessageBox::Critical, QString::fromStdString(fp::fileName(m_executablePath)),
-                   QString::fromUtf8(expOverflowText));
+                   QString::fromUtf8(fp::expOverflowMessage));
 }
 
 void runHandler(const std::function<void()> &handler)

@@ -1,48 +1,16 @@
-// mirelka-cli: a registry of subcommands on CLI11.
-//
-// Map: each subcommand is a cli::Command in cli/<name>command.{h,cpp}; its constructor adds
-// its options to the CLI::App it is given (shared option groups: cli/options.h; outputs named
-// on the command line: cli/output.h; Ctrl+C in long work: cli/interruption.h). To add one,
-// include its header and add a line to `subcommands` below. `run` is also the default: its
-// options sit on the top level as well, so `mirelka-cli ARGS` is `mirelka-cli run ARGS`.
-// Messages and exit statuses are settled here (cli/clierror.h).
+#include "cli/registry.h"
 
 #include "cli/clierror.h"
-#include "cli/fitcommand.h"
 #include "cli/helpformatter.h"
 #include "cli/output.h"
-#include "cli/qtmessages.h"
-#include "cli/runcommand.h"
-#include "cli/studycommand.h"
 #include "platform/version.h"
 
-#include <CLI/CLI.hpp>
-
-#include <memory>
+#include <cstdio>
 #include <vector>
 
+namespace cli {
+
 namespace {
-
-using cli::Command;
-using cli::ExitStatus;
-
-struct Subcommand {
-    const char *name;
-    const char *description;
-    std::unique_ptr<Command> (*make)(CLI::App &app);
-};
-
-template <class C>
-std::unique_ptr<Command> make(CLI::App &app)
-{
-    return std::make_unique<C>(app);
-}
-
-const Subcommand subcommands[] = {
-    {"run", "compute one characteristic (the default)", &make<cli::RunCommand>},
-    {"fit", "fit the five cell parameters to a measured I-V curve", &make<cli::FitCommand>},
-    {"study", "compute many cells with parameters varied, on all processors", &make<cli::StudyCommand>},
-};
 
 /// The deepest subcommand the command line chose, or the program itself.
 CLI::App *chosenApp(CLI::App &app)
@@ -56,7 +24,7 @@ CLI::App *chosenApp(CLI::App &app)
 /// Writes text to standard output, checked as every output is.
 void printOut(const std::string &text)
 {
-    cli::Output out("-");
+    Output out("-");
     out.write(text);
     out.finish();
 }
@@ -66,8 +34,8 @@ void requireNoTopLevelOptions(const CLI::App &app, const CLI::App &chosen)
 {
     for (const CLI::Option *option : app.get_options()) {
         if (option->count() > 0)
-            throw cli::CliError("option '" + option->get_name() + "' goes after '" + chosen.get_name() + "'",
-                                ExitStatus::Usage);
+            throw CliError("option '" + option->get_name() + "' goes after '" + chosen.get_name() + "'",
+                           ExitStatus::Usage);
     }
 }
 
@@ -78,23 +46,22 @@ int exitCode(ExitStatus status)
 
 } // namespace
 
-int main(int argc, char **argv)
+int runCommandLine(int argc, char **argv, CommandFinder find)
 {
-    cli::dropQtMessages();
-
     CLI::App app("Computes the I-V characteristic of an illuminated solar cell (one-diode model) and\n"
                  "prints its figures: Voc, Isc, Pmax, FF, Eff, Roc, Rsc.",
                  "mirelka-cli");
-    const auto formatter = std::make_shared<cli::HelpFormatter>();
+    const auto formatter = std::make_shared<HelpFormatter>();
     app.formatter(formatter);
     app.set_help_flag("-h,--help", "print this help and exit");
     app.set_version_flag("--version", std::string("mirelka-cli ") + mirelka::version, "print the version and exit");
 
     std::vector<std::pair<CLI::App *, std::unique_ptr<Command>>> commands;
-    commands.emplace_back(&app, std::make_unique<cli::RunCommand>(app));
-    for (const Subcommand &s : subcommands) {
+    commands.emplace_back(&app, find("run")(app));
+    for (const SubcommandName &s : subcommandNames) {
         CLI::App *sub = app.add_subcommand(s.name, s.description);
-        commands.emplace_back(sub, s.make(*sub));
+        if (const CommandMaker make = find(s.name))
+            commands.emplace_back(sub, make(*sub));
     }
     app.require_subcommand(0, 1);
 
@@ -108,7 +75,7 @@ int main(int argc, char **argv)
                 if (commandApp == chosen)
                     return exitCode(command->run());
             }
-            return exitCode(ExitStatus::Success);
+            throw CliError("'" + chosen->get_name() + "' is not part of this program", ExitStatus::Failed);
         } catch (const CLI::CallForHelp &) {
             printOut(app.help());
             return exitCode(ExitStatus::Success);
@@ -116,18 +83,20 @@ int main(int argc, char **argv)
             printOut(std::string(e.what()) + '\n');
             return exitCode(ExitStatus::Success);
         } catch (const CLI::ParseError &e) {
-            throw cli::CliError(e.what(), ExitStatus::Usage);
+            throw CliError(e.what(), ExitStatus::Usage);
         }
-    } catch (const cli::CliError &e) {
-        cli::printError(e.what());
+    } catch (const CliError &e) {
+        printError(e.what());
         if (e.status() == ExitStatus::Usage) {
             const CLI::App *chosen = chosenApp(app);
-            const std::string usage = formatter->make_usage(chosen, cli::commandName(*chosen));
+            const std::string usage = formatter->make_usage(chosen, commandName(*chosen));
             std::fwrite(usage.data(), 1, usage.size(), stderr);
         }
         return exitCode(e.status());
     } catch (const std::exception &e) {
-        cli::printError(e.what());
+        printError(e.what());
         return exitCode(ExitStatus::Failed);
     }
 }
+
+} // namespace cli

@@ -1,0 +1,41 @@
+#pragma once
+// The pictures commands draw, as an interface without Qt: the full program installs the Qt
+// drawing (cli/qtdrawing.h); mirelka-cli has none and hands picture command lines over
+// (cli/handover.h) before any command runs.
+
+#include "model/cellparameters.h"
+#include "model/exactcell.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace cli {
+
+/// The grid search's 250 x 250 chart, drawn point by point as the run goes.
+class RunChart {
+public:
+    virtual ~RunChart() = default;
+    /// Plots one point as the window's chart does.
+    virtual void plot(const model::SweepPoint &point) = 0;
+    /// The chart drawn so far as the bytes of a PNG file.
+    virtual std::string pngBytes() const = 0;
+};
+
+/// What a program can draw.
+class Drawing {
+public:
+    virtual ~Drawing() = default;
+    /// Starts the grid search's empty chart.
+    virtual std::unique_ptr<RunChart> runChart() const = 0;
+    /// The exact I-V and P-V plot of a curve (model sign) with its figures marked, as PNG bytes.
+    virtual std::string exactPlotPng(std::vector<model::CurvePoint> curve, const model::ExactFigures &figures) const = 0;
+};
+
+/// The program's drawing; throws std::logic_error when it has none.
+const Drawing &drawing();
+
+/// Makes `drawing` the program's (it must outlive every command).
+void installDrawing(const Drawing &drawing);
+
+} // namespace cli

@@ -1,0 +1,30 @@
+// mirelka-cli-full: every command of mirelka-cli, with drawing, the fit's solver and the
+// study's threads. mirelka-cli hands it the command lines it cannot serve (cli/handover.h);
+// map of the command line: cli/registry.h.
+
+#include "cli/fitcommand.h"
+#include "cli/qtdrawing.h"
+#include "cli/registry.h"
+#include "cli/runcommand.h"
+#include "cli/studycommand.h"
+
+namespace {
+
+cli::CommandMaker anyCommand(std::string_view name)
+{
+    if (name == "run")
+        return &cli::make<cli::RunCommand>;
+    if (name == "fit")
+        return &cli::make<cli::FitCommand>;
+    if (name == "study")
+        return &cli::make<cli::StudyCommand>;
+    return nullptr;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    cli::installQtDrawing();
+    return cli::runCommandLine(argc, argv, anyCommand);
+}

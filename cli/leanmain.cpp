@@ -1,0 +1,30 @@
+// mirelka-cli: the run, its text, JSON and points in a lean program; every other command line
+// goes to the full program (cli/handover.h). Map of the command line: cli/registry.h.
+
+#include "cli/clierror.h"
+#include "cli/handover.h"
+#include "cli/registry.h"
+#include "cli/runcommand.h"
+
+namespace {
+
+cli::CommandMaker leanCommand(std::string_view name)
+{
+    return name == "run" ? &cli::make<cli::RunCommand> : nullptr;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (cli::needsFullProgram(argc, argv)) {
+        const std::string path = cli::fullProgramPath(MIRELKA_FULL_PROGRAM_DIR);
+        if (path.empty()) {
+            cli::printError(std::string("cannot find ") + cli::fullProgramName + ", which draws, fits and studies");
+            return static_cast<int>(cli::ExitStatus::Failed);
+        }
+        cli::printError("cannot start '" + path + "': " + cli::handOver(path, argv));
+        return static_cast<int>(cli::ExitStatus::Failed);
+    }
+    return cli::runCommandLine(argc, argv, leanCommand);
+}

@@ -1,0 +1,36 @@
+#include "cli/qtdrawing.h"
+
+#include "cli/drawing.h"
+#include "cli/pngchart.h"
+#include "plot/ivplot.h"
+#include "qtchart/offscreenapplication.h"
+
+#include <QApplication>
+
+namespace cli {
+
+namespace {
+
+class QtDrawing : public Drawing {
+public:
+    std::unique_ptr<RunChart> runChart() const override { return std::make_unique<PngChart>(); }
+
+    std::string exactPlotPng(std::vector<model::CurvePoint> curve, const model::ExactFigures &figures) const override
+    {
+        const auto application = startOffscreenApplication<QApplication>("mirelka-cli");
+        plot::IvPlotData data;
+        data.curve = std::move(curve);
+        data.figures = figures;
+        return plot::renderPng(data, plot::ivPlotSize).toStdString();
+    }
+};
+
+} // namespace
+
+void installQtDrawing()
+{
+    static const QtDrawing qtDrawing;
+    installDrawing(qtDrawing);
+}
+
+} // namespace cli

@@ -1,0 +1,46 @@
+#pragma once
+// The command line's frame on CLI11: the top-level options, the subcommands, help and version,
+// and how the program ends (messages and exit statuses). Both programs use it: mirelka-cli with
+// the commands that need neither drawing nor the fit's solver nor the study's threads, and the
+// full program it hands every other command line over to (cli/handover.h).
+
+#include "cli/command.h"
+
+#include <CLI/CLI.hpp>
+
+#include <memory>
+#include <string_view>
+
+namespace cli {
+
+/// One subcommand: its name, its line in the help, and whether only the full program has it.
+struct SubcommandName {
+    const char *name;
+    const char *description;
+    bool fullProgramOnly;
+};
+
+/// Every subcommand in the order the help lists them; `run` is also the default.
+inline constexpr SubcommandName subcommandNames[] = {
+    {"run", "compute one characteristic (the default)", false},
+    {"fit", "fit the five cell parameters to a measured I-V curve", true},
+    {"study", "compute many cells with parameters varied, on all processors", true},
+};
+
+/// Makes the command of a subcommand (or of the top level, for `run`), adding its options to `app`.
+using CommandMaker = std::unique_ptr<Command> (*)(CLI::App &app);
+
+/// The maker of a subcommand the program has, or null for one only listed in its help.
+using CommandFinder = CommandMaker (*)(std::string_view name);
+
+/// Reads the command line, runs the chosen command and returns the program's exit status.
+int runCommandLine(int argc, char **argv, CommandFinder find);
+
+/// Makes a command of type C.
+template <class C>
+std::unique_ptr<Command> make(CLI::App &app)
+{
+    return std::make_unique<C>(app);
+}
+
+} // namespace cli
