@@ -6,6 +6,8 @@
 #include "cli/options.h"
 #include "cli/output.h"
 #include "model/exactcell.h"
+#include "model/parametertable.h"
+#include "model/twodiodecell.h"
 #include "model/pointstext.h"
 #include "platform/numbertext.h"
 
@@ -55,7 +57,7 @@ Range curveRange(const ExactOptions &options, double Voc)
 
 // The current grows with the voltage, so a curve holds a number beyond a double only at an end;
 // such a curve is refused before anything is written, as figures beyond a double are.
-void requireFiniteCurrents(const model::ExactCell &cell, const Range &range)
+void requireFiniteCurrents(const model::TwoDiodeCell &cell, const Range &range)
 {
     if (range.count == 0)
         return;
@@ -68,7 +70,7 @@ void requireFiniteCurrents(const model::ExactCell &cell, const Range &range)
 }
 
 // The points in slices; from `whole` when the curve was solved whole for the plot.
-void writePoints(Output &out, const model::ExactCell &cell, const Range &range,
+void writePoints(Output &out, const model::TwoDiodeCell &cell, const Range &range,
                  const std::vector<model::CurvePoint> &whole)
 {
     out.write(model::curveTableHeader());
@@ -106,13 +108,37 @@ void addExactOptions(CLI::App &app, ExactOptions &options)
     voltage("--from", options.from, "first voltage of the curve (default -0.2)");
     voltage("--step", options.step, "voltage step of the curve (default 0.001)");
     voltage("--to", options.to, "last voltage (default 0.8, or the first step at or\nbeyond Voc when Voc is higher)");
+    for (const auto &[field, text] : {std::pair{&model::secondDiodeFields[0], &options.Jo2}, {&model::secondDiodeFields[1], &options.n2}}) {
+        const std::string unit = *field->unit ? std::string(", ") + field->unit : std::string();
+        app.add_option(std::string("--") + field->name, *text,
+                       std::string(field->description) + unit + " (default " + field->defaultText + ")")
+            ->type_name("TEXT")
+            ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
+            ->group("Exact mode");
+    }
+}
+
+model::SecondDiode secondDiode(const ExactOptions &options)
+{
+    model::SecondDiode second;
+    for (const auto &[field, text] : {std::pair{&model::secondDiodeFields[0], &options.Jo2}, {&model::secondDiodeFields[1], &options.n2}}) {
+        if (!*text)
+            continue;
+        try {
+            second.*field->value = fp::textToFloat(**text, separator);
+        } catch (const std::exception &e) {
+            throw CliError(std::string("--") + field->name + ": " + e.what(), ExitStatus::Failed);
+        }
+    }
+    return second;
 }
 
 void checkExactOptions(const ExactOptions &options)
 {
     if (options.enabled)
         return;
-    for (const auto &[flag, text] : {std::pair{"--from", &options.from}, {"--step", &options.step}, {"--to", &options.to}}) {
+    for (const auto &[flag, text] : {std::pair{"--from", &options.from}, {"--step", &options.step}, {"--to", &options.to},
+                                     {"--Jo2", &options.Jo2}, {"--n2", &options.n2}}) {
         if (*text)
             throw CliError(std::string(flag) + " needs --exact", ExitStatus::Usage);
     }
@@ -120,7 +146,9 @@ void checkExactOptions(const ExactOptions &options)
 
 ExitStatus runExact(const model::CellParameters &p, const ExactOptions &options, const RunOutputs &outputs)
 {
-    const model::ExactCell cell(p);
+    // Without --Jo2 the cell is the one-diode cell, bit for bit.
+    const model::SecondDiode second = secondDiode(options);
+    const model::TwoDiodeCell cell(p, second);
     const model::ExactFigures figures = cell.figures();
     const Range range = curveRange(options, figures.Voc);
     requireFiniteCurrents(cell, range);
@@ -149,6 +177,10 @@ ExitStatus runExact(const model::CellParameters &p, const ExactOptions &options,
         return ExitStatus::Success;
     Output out("-");
     Json json = exactRunJson(figures, range.count);
+    if (options.Jo2) {
+        json["Jo2"] = jsonNumber(second.Jo2);
+        json["n2"] = jsonNumber(second.n2);
+    }
     if (!warnings.empty())
         json["warnings"] = warnings;
     out.write(outputs.json ? jsonText(json) + '\n' : exactFiguresText(figures));

@@ -5,6 +5,7 @@
 #include "fit/curvefit.h"
 #include "fit/curvereader.h"
 #include "model/exactcell.h"
+#include "model/twodiodecell.h"
 
 #include <string>
 #include <vector>
@@ -19,15 +20,17 @@ struct FitReport {
     const std::vector<std::string> &warnings; ///< the fit's and the figures'
 };
 
-/// The text report: "Jo    1.2174e-08  A/cm^2  ± 3.3e-10" … "RMSE …", the sign, then the figures.
+/// The text report: "Jo    1.2174e-08  A/cm^2  ± 3.3e-10" … (Jo2 and n2 after n in a two-diode
+/// fit), "RMSE …", the sign, then the figures.
 std::string fitText(const FitReport &report);
 
 /// One JSON object: the parameters and their errors (null when held or undetermined), rmse,
-/// max_residual, points, sign, figures and warnings.
+/// max_residual, points, sign, figures and warnings; a two-diode fit adds Jo2, n2, their
+/// errors and "model":"two-diode", a dark fit "dark":true and log_rmse.
 std::string fitJson(const FitReport &report);
 
 /// The rows "V,I,I_fit,residual" of points [first, last), currents in the file's sign.
-std::string residualRows(const fit::MeasuredCurve &curve, const model::ExactCell &cell, std::size_t first,
+std::string residualRows(const fit::MeasuredCurve &curve, const model::TwoDiodeCell &cell, std::size_t first,
                          std::size_t last);
 
 } // namespace cli

@@ -2,6 +2,7 @@
 
 #include "cli/clierror.h"
 #include "model/parametertable.h"
+#include "study/parametername.h"
 #include "platform/numbertext.h"
 
 namespace cli {
@@ -10,8 +11,8 @@ namespace {
 
 plot::StudyParameter parameterOf(const study::VaryRange &range)
 {
-    const model::ParameterField &field = model::parameterFields[range.parameter];
-    return {QString::fromUtf8(field.name), QString::fromUtf8(field.unit), range.logarithmic};
+    return {QString::fromUtf8(study::parameterName(range.parameter)), QString::fromUtf8(study::parameterUnit(range.parameter)),
+            range.logarithmic};
 }
 
 } // namespace
@@ -34,9 +35,9 @@ StudyPlotRows::StudyPlotRows(study::CellGrid grid, study::StudyMode mode)
 
     std::string title = mode == study::StudyMode::Exact ? "Exact mode" : "Grid search";
     for (std::size_t r = 2; r < ranges.size(); ++r) {
-        const model::ParameterField &field = model::parameterFields[ranges[r].parameter];
-        title += std::string(", ") + field.name + " = " + fp::shortestText(ranges[r].from) +
-                 (*field.unit ? std::string(" ") + field.unit : std::string());
+        const char *unit = study::parameterUnit(ranges[r].parameter);
+        title += std::string(", ") + study::parameterName(ranges[r].parameter) + " = " + fp::shortestText(ranges[r].from) +
+                 (*unit ? std::string(" ") + unit : std::string());
         m_stride *= ranges[r].count;
     }
     m_data.title = QString::fromStdString(title);
@@ -49,7 +50,9 @@ void StudyPlotRows::add(const study::StudyRow &row)
         return; // a further varied parameter is past its first value
     const std::uint64_t lines = m_data.lines.size();
     plot::StudyLine &line = m_data.lines[index / m_stride % lines];
-    line.x.push_back(row.cell.*model::parameterFields[m_grid.ranges()[0].parameter].value);
+    model::CellParameters cell = row.cell;
+    model::SecondDiode second = row.second;
+    line.x.push_back(study::parameterValue(cell, second, m_grid.ranges()[0].parameter));
     line.figures.push_back(row.figures);
 }
 

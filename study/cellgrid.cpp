@@ -1,19 +1,20 @@
 #include "study/cellgrid.h"
 
-#include "model/parametertable.h"
+#include "study/parametername.h"
 
 #include <string>
 
 namespace study {
 
-CellGrid::CellGrid(const model::CellParameters &base, std::vector<VaryRange> ranges)
+CellGrid::CellGrid(const model::CellParameters &base, std::vector<VaryRange> ranges, const model::SecondDiode &second)
     : m_base(base)
+    , m_second(second)
     , m_ranges(std::move(ranges))
 {
     for (std::size_t i = 0; i < m_ranges.size(); ++i) {
         for (std::size_t j = 0; j < i; ++j) {
             if (m_ranges[i].parameter == m_ranges[j].parameter)
-                throw StudyRefusal(std::string(model::parameterFields[m_ranges[i].parameter].name) +
+                throw StudyRefusal(std::string(parameterName(m_ranges[i].parameter)) +
                                    " is varied more than once");
         }
         // Both factors are at most maximumCells here, so the product cannot wrap.
@@ -25,19 +26,36 @@ CellGrid::CellGrid(const model::CellParameters &base, std::vector<VaryRange> ran
 
 model::CellParameters CellGrid::cell(std::uint64_t index) const
 {
+    model::SecondDiode second;
+    return cell(index, second);
+}
+
+model::CellParameters CellGrid::cell(std::uint64_t index, model::SecondDiode &second) const
+{
     model::CellParameters p = m_base;
+    second = m_second;
     for (auto range = m_ranges.rbegin(); range != m_ranges.rend(); ++range) {
-        p.*model::parameterFields[range->parameter].value = range->value(index % range->count);
+        parameterValue(p, second, range->parameter) = range->value(index % range->count);
         index /= range->count;
     }
     return p;
 }
 
-bool GridCells::next(model::CellParameters &cell)
+bool CellGrid::hasSecondDiode() const
+{
+    if (m_second.Jo2 != 0)
+        return true;
+    for (const VaryRange &range : m_ranges)
+        if (isSecondDiodeParameter(range.parameter))
+            return true;
+    return false;
+}
+
+bool GridCells::next(model::CellParameters &cell, model::SecondDiode &second)
 {
     if (m_next >= m_grid.size())
         return false;
-    cell = m_grid.cell(m_next++);
+    cell = m_grid.cell(m_next++, second);
     return true;
 }
 

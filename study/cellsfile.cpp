@@ -36,13 +36,15 @@ void forEachField(std::string_view line, Field field)
 
 } // namespace
 
-CellsFile::CellsFile(const std::string &path, const model::CellParameters &base)
+CellsFile::CellsFile(const std::string &path, const model::CellParameters &base, const model::SecondDiode &second)
     : m_path(path)
     , m_base(base)
+    , m_second(second)
 {
     open();
     model::CellParameters cell;
-    while (readRow(cell))
+    model::SecondDiode diode;
+    while (readRow(cell, diode))
         ++m_size;
     open();
 }
@@ -77,7 +79,7 @@ void CellsFile::open()
     forEachField(header, [&](std::size_t, std::string_view field) {
         const std::string name(trimmed(field));
         const std::size_t parameter = parameterIndex(name);
-        if (parameter == model::parameterFields.size())
+        if (parameter == parameterCount)
             fail("'" + name + "' is not a parameter (one of " + parameterNames() + ")");
         for (std::size_t column : m_columns) {
             if (column == parameter)
@@ -87,7 +89,7 @@ void CellsFile::open()
     });
 }
 
-bool CellsFile::readRow(model::CellParameters &cell)
+bool CellsFile::readRow(model::CellParameters &cell, model::SecondDiode &second)
 {
     std::string_view line;
     do {
@@ -106,20 +108,30 @@ bool CellsFile::readRow(model::CellParameters &cell)
     if (fields != m_columns.size())
         fail(std::to_string(fields) + " fields where the header names " + std::to_string(m_columns.size()));
     cell = m_base;
+    second = m_second;
     forEachField(line, [&](std::size_t i, std::string_view field) {
-        const model::ParameterField &parameter = model::parameterFields[m_columns[i]];
         try {
-            cell.*parameter.value = fp::textToFloat(field, '.');
+            parameterValue(cell, second, m_columns[i]) = fp::textToFloat(field, '.');
         } catch (const std::exception &e) {
-            fail(std::string(parameter.name) + ": " + e.what());
+            fail(std::string(parameterName(m_columns[i])) + ": " + e.what());
         }
     });
     return true;
 }
 
-bool CellsFile::next(model::CellParameters &cell)
+bool CellsFile::hasSecondDiode() const
 {
-    if (!readRow(cell)) {
+    if (m_second.Jo2 != 0)
+        return true;
+    for (const std::size_t column : m_columns)
+        if (isSecondDiodeParameter(column))
+            return true;
+    return false;
+}
+
+bool CellsFile::next(model::CellParameters &cell, model::SecondDiode &second)
+{
+    if (!readRow(cell, second)) {
         if (m_given != m_size)
             fail("the file changed while the study read it");
         return false;

@@ -25,19 +25,22 @@ public:
 class CellsFile : public CellSource {
 public:
     /// Opens `path` and checks every row; throws CellsFileError.
-    CellsFile(const std::string &path, const model::CellParameters &base);
+    CellsFile(const std::string &path, const model::CellParameters &base, const model::SecondDiode &second = {});
 
     std::uint64_t size() const override { return m_size; }
     /// Throws CellsFileError when the file changed since it was checked.
-    bool next(model::CellParameters &cell) override;
+    using CellSource::next;
+    bool next(model::CellParameters &cell, model::SecondDiode &second) override;
+    bool hasSecondDiode() const override;
 
 private:
     void open();
-    bool readRow(model::CellParameters &cell);
+    bool readRow(model::CellParameters &cell, model::SecondDiode &second);
     [[noreturn]] void fail(const std::string &why) const;
 
     std::string m_path;
     model::CellParameters m_base;
+    model::SecondDiode m_second;
     std::ifstream m_file;
     std::vector<std::size_t> m_columns; ///< the parameter of each column
     std::string m_line;

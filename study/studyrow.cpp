@@ -2,10 +2,12 @@
 
 #include "model/characteristicrun.h"
 #include "model/exactcell.h"
+#include "model/twodiodecell.h"
 #include "model/parametertable.h"
 #include "platform/numbertext.h"
 
 #include <exception>
+#include <stdexcept>
 
 namespace study {
 
@@ -35,7 +37,8 @@ void setFigures(StudyRow &row, const model::CurveFigures &figures)
 
 void exactFigures(StudyRow &row)
 {
-    const model::ExactFigures exact = model::ExactCell(row.cell).figures();
+    // Without a second diode the two-diode cell is the one-diode cell, bit for bit.
+    const model::ExactFigures exact = model::TwoDiodeCell(row.cell, row.second).figures();
     setFigures(row, model::asCurveFigures(exact));
     for (std::size_t i = 0; i < model::figureFields.size(); ++i) {
         if (model::figureFields[i].value == &model::CurveFigures::FF && !exact.FF)
@@ -45,11 +48,14 @@ void exactFigures(StudyRow &row)
 
 } // namespace
 
-StudyRow computeRow(const model::CellParameters &cell, StudyMode mode)
+StudyRow computeRow(const model::CellParameters &cell, StudyMode mode, const model::SecondDiode &second)
 {
     StudyRow row;
     row.cell = cell;
+    row.second = second;
     try {
+        if (mode == StudyMode::GridSearch && second.Jo2 != 0)
+            throw std::invalid_argument("the grid search has no second diode: --exact solves it");
         if (mode == StudyMode::GridSearch)
             setFigures(row, model::runCharacteristic(cell).figures);
         else
@@ -61,20 +67,26 @@ StudyRow computeRow(const model::CellParameters &cell, StudyMode mode)
     return row;
 }
 
-std::string studyHeader()
+std::string studyHeader(bool secondDiode)
 {
     std::string header;
     for (const model::ParameterField &field : model::parameterFields)
         header += std::string(field.name) + ',';
+    if (secondDiode)
+        for (const model::SecondDiodeField &field : model::secondDiodeFields)
+            header += std::string(field.name) + ',';
     for (const model::FigureField &field : model::figureFields)
         header += std::string(field.name) + ',';
     return header + "error\n";
 }
 
-void appendRowText(std::string &text, const StudyRow &row)
+void appendRowText(std::string &text, const StudyRow &row, bool secondDiode)
 {
     for (const model::ParameterField &field : model::parameterFields)
         text += fp::shortestText(row.cell.*field.value) + ',';
+    if (secondDiode)
+        for (const model::SecondDiodeField &field : model::secondDiodeFields)
+            text += fp::shortestText(row.second.*field.value) + ',';
     for (const std::optional<double> &figure : row.figures) {
         if (figure)
             text += fp::shortestText(*figure);

@@ -2,6 +2,7 @@
 // One cell of a study computed in either mode, and its line of the study's CSV table.
 
 #include "model/cellparameters.h"
+#include "model/device.h"
 #include "model/figurelist.h"
 
 #include <array>
@@ -20,17 +21,19 @@ enum class StudyMode {
 /// of a cell that failed (its figures are then all empty).
 struct StudyRow {
     model::CellParameters cell;
+    model::SecondDiode second; ///< Jo2 = 0: none
     std::array<std::optional<double>, model::figureFields.size()> figures;
     std::string error;
 };
 
-/// Computes one cell; a failure is kept in the row, never thrown.
-StudyRow computeRow(const model::CellParameters &cell, StudyMode mode);
+/// Computes one cell; a failure is kept in the row, never thrown. The grid search has no second diode.
+StudyRow computeRow(const model::CellParameters &cell, StudyMode mode, const model::SecondDiode &second = {});
 
-/// The table's header line "S,Jo,…,T,Voc,…,Rsc,error" with its newline.
-std::string studyHeader();
+/// The table's header line "S,Jo,…,T,Voc,…,Rsc,error" with its newline; with the second diode's
+/// columns "S,Jo,…,T,Jo2,n2,Voc,…".
+std::string studyHeader(bool secondDiode = false);
 
 /// Appends the row's line (numbers as shortest round-trip text, empty fields for missing figures).
-void appendRowText(std::string &text, const StudyRow &row);
+void appendRowText(std::string &text, const StudyRow &row, bool secondDiode = false);
 
 } // namespace study

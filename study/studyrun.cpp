@@ -97,8 +97,9 @@ private:
             else if (!m_sinkFailed.load()) {
                 rows->reserve(m_perTask);
                 model::CellParameters cell;
-                while (rows->size() < m_perTask && m_source.next(cell))
-                    rows->push_back(StudyRow{cell, {}, {}});
+                model::SecondDiode second;
+                while (rows->size() < m_perTask && m_source.next(cell, second))
+                    rows->push_back(StudyRow{cell, second, {}, {}});
             }
         } catch (...) {
             m_readFailure = std::current_exception();
@@ -115,7 +116,7 @@ private:
     {
         receive(rows);
         for (StudyRow &row : *rows)
-            row = computeRow(row.cell, m_settings.mode);
+            row = computeRow(row.cell, m_settings.mode, row.second);
         publish(rows);
         return rows;
     }
@@ -171,11 +172,12 @@ StudySummary writeStudyTable(CellSource &source, std::ostream &out, const StudyS
         if (!out.write(text.data(), static_cast<std::streamsize>(text.size())))
             throw std::ios_base::failure("the study's table could not be written");
     };
-    put(studyHeader());
+    const bool secondDiode = source.hasSecondDiode();
+    put(studyHeader(secondDiode));
     std::string line;
     return runStudy(source, [&](const StudyRow &row) {
         line.clear();
-        appendRowText(line, row);
+        appendRowText(line, row, secondDiode);
         put(line);
     }, settings);
 }

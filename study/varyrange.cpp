@@ -35,7 +35,7 @@ std::vector<std::string_view> split(std::string_view text, char delimiter)
 std::size_t parameterOf(std::string_view text, std::string_view name)
 {
     const std::size_t i = parameterIndex(name);
-    if (i == model::parameterFields.size())
+    if (i == parameterCount)
         refuse(text, "unknown parameter '" + std::string(name) + "' (one of " + parameterNames() + ")");
     return i;
 }
