@@ -1,6 +1,7 @@
 #include "model/characteristicrun.h"
 #include "model/exactcell.h"
 #include "model/figurelist.h"
+#include "model/twodiodecell.h"
 #include "study/cellgrid.h"
 #include "study/cellsfile.h"
 #include "study/studyrun.h"
@@ -103,7 +104,7 @@ TEST(StudyGrid, Refusals)
         std::vector<std::string> varies;
         std::string message;
     } cases[] = {
-        {{"Rq=1:2:3"}, "'Rq=1:2:3': unknown parameter 'Rq' (one of S, Jo, Jph, Rs, Rsh, n, T)"},
+        {{"Rq=1:2:3"}, "'Rq=1:2:3': unknown parameter 'Rq' (one of S, Jo, Jph, Rs, Rsh, n, T, Jo2, n2)"},
         {{"rs=1:2:3"}, "unknown parameter 'rs'"},
         {{"Rs=1:2:0"}, "'Rs=1:2:0': COUNT must be at least 1"},
         {{"Rs=1:2:-4"}, "COUNT must be at least 1"},
@@ -228,6 +229,38 @@ TEST(StudyExact, RowsAreTheFiguresOfSingleSolutions)
     }
 }
 
+// Jo2 and n2 vary like the seven; their rows are single two-diode solutions, the table has
+// their columns, and the grid search refuses a second diode row by row.
+TEST(StudyExact, SecondDiodeRowsAreSingleSolutions)
+{
+    std::vector<study::VaryRange> ranges = {parseVaryRange("Jo2=1e-10:1e-7:3:log"), parseVaryRange("n2=1.8:3:2")};
+    const CellGrid g(CellParameters{}, ranges, model::SecondDiode{0, 2});
+    EXPECT_TRUE(g.hasSecondDiode());
+    study::StudySettings settings;
+    settings.mode = study::StudyMode::Exact;
+    study::GridCells cells(g);
+    const std::vector<study::StudyRow> rows = collect(cells, settings);
+    ASSERT_EQ(rows.size(), 6u);
+    for (std::uint64_t i = 0; i < g.size(); ++i) {
+        model::SecondDiode second;
+        const CellParameters c = g.cell(i, second);
+        EXPECT_EQ(rows[i].second.Jo2, second.Jo2);
+        EXPECT_EQ(rows[i].second.n2, second.n2);
+        const model::ExactFigures single = model::TwoDiodeCell(c, second).figures();
+        EXPECT_EQ(rows[i].figures[0], single.Voc);
+        EXPECT_EQ(rows[i].figures[2], single.Pmax);
+    }
+    study::GridCells again(g);
+    const std::string text = table(again, settings);
+    EXPECT_EQ(text.substr(0, text.find('\n')), "S,Jo,Jph,Rs,Rsh,n,T,Jo2,n2,Voc,Isc,Pmax,FF,Eff,Roc,Rsc,error");
+    EXPECT_NE(text.find("\n0.5,1e-13,0.01,10,50000,1,300,1e-10,1.8,"), std::string::npos);
+
+    const study::StudyRow gridRow = study::computeRow(CellParameters{}, study::StudyMode::GridSearch, {1e-9, 2});
+    EXPECT_NE(gridRow.error.find("no second diode"), std::string::npos);
+    study::GridCells plain(grid({"Rs=1:2:2"}));
+    EXPECT_FALSE(plain.hasSecondDiode());
+}
+
 TEST(StudyExact, SameBytesWhateverTheNumberOfJobsAndGroups)
 {
     const CellGrid g = grid({"Rs=0:1:50", "Jph=0:0.04:21", "Rsh=-1:100:3"});
@@ -335,7 +368,7 @@ TEST_F(CellsFileTest, BadFilesNameTheirLine)
         std::string message;
     } cases[] = {
         {"", ":1: the file is empty"},
-        {"Rs,Rq\n1,2\n", ":1: 'Rq' is not a parameter (one of S, Jo, Jph, Rs, Rsh, n, T)"},
+        {"Rs,Rq\n1,2\n", ":1: 'Rq' is not a parameter (one of S, Jo, Jph, Rs, Rsh, n, T, Jo2, n2)"},
         {"1,2\n", ":1: '1' is not a parameter"},
         {"Rs,Rsh,Rs\n", ":1: the column Rs appears twice"},
         {"Rs,Rsh\n1,2\n3\n", ":3: 1 fields where the header names 2"},
