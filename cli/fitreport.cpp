@@ -72,6 +72,8 @@ std::string fitText(const FitReport &report)
     }
     text += padded("RMSE", 6) + padded(tenDigits(r.rmse), 18) + padded("A", 8) + "(" + std::to_string(r.points) +
             " points, largest residual " + threeDigits(r.maxResidual) + " A)\n";
+    if (r.dark)
+        text += padded("lnRMS", 6) + padded(tenDigits(r.logRmse), 18) + padded("", 8) + "(of ln|I_fit| - ln|I|)\n";
     text += padded("sign", 6) + signText(report.curve) + "\n\n";
     return text + exactFiguresText(report.figures);
 }

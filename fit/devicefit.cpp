@@ -8,6 +8,7 @@
 #include "fit/startvalues.h"
 #include "model/exactcell.h"
 #include "model/twodiodecell.h"
+#include "platform/numbertext.h"
 
 #include <Eigen/Dense>
 
@@ -309,6 +310,15 @@ FitResult fitDevice(const MeasuredCurve &curve, const FitOptions &options)
         result.secondHeld[k - fittedCount] = set.isHeld(k);
     addStatistics(curve, set, form, result);
     addWarnings(set, best.message, result);
+    // A parameter at a bound is where the bound put it, not where the data would.
+    for (std::size_t k = 0; k < parameterCount; ++k) {
+        if (!set.isFree(k) || !bounds[k])
+            continue;
+        const double v = fittedValue(result.cell, result.second, k);
+        for (const double b : {bounds[k]->low, bounds[k]->high})
+            if (b > 0 && std::fabs(v / b - 1) < 1e-6)
+                result.warnings.push_back(std::string(fittedName(k)) + " lies at its bound " + fp::shortestText(b));
+    }
     if (options.progress && !options.progress(1))
         throw FitCancelled();
     return result;
