@@ -292,7 +292,7 @@ expect "fit bounds" 0 '"n":1\.2,' 'warning:' -- fit "$tmp/cell.csv" --T 306.15 -
 expect "fit Jo2 needs two diodes" 2 '' '^mirelka-cli: --fix: Jo2 needs --model two-diode\.$' -- fit "$tmp/cell.csv" --fix Jo2=1e-6
 expect "fit bad bounds" 2 '' '^mirelka-cli: --bounds: .n=1. is not NAME=LO:HI' -- fit "$tmp/cell.csv" --bounds n=1
 "$cli" --exact --S 25 --Jo 2e-12 --Jph 0 --Rs 0.02 --Rsh 500 --Jo2 5e-8 --from -0.2 --to 0.75 --step 0.025 --points "$tmp/dark.csv"
-expect "fit dark" 0 '"Rs":0\.0199999.*"model":"two-diode","dark":true,"log_rmse":' '' -- fit "$tmp/dark.csv" --S 25 --dark --model two-diode --json
+expect "fit dark" 0 '"Rs":0\.0199999.*"model":"two-diode","dark":true,"log_rmse":' 'warning: n lies at its bound 1\.$' -- fit "$tmp/dark.csv" --S 25 --dark --model two-diode --json
 expect "fit dark picture" 0 '^RMSE' '' -- fit "$tmp/dark.csv" --S 25 --dark --png "$tmp/dark.png"
 expect "fit bad sign" 2 '' '^usage: mirelka-cli fit ' -- fit "$tmp/cell.csv" --current-sign up
 expect "fit without a file" 2 '' '^usage: mirelka-cli fit ' -- fit
