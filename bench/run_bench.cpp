@@ -1,6 +1,7 @@
 // The whole default run beside the same number of bare exponentials on arguments of the same
 // range; the ratio of the two is what the search's bookkeeping costs on top of exp.
 
+#include "bareexp.h"
 #include "model/characteristicrun.h"
 #include "model/sweep.h"
 
@@ -38,18 +39,9 @@ void SteppedSweep(benchmark::State &state)
 
 void BareExp(benchmark::State &state)
 {
-    // The default cell's arguments q(V - Rs I)/(n k T) lie between about -6 and 31.
-    std::mt19937_64 random(1);
-    std::uniform_real_distribution<double> argument(-6.0, 31.0);
-    std::vector<double> arguments(static_cast<std::size_t>(defaultEvaluations()));
-    for (double &x : arguments)
-        x = argument(random);
-    for (auto _ : state) {
-        double sum = 0;
-        for (double x : arguments)
-            sum += std::exp(x);
-        benchmark::DoNotOptimize(sum);
-    }
+    const std::vector<double> arguments = bench::bareExpArguments(defaultEvaluations());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(bench::sumOfExps(arguments));
     state.counters["evaluations"] = static_cast<double>(arguments.size());
 }
 

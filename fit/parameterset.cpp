@@ -2,6 +2,7 @@
 
 #include "model/cellmodel.h"
 #include "model/exactcell.h"
+#include "model/twodiodecell.h"
 
 #include <cmath>
 #include <stdexcept>
@@ -54,10 +55,8 @@ ParameterSet::ParameterSet(double S, double T, const HeldValues &held, DiodeMode
     , m_held(held)
     , m_diodes(diodes)
 {
-    if (!(S > 0) || !std::isfinite(S))
-        throw model::DomainError("S must be greater than 0");
-    if (!(T > 0) || !std::isfinite(T))
-        throw model::DomainError("T must be greater than 0");
+    model::checkParameter(model::parameterFields.front(), S);
+    model::checkParameter(model::parameterFields.back(), T);
     const std::size_t count = diodes == DiodeModel::Two ? parameterCount : fittedCount;
     for (std::size_t k = count; k < parameterCount; ++k)
         if (held[k])
@@ -65,15 +64,13 @@ ParameterSet::ParameterSet(double S, double T, const HeldValues &held, DiodeMode
     for (std::size_t k = 0; k < count; ++k) {
         if (!held[k]) {
             m_free.push_back(k);
-            continue;
+        } else if (k < fittedCount) {
+            model::checkParameter(fittedField(k), *held[k]);
+        } else {
+            model::SecondDiode second;
+            second.*model::secondDiodeFields[k - fittedCount].value = *held[k];
+            model::checkSecondDiode(second);
         }
-        const double v = *held[k];
-        // The exact solver's domain: a dark cell, a cell without series resistance and one
-        // without a second diode are cells.
-        const bool zeroAllowed = k == fitted::Jph || k == fitted::Rs || k == fitted::Jo2;
-        if (!std::isfinite(v) || v < 0 || (v == 0 && !zeroAllowed))
-            throw model::DomainError(std::string(fittedName(k)) + " must be " +
-                                        (zeroAllowed ? "0 or more" : "greater than 0"));
     }
 }
 

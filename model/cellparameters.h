@@ -4,15 +4,59 @@
 
 namespace model {
 
+/// The window's initial texts of the seven parameters, read like typed text; the one place
+/// they are written (CellParameters' defaults and model/parametertable.h come from them).
+namespace defaultText {
+inline constexpr const char *S = "0.5";
+inline constexpr const char *Jo = "1e-13";
+inline constexpr const char *Jph = "10e-3";
+inline constexpr const char *Rs = "10";
+inline constexpr const char *Rsh = "50e3";
+inline constexpr const char *n = "1";
+inline constexpr const char *T = "300";
+} // namespace defaultText
+
+/// The value of a plain decimal text such as "10e-3" at compile time: digits with an optional
+/// point and exponent, whose digits and power of ten are exact doubles, so that one rounding
+/// gives the nearest double as any correct reader does.
+consteval double decimalValue(const char *text)
+{
+    double digits = 0;
+    int exponent = 0;
+    bool afterPoint = false;
+    const char *c = text;
+    for (; *c && *c != 'e'; ++c) {
+        if (*c == '.') {
+            afterPoint = true;
+            continue;
+        }
+        digits = digits * 10 + (*c - '0');
+        exponent -= afterPoint;
+    }
+    if (*c == 'e') {
+        const bool negative = *++c == '-';
+        int e = 0;
+        for (c += negative || *c == '+'; *c; ++c)
+            e = e * 10 + (*c - '0');
+        exponent += negative ? -e : e;
+    }
+    double power = 1;
+    for (int k = 0; k < (exponent < 0 ? -exponent : exponent); ++k)
+        power *= 10;
+    if (digits > 9007199254740992.0 || power > 1e22)
+        throw "the digits or the power of ten are not exact doubles";
+    return exponent < 0 ? digits / power : digits * power;
+}
+
 /// The seven numbers typed by the user.
 struct CellParameters {
-    double S = 0.5;     ///< cell area, cm^2
-    double Jo = 1e-13;  ///< diode saturation current density, A/cm^2
-    double Jph = 10e-3; ///< photocurrent density, A/cm^2
-    double Rs = 10;     ///< series resistance, ohm
-    double Rsh = 50e3;  ///< shunt resistance, ohm
-    double n = 1;       ///< diode ideality factor
-    double T = 300;     ///< cell temperature, K
+    double S = decimalValue(defaultText::S);     ///< cell area, cm^2
+    double Jo = decimalValue(defaultText::Jo);   ///< diode saturation current density, A/cm^2
+    double Jph = decimalValue(defaultText::Jph); ///< photocurrent density, A/cm^2
+    double Rs = decimalValue(defaultText::Rs);   ///< series resistance, ohm
+    double Rsh = decimalValue(defaultText::Rsh); ///< shunt resistance, ohm
+    double n = decimalValue(defaultText::n);     ///< diode ideality factor
+    double T = decimalValue(defaultText::T);     ///< cell temperature, K
 };
 
 /// One swept voltage with the model current found there.

@@ -49,18 +49,21 @@ void require(bool holds, const std::string &name, const char *rule)
 
 void checkParameters(const CellParameters &p)
 {
-    for (const ParameterField &field : parameterFields) {
-        const double value = p.*field.value;
-        require(std::isfinite(value), field.name, "be a finite number");
-        // A cell may be dark and may have no series resistance; every other parameter divides.
-        if (field.value == &CellParameters::Jph || field.value == &CellParameters::Rs)
-            require(value >= 0, field.name, "be 0 or greater");
-        else
-            require(value > 0, field.name, "be greater than 0");
-    }
+    for (const ParameterField &field : parameterFields)
+        checkParameter(field, p.*field.value);
 }
 
 } // namespace
+
+void checkParameter(const ParameterField &field, double value)
+{
+    require(std::isfinite(value), field.name, "be a finite number");
+    // A cell may be dark and may have no series resistance; every other parameter divides.
+    if (field.value == &CellParameters::Jph || field.value == &CellParameters::Rs)
+        require(value >= 0, field.name, "be 0 or greater");
+    else
+        require(value > 0, field.name, "be greater than 0");
+}
 
 // The diode's current at junction voltage x, with y = x / Vt: D = Io e^y and Dm1 = Io (e^y - 1),
 // the latter from expm1 near 0 so that a dark cell's small currents keep their digits (either

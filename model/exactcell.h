@@ -9,6 +9,7 @@
 // before it and falls back to the closed form when that start is poor.
 
 #include "model/cellparameters.h"
+#include "model/parametertable.h"
 
 #include <cstddef>
 #include <optional>
@@ -23,6 +24,10 @@ class DomainError : public std::invalid_argument {
 public:
     using std::invalid_argument::invalid_argument;
 };
+
+/// Checks one of the seven parameters against the exact solver's domain (finite; Jph and Rs 0
+/// or greater, the others greater than 0); throws DomainError naming it and the rule.
+void checkParameter(const ParameterField &field, double value);
 
 /// The figures of an exact solution, in double precision.
 struct ExactFigures {

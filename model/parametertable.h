@@ -18,13 +18,13 @@ struct ParameterField {
 
 /// The seven parameters in reading order (the order of the window's fields and of the CLI).
 inline constexpr std::array<ParameterField, 7> parameterFields{{
-    {"S", &CellParameters::S, "cm^2", "0.5", "cell area"},
-    {"Jo", &CellParameters::Jo, "A/cm^2", "1e-13", "saturation current density"},
-    {"Jph", &CellParameters::Jph, "A/cm^2", "10e-3", "photocurrent density"},
-    {"Rs", &CellParameters::Rs, "Ω", "10", "series resistance"},
-    {"Rsh", &CellParameters::Rsh, "Ω", "50e3", "shunt resistance"},
-    {"n", &CellParameters::n, "", "1", "diode ideality factor"},
-    {"T", &CellParameters::T, "K", "300", "cell temperature"},
+    {"S", &CellParameters::S, "cm^2", defaultText::S, "cell area"},
+    {"Jo", &CellParameters::Jo, "A/cm^2", defaultText::Jo, "saturation current density"},
+    {"Jph", &CellParameters::Jph, "A/cm^2", defaultText::Jph, "photocurrent density"},
+    {"Rs", &CellParameters::Rs, "Ω", defaultText::Rs, "series resistance"},
+    {"Rsh", &CellParameters::Rsh, "Ω", defaultText::Rsh, "shunt resistance"},
+    {"n", &CellParameters::n, "", defaultText::n, "diode ideality factor"},
+    {"T", &CellParameters::T, "K", defaultText::T, "cell temperature"},
 }};
 
 /// A parameter of the second diode, named and explained as the cell's are.

@@ -30,12 +30,21 @@ CellParameters alone(CellParameters p, double Jo, double n, double Jph, double R
 
 const SecondDiode &checked(const SecondDiode &second)
 {
+    checkSecondDiode(second);
+    return second;
+}
+
+} // namespace
+
+void checkSecondDiode(const SecondDiode &second)
+{
     if (!std::isfinite(second.Jo2) || second.Jo2 < 0)
         throw DomainError("Jo2 must be 0 or greater");
     if (!std::isfinite(second.n2) || second.n2 <= 0)
         throw DomainError("n2 must be greater than 0");
-    return second;
 }
+
+namespace {
 
 // The exponential terms of one diode at y = x / Vt: Io (e^y - 1) from expm1 near 0, and
 // Io e^y, beyond e^700 as one exponential.

@@ -19,6 +19,9 @@
 
 namespace model {
 
+/// Checks the second diode's domain: Jo2 0 or greater, n2 greater than 0 (throws DomainError naming it).
+void checkSecondDiode(const SecondDiode &second);
+
 /// The two-diode cell equation of one parameter set, solved exactly.
 class TwoDiodeCell {
 public:

@@ -10,6 +10,7 @@ cd "$(dirname "$0")/.."
 # Paths below the prefix /usr: everything the package and `cmake --install` put there.
 expected="bin/mirelka
 bin/mirelka-cli
+lib/mirelka/mirelka-cli-full
 share/applications/mirelka.desktop
 share/icons/hicolor/32x32/apps/mirelka.png
 share/icons/hicolor/64x64/apps/mirelka.png
@@ -62,7 +63,7 @@ sameList "installed files" "$(sort <<<"$expected")" "$installed"
 if grep -rlF -e "$PWD" "$stage/root" >"$stage/tree-paths"; then
   fail "installed files name $PWD: $(tr '\n' ' ' <"$stage/tree-paths")"
 fi
-for f in "$stage"/root/usr/bin/*; do
+for f in "$stage"/root/usr/bin/* "$stage"/root/usr/lib/mirelka/*; do
   if readelf -d "$f" | grep -qE 'RPATH|RUNPATH'; then fail "$(basename "$f") has a run path"; fi
 done
 icons="$stage/root/usr/share/icons/hicolor"
@@ -75,6 +76,10 @@ echo "staged mirelka-cli --version: $cliVersion"
 grep -qF "$projectVersion" <<<"$cliVersion" || fail "mirelka-cli --version does not show $projectVersion"
 "$cli" >"$stage/figures" || fail "staged mirelka-cli: status $?"
 grep -q '^Voc ' "$stage/figures" || fail "staged mirelka-cli printed no figures"
+# mirelka-cli finds the full program in lib/mirelka for what it hands over.
+"$cli" --exact --png "$stage/exact.png" >/dev/null || fail "staged mirelka-cli --exact --png: status $?"
+[ "$(head -c 4 "$stage/exact.png" | tail -c 3)" = PNG ] || fail "staged mirelka-cli --exact --png drew no PNG"
+if ldd "$cli" | grep -qiE 'qt6|ceres|tbb'; then fail "staged mirelka-cli loads Qt, Ceres or oneTBB"; fi
 man=$stage/root/usr/share/man/man1/mirelka-cli.1.gz
 zcat "$man" | grep -qF "$cliVersion" || fail "the man page is not of mirelka-cli $projectVersion"
 

@@ -1,11 +1,15 @@
 #include "model/characteristicrun.h"
+#include "model/parametertable.h"
 #include "model/sweep.h"
 #include "platform/fpfault.h"
 #include "platform/numbertext.h"
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -155,3 +159,17 @@ TEST(CharacteristicRun, ParametersAreReadInOrderUntilTheFirstBadText)
 }
 
 } // namespace
+
+TEST(CellParameters, DefaultsAreTheInitialTextsAsTheWindowReadsThem)
+{
+    model::ParameterTexts texts;
+    for (std::size_t i = 0; i < model::parameterFields.size(); ++i)
+        texts[i] = model::parameterFields[i].defaultText;
+    const CellParameters read = model::readCellParameters(texts, '.');
+    const CellParameters defaults;
+    for (const model::ParameterField &field : model::parameterFields) {
+        SCOPED_TRACE(field.name);
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(read.*field.value), std::bit_cast<std::uint64_t>(defaults.*field.value));
+        EXPECT_EQ(defaults.*field.value, std::strtod(field.defaultText, nullptr));
+    }
+}
