@@ -1,5 +1,6 @@
 #include "fit/fiteach.h"
 
+#include "model/twodiodecell.h"
 #include "platform/numbertext.h"
 
 #include <tbb/global_control.h>
@@ -22,7 +23,8 @@ EachRow fitOne(const ManifestEntry &entry, const EachSettings &settings, const s
         options.T = entry.T;
         options.progress = [&stop](double) { return !stop.load(std::memory_order_relaxed); };
         row.result = fitCurve(curve, options);
-        row.figures = model::ExactCell(row.result->cell).figures();
+        // The fitted cell with its second diode (none in the one-diode model: the same figures).
+        row.figures = model::TwoDiodeCell(row.result->cell, row.result->second).figures();
     } catch (const FitCancelled &) {
         row.result.reset();
     } catch (const std::exception &e) {
