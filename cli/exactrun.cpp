@@ -8,6 +8,8 @@
 #include "cli/output.h"
 #include "model/conditions.h"
 #include "model/exactcell.h"
+#include "model/parametertable.h"
+#include "model/twodiodecell.h"
 #include "model/pointstext.h"
 #include "platform/numbertext.h"
 
@@ -64,14 +66,38 @@ void addExactOptions(CLI::App &app, ExactOptions &options)
     voltage("--from", options.from, "first voltage of the curve (default -0.2)");
     voltage("--step", options.step, "voltage step of the curve (default 0.001)");
     voltage("--to", options.to, "last voltage (default 0.8, or the first step at or\nbeyond Voc when Voc is higher)");
+    for (const auto &[field, text] : {std::pair{&model::secondDiodeFields[0], &options.Jo2}, {&model::secondDiodeFields[1], &options.n2}}) {
+        const std::string unit = *field->unit ? std::string(", ") + field->unit : std::string();
+        app.add_option(std::string("--") + field->name, *text,
+                       std::string(field->description) + unit + " (default " + field->defaultText + ")")
+            ->type_name("TEXT")
+            ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
+            ->group("Exact mode");
+    }
     addConditionOptions(app, options.conditions, "Exact mode: conditions and modules");
+}
+
+model::SecondDiode secondDiode(const ExactOptions &options)
+{
+    model::SecondDiode second;
+    for (const auto &[field, text] : {std::pair{&model::secondDiodeFields[0], &options.Jo2}, {&model::secondDiodeFields[1], &options.n2}}) {
+        if (!*text)
+            continue;
+        try {
+            second.*field->value = fp::textToFloat(**text, separator);
+        } catch (const std::exception &e) {
+            throw CliError(std::string("--") + field->name + ": " + e.what(), ExitStatus::Failed);
+        }
+    }
+    return second;
 }
 
 void checkExactOptions(const ExactOptions &options)
 {
     if (options.enabled)
         return;
-    for (const auto &[flag, text] : {std::pair{"--from", &options.from}, {"--step", &options.step}, {"--to", &options.to}}) {
+    for (const auto &[flag, text] : {std::pair{"--from", &options.from}, {"--step", &options.step}, {"--to", &options.to},
+                                     {"--Jo2", &options.Jo2}, {"--n2", &options.n2}}) {
         if (*text)
             throw CliError(std::string(flag) + " needs --exact", ExitStatus::Usage);
     }
@@ -83,7 +109,9 @@ void checkExactOptions(const ExactOptions &options)
 
 ExitStatus runExact(const model::CellParameters &p, const ExactOptions &options, const RunOutputs &outputs)
 {
-    const model::DeviceParameters device = model::readDevice(p, options.conditions, separator);
+    // Without --Jo2 and the conditions the device is the one-diode cell, bit for bit.
+    model::DeviceParameters device = model::readDevice(p, options.conditions, separator);
+    device.second = secondDiode(options);
     const model::ExactDevice solved(device);
     const model::ExactFigures figures = solved.figures();
     const model::CurveRange range =
@@ -114,7 +142,7 @@ ExitStatus runExact(const model::CellParameters &p, const ExactOptions &options,
         return ExitStatus::Success;
     Output out("-");
     const Json json = exactDeviceJson(device, solved.cell().parameters(), figures, range.count,
-                                      model::anyConditionGiven(options.conditions));
+                                      model::anyConditionGiven(options.conditions), options.Jo2.has_value());
     out.write(outputs.json ? jsonText(json) + '\n' : exactFiguresText(figures));
     out.finish();
     return ExitStatus::Success;

@@ -122,9 +122,13 @@ Json matrixJson(const model::ConditionsMatrix &matrix)
 }
 
 Json exactDeviceJson(const model::DeviceParameters &device, const model::CellParameters &translated,
-                     const model::ExactFigures &figures, std::size_t points, bool conditionsGiven)
+                     const model::ExactFigures &figures, std::size_t points, bool conditionsGiven, bool secondGiven)
 {
     Json json = exactRunJson(figures, points);
+    if (secondGiven) {
+        json["Jo2"] = jsonNumber(device.second.Jo2);
+        json["n2"] = jsonNumber(device.second.n2);
+    }
     // Without a condition given the object is the plain cell's, as it always was.
     if (conditionsGiven)
         json["conditions"] = conditionsJson(device, translated);

@@ -41,9 +41,11 @@ Json conditionsJson(const model::DeviceParameters &device, const model::CellPara
 /// "beta_Voc", "gamma_Pmax" (relative) and "alpha_Isc_abs", "beta_Voc_abs", "gamma_Pmax_abs"}.
 Json matrixJson(const model::ConditionsMatrix &matrix);
 
-/// What --exact --json prints: exactRunJson, then the conditions and the translated cell when any
-/// condition was given, then the figures' warnings when there are any.
+/// What --exact --json prints: exactRunJson, then the second diode's Jo2 and n2 when one was
+/// given, then the conditions and the translated cell when any condition was given, then the
+/// figures' warnings when there are any.
 Json exactDeviceJson(const model::DeviceParameters &device, const model::CellParameters &translated,
-                     const model::ExactFigures &figures, std::size_t points, bool conditionsGiven);
+                     const model::ExactFigures &figures, std::size_t points, bool conditionsGiven,
+                     bool secondGiven = false);
 
 } // namespace cli

@@ -14,6 +14,7 @@
 #include "model/conditions.h"
 #include "model/conditiontable.h"
 #include "model/exactcell.h"
+#include "model/twodiodecell.h"
 #include "platform/numbertext.h"
 #include "plot/fitplot.h"
 #include "qtchart/offscreenapplication.h"
@@ -42,6 +43,10 @@ constexpr const char *notes =
     "as the window reads its fields. Warnings (a parameter the data hardly determine, a fit\n"
     "that did not converge, a curve that never crosses zero current) go to standard error.\n"
     "An output FILE '-' is standard output, in place of the report (one output at most).\n"
+    "--model two-diode adds a second diode, Jo2 and n2 (n <= n2, both within [1, 2] unless\n"
+    "--bounds says otherwise). --dark fits a curve measured without light: Jph is 0, the\n"
+    "currents are compared as logarithms, forward current is positive unless --current-sign\n"
+    "says, and --png draws |I| on a logarithmic axis.\n"
     "Exit status: 0 success, 1 an unreadable curve, a failed fit or an output that cannot be\n"
     "written (message on standard error), 2 a wrong command line, 130 interrupted.";
 
@@ -59,18 +64,44 @@ std::string signHint(const fit::MeasuredCurve &curve)
 }
 constexpr std::size_t fittedCurvePoints = 1001;
 
-fit::HeldValues heldValues(const std::vector<std::string> &held)
+// The fitted index named before the '=' of an item, refused when the model has no such parameter.
+std::size_t namedParameter(const std::string &flag, const std::string &item, fit::DiodeModel diodes,
+                           const char *form)
+{
+    const std::size_t equals = item.find('=');
+    const auto k = fit::fittedIndex(item.substr(0, equals));
+    if (equals == std::string::npos || !k)
+        throw CliError(flag + ": '" + item + "' is not " + form + " with NAME one of Jo, Jph, Rs, Rsh, n" +
+                           (diodes == fit::DiodeModel::Two ? ", Jo2, n2" : ""),
+                       ExitStatus::Usage);
+    if (*k >= fit::fittedCount && diodes != fit::DiodeModel::Two)
+        throw CliError(flag + ": " + fit::fittedName(*k) + " needs --model two-diode", ExitStatus::Usage);
+    return *k;
+}
+
+fit::HeldValues heldValues(const std::vector<std::string> &held, fit::DiodeModel diodes)
 {
     fit::HeldValues values;
     for (const std::string &item : held) {
-        const std::size_t equals = item.find('=');
-        const auto k = fit::fittedIndex(item.substr(0, equals));
-        if (equals == std::string::npos || !k)
-            throw CliError("--fix: '" + item + "' is not NAME=VALUE with NAME one of Jo, Jph, Rs, Rsh, n",
-                           ExitStatus::Usage);
-        values[*k] = fp::textToFloat(item.substr(equals + 1), separator);
+        const std::size_t k = namedParameter("--fix", item, diodes, "NAME=VALUE");
+        values[k] = fp::textToFloat(item.substr(item.find('=') + 1), separator);
     }
     return values;
+}
+
+fit::Bounds bounds(const std::vector<std::string> &items, fit::DiodeModel diodes)
+{
+    fit::Bounds bounds;
+    for (const std::string &item : items) {
+        const std::size_t k = namedParameter("--bounds", item, diodes, "NAME=LO:HI");
+        const std::string range = item.substr(item.find('=') + 1);
+        const std::size_t colon = range.find(':');
+        if (colon == std::string::npos)
+            throw CliError("--bounds: '" + item + "' is not NAME=LO:HI", ExitStatus::Usage);
+        bounds[k] = fit::Bound{fp::textToFloat(range.substr(0, colon), separator),
+                               fp::textToFloat(range.substr(colon + 1), separator)};
+    }
+    return bounds;
 }
 
 // The number of cells in series as --cells gives it, checked as the exact mode checks it.
@@ -96,7 +127,7 @@ void writeResiduals(Output &out, const fit::MeasuredCurve &curve, const model::E
 
 // The measured points over the fitted curve, the residuals below; the plot thins long data.
 QByteArray fitPicture(const fit::MeasuredCurve &curve, const model::ExactDevice &device,
-                      const model::ExactFigures &figures)
+                      const model::ExactFigures &figures, bool dark)
 {
     const auto application = startOffscreenApplication<QApplication>("mirelka-cli");
     plot::FitPlotData data;
@@ -105,7 +136,9 @@ QByteArray fitPicture(const fit::MeasuredCurve &curve, const model::ExactDevice 
         data.measured.push_back({curve.V[k], curve.I[k], device.current(curve.V[k])});
     const auto [low, high] = std::minmax_element(curve.V.begin(), curve.V.end());
     data.fittedCurve = device.curve(*low, (*high - *low) / (fittedCurvePoints - 1), 0, fittedCurvePoints);
-    data.figures = figures;
+    if (!dark)
+        data.figures = figures;
+    data.logarithmic = dark;
     return plot::renderPng(data);
 }
 
@@ -140,8 +173,17 @@ FitCommand::FitCommand(CLI::App &app)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
         ->group("The measurement");
     addCurveOptions(app, m_reading);
-    app.add_option("--fix", m_held, "hold Jo, Jph, Rs, Rsh or n at a value (repeatable)")
+    app.add_option("--fix", m_held, "hold Jo, Jph, Rs, Rsh or n (Jo2, n2) at a value\n(repeatable)")
         ->type_name("NAME=VALUE")
+        ->group("The fit");
+    app.add_option("--model", m_model, "one-diode (default) or two-diode: a second diode, Jo2\nand n2")
+        ->type_name("one-diode|two-diode")
+        ->check(CLI::IsMember({"one-diode", "two-diode"}).description(""))
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
+        ->group("The fit");
+    app.add_flag("--dark", m_dark, "a dark curve: Jph held at 0, currents compared as\nlogarithms")->group("The fit");
+    app.add_option("--bounds", m_bounds, "keep a fitted parameter within [LO, HI] (repeatable;\ntwo-diode: n and n2 within [1, 2] unless given)")
+        ->type_name("NAME=LO:HI")
         ->group("The fit");
     addOutputOption(app, "--residuals", m_residuals, "write V,I,I_fit,residual as CSV (currents in the\nfile's sign)");
     addOutputOption(app, "--png", m_png, "draw the measured points, the fit and the residuals as\nan 800 x 600 PNG file");
@@ -156,11 +198,17 @@ ExitStatus FitCommand::run()
     const bool residualsToStdout = Output::isStandardOutput(m_residuals);
     if (residualsToStdout && Output::isStandardOutput(m_png))
         throw CliError("--residuals and --png cannot both write to standard output", ExitStatus::Usage);
-    const fit::ReadOptions reading = curveReadOptions(m_reading);
+    fit::ReadOptions reading = curveReadOptions(m_reading);
+    // A dark curve has no point of delivered power to tell the sign by.
+    if (m_dark && !reading.sign)
+        reading.sign = fit::CurrentSign::Model;
     fit::FitOptions options;
+    options.diodes = m_model == "two-diode" ? fit::DiodeModel::Two : fit::DiodeModel::One;
+    options.dark = m_dark;
     options.S = fp::textToFloat(m_S, separator);
     options.T = fp::textToFloat(m_T, separator);
-    options.held = heldValues(m_held);
+    options.held = heldValues(m_held, options.diodes);
+    options.bounds = bounds(m_bounds, options.diodes);
     options.cells = cellsInSeries(m_cells);
     if (!m_each.empty())
         return runEach(options, reading);
@@ -188,6 +236,7 @@ ExitStatus FitCommand::run()
             warning += signHint(curve);
     model::DeviceParameters fitted;
     fitted.cell = result->cell;
+    fitted.second = result->second;
     fitted.conditions.cells = options.cells;
     const model::ExactDevice device(fitted);
     const model::ExactFigures figures = device.figures();
@@ -198,7 +247,7 @@ ExitStatus FitCommand::run()
     if (residuals)
         writeResiduals(*residuals, curve, device);
     if (png) {
-        const QByteArray bytes = fitPicture(curve, device, figures);
+        const QByteArray bytes = fitPicture(curve, device, figures, m_dark);
         png->write(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
         png->finish();
     }

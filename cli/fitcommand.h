@@ -1,5 +1,6 @@
 #pragma once
-// `mirelka-cli fit FILE`: the five cell parameters fitted to a measured I–V curve, their
+// `mirelka-cli fit FILE`: the five cell parameters (with --model two-diode also Jo2 and n2)
+// fitted to a measured I–V curve, lit or dark (--dark), their
 // standard errors, the fit's RMSE and the figures of the fitted cell; the residuals and a
 // picture of the fit on request.
 
@@ -33,6 +34,9 @@ private:
     CurveOptionTexts m_reading;
     std::optional<std::string> m_cells; ///< none: 1
     std::vector<std::string> m_held;
+    std::string m_model = "one-diode";
+    bool m_dark = false;
+    std::vector<std::string> m_bounds;
     std::string m_residuals; ///< empty: none
     std::string m_png;       ///< empty: none
     bool m_json = false;

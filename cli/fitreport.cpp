@@ -65,17 +65,26 @@ std::string fitText(const FitReport &report)
 {
     const fit::FitResult &r = report.result;
     std::string text;
-    for (std::size_t k = 0; k < fit::fittedCount; ++k) {
-        const model::ParameterField &field = fit::fittedField(k);
-        const double error = r.standardError[k];
-        const std::string uncertainty = r.held[k]              ? "(held)"
+    const auto line = [&](const char *name, double value, const char *unit, bool held, double error) {
+        const std::string uncertainty = held                   ? "(held)"
                                         : std::isfinite(error) ? "± " + threeDigits(error)
                                                                : "(not determined by the data)";
-        text += padded(field.name, 6) + padded(tenDigits(r.cell.*field.value), 18) + padded(field.unit, 8) +
-                uncertainty + '\n';
+        text += padded(name, 6) + padded(tenDigits(value), 18) + padded(unit, 8) + uncertainty + '\n';
+    };
+    for (std::size_t k = 0; k < fit::fittedCount; ++k) {
+        const model::ParameterField &field = fit::fittedField(k);
+        line(field.name, r.cell.*field.value, field.unit, r.held[k], r.standardError[k]);
+    }
+    if (r.diodes == fit::DiodeModel::Two) {
+        for (std::size_t j = 0; j < model::secondDiodeFields.size(); ++j) {
+            const model::SecondDiodeField &field = model::secondDiodeFields[j];
+            line(field.name, r.second.*field.value, field.unit, r.secondHeld[j], r.secondError[j]);
+        }
     }
     text += padded("RMSE", 6) + padded(tenDigits(r.rmse), 18) + padded("A", 8) + "(" + std::to_string(r.points) +
             " points, largest residual " + threeDigits(r.maxResidual) + " A)\n";
+    if (r.dark)
+        text += padded("lnRMS", 6) + padded(tenDigits(r.logRmse), 18) + padded("", 8) + "(of ln|I_fit| - ln|I|)\n";
     text += padded("sign", 6) + signText(report.curve) + "\n";
     if (report.curve.irradiance || report.curve.temperature)
         text += "measured conditions: " + conditionsText(report.curve) + "\n";
@@ -105,6 +114,21 @@ std::string fitJson(const FitReport &report)
     for (std::size_t k = 0; k < fit::fittedCount; ++k)
         if (r.held[k])
             held.push_back(fit::fittedField(k).name);
+    if (r.diodes == fit::DiodeModel::Two) {
+        for (std::size_t j = 0; j < model::secondDiodeFields.size(); ++j)
+            json[model::secondDiodeFields[j].name] = jsonNumber(r.second.*model::secondDiodeFields[j].value);
+        for (std::size_t j = 0; j < model::secondDiodeFields.size(); ++j)
+            json[std::string(model::secondDiodeFields[j].name) + "_err"] =
+                r.secondHeld[j] ? Json(nullptr) : jsonNumber(r.secondError[j]);
+        for (std::size_t j = 0; j < model::secondDiodeFields.size(); ++j)
+            if (r.secondHeld[j])
+                held.push_back(model::secondDiodeFields[j].name);
+        json["model"] = "two-diode";
+    }
+    if (r.dark) {
+        json["dark"] = true;
+        json["log_rmse"] = jsonNumber(r.logRmse);
+    }
     json["held"] = held;
     json["rmse"] = jsonNumber(r.rmse);
     json["max_residual"] = jsonNumber(r.maxResidual);

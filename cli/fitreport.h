@@ -6,6 +6,7 @@
 #include "fit/curvereader.h"
 #include "model/conditions.h"
 #include "model/exactcell.h"
+#include "model/twodiodecell.h"
 
 #include <string>
 #include <vector>
@@ -24,11 +25,13 @@ struct FitReport {
 /// The fit's warnings followed by those about the fitted cell's figures (figureWarnings).
 std::vector<std::string> fitWarnings(const fit::FitResult &result, const model::ExactFigures &figures, int cells = 1);
 
-/// The text report: "Jo    1.2174e-08  A/cm^2  ± 3.3e-10" … "RMSE …", the sign, then the figures.
+/// The text report: "Jo    1.2174e-08  A/cm^2  ± 3.3e-10" … (Jo2 and n2 after n in a two-diode
+/// fit), "RMSE …", the sign, then the figures.
 std::string fitText(const FitReport &report);
 
 /// One JSON object: the parameters and their errors (null when held or undetermined), rmse,
-/// max_residual, points, sign, figures and warnings.
+/// max_residual, points, sign, figures and warnings; a two-diode fit adds Jo2, n2, their
+/// errors and "model":"two-diode", a dark fit "dark":true and log_rmse.
 std::string fitJson(const FitReport &report);
 
 /// The rows "V,I,I_fit,residual" of points [first, last), currents in the file's sign.

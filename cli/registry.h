@@ -30,7 +30,7 @@ struct SubcommandName {
 /// Every subcommand in the order the help lists them; `run` is also the default.
 inline constexpr SubcommandName subcommandNames[] = {
     {"run", "compute one characteristic (the default)", false},
-    {"fit", "fit the five cell parameters to a measured I-V curve", true},
+    {"fit", "fit a cell's parameters to a measured I-V curve", true},
     {"study", "compute many cells with parameters varied, on all processors", true},
     {"matrix", "a cell or module at the 28 irradiances and temperatures of IEC 61853-1", false},
     {"translate", "translate a measured I-V curve to other conditions (IEC 60891)", false},

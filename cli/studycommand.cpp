@@ -11,6 +11,8 @@
 #include "study/cellsfile.h"
 #include "study/parametername.h"
 #include "study/studyrun.h"
+#include "model/parametertable.h"
+#include "platform/numbertext.h"
 
 #include <QApplication>
 
@@ -40,7 +42,10 @@ constexpr const char *notesAfterHeader =
     "and one row per cell in input order, numbers as the shortest text that reads back to the same\n"
     "double, the same bytes whatever --jobs. A cell that fails keeps its row, with empty\n"
     "figures and its message under error. --exact computes each cell as mirelka-cli --exact\n"
-    "does (an empty FF for a dark cell). Ctrl+C stops: the rows done so far are written.\n"
+    "does (an empty FF for a dark cell); with a second diode (--Jo2, --vary Jo2 or n2, or such\n"
+    "columns in --cells) it needs --exact and the table has Jo2 and n2 after T (after\n"
+    "G,Tcell,cells when those are in it).\n"
+    "Ctrl+C stops: the rows done so far are written.\n"
     "Exit status: 0 the study ran (failed cells included), 1 a file that cannot be read or\n"
     "written, 2 a wrong command line or range, 130 stopped by Ctrl+C.";
 
@@ -64,6 +69,14 @@ StudyCommand::StudyCommand(CLI::App &app)
         ->type_name("N")
         ->group("Study");
     app.add_flag("--exact", m_exact, "solve each cell exactly (the exact mode of mirelka-cli --exact)")->group("Study");
+    for (const auto &[field, text] : {std::pair{&model::secondDiodeFields[0], &m_Jo2}, {&model::secondDiodeFields[1], &m_n2}}) {
+        const std::string unit = *field->unit ? std::string(", ") + field->unit : std::string();
+        app.add_option(std::string("--") + field->name, *text,
+                       std::string(field->description) + unit + " (default " + field->defaultText + ", --exact)")
+            ->type_name("TEXT")
+            ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
+            ->group("Study");
+    }
     app.add_flag("--quiet", m_quiet, "no progress line and no summary on standard error")->group("Study");
     addOutputOption(app, "--out", m_out, "write the table to a file (default '-': standard output)");
     addOutputOption(app, "--png", m_png, "draw the seven figures against the first varied parameter as a PNG file");
@@ -80,8 +93,11 @@ std::unique_ptr<study::CellSource> StudyCommand::cellsToStudy(study::StudyMode m
             throw CliError(std::string("--") + model::conditionFields[i].name + " needs --exact", ExitStatus::Usage);
     }
     conditions = model::anyConditionGiven(m_conditions);
-    const model::DeviceParameters base =
+    model::DeviceParameters base =
         model::readDevice(model::readCellParameters(m_texts, separator), m_conditions, separator);
+    for (const auto &[field, text] : {std::pair{&model::secondDiodeFields[0], &m_Jo2}, {&model::secondDiodeFields[1], &m_n2}})
+        if (!text->empty())
+            base.second.*field->value = fp::textToFloat(*text, separator);
     if (!m_cells.empty()) {
         auto file = std::make_unique<study::CellsFile>(m_cells, base);
         if (file->namesConditions() && !exact)
@@ -122,6 +138,9 @@ ExitStatus StudyCommand::run()
     std::optional<StudyPlotRows> plotRows;
     bool conditions = false;
     const std::unique_ptr<study::CellSource> cells = cellsToStudy(mode, plotRows, conditions);
+    const bool secondDiode = cells->hasSecondDiode();
+    if (secondDiode && !m_exact)
+        throw CliError("a second diode (Jo2, n2) needs --exact", ExitStatus::Usage);
 
     // Opened before the work, so that a name that cannot be written fails first.
     Output out(m_out);
@@ -145,11 +164,11 @@ ExitStatus StudyCommand::run()
             lastFlush = now;
         }
     };
-    out.write(study::studyHeader(conditions));
+    out.write(study::studyHeader(conditions, secondDiode));
     std::string line;
     const study::StudySummary summary = study::runStudy(*cells, [&](const study::StudyRow &row) {
         line.clear();
-        study::appendRowText(line, row, conditions);
+        study::appendRowText(line, row, conditions, secondDiode);
         out.write(line);
         if (plotRows)
             plotRows->add(row);

@@ -38,6 +38,8 @@ private:
     std::string m_png; ///< empty: none
     int m_jobs = 0; ///< 0: one per processor
     CLI::Option *m_jobsOption = nullptr;
+    std::string m_Jo2; ///< the base second diode's texts; empty: the default
+    std::string m_n2;
     bool m_exact = false;
     bool m_quiet = false;
 };

@@ -1,6 +1,7 @@
 #include "cli/studyplotrows.h"
 
 #include "cli/clierror.h"
+#include "model/parametertable.h"
 #include "platform/numbertext.h"
 #include "study/parametername.h"
 

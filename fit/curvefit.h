@@ -1,12 +1,14 @@
 #pragma once
-// Fitting the one-diode model to a measured curve: least squares on the currents, the model
-// current at each measured voltage from the exact solver, every point of equal weight. The
-// fit starts from several cells estimated from the curve itself and keeps the best optimum;
-// a large curve is searched on a sample first and finished on every point.
+// Fitting the one- or two-diode model to a measured curve: least squares on the currents, the
+// model current at each measured voltage from the exact solver, every point of equal weight
+// (a dark curve: on the logarithms of the currents, see residualform.h). The fit starts from
+// several cells estimated from the curve itself and keeps the best optimum; a large curve is
+// searched on a sample first and finished on every point.
 
 #include "fit/curvereader.h"
 #include "fit/parameterset.h"
 #include "model/cellparameters.h"
+#include "model/device.h"
 
 #include <array>
 #include <cstddef>
@@ -23,6 +25,11 @@ struct FitOptions {
     double T = 300;   ///< cell temperature, K
     int cells = 1;    ///< identical cells in series the curve was measured on; the fit is the cell's
     HeldValues held;  ///< parameters held at a value instead of fitted
+    DiodeModel diodes = DiodeModel::One; ///< the model fitted
+    bool dark = false; ///< a dark curve: Jph held at 0, the currents compared as logarithms
+    /// Ranges free parameters are kept in; in the two-diode model n and n2 lie within [1, 2]
+    /// unless given here.
+    Bounds bounds;
     /// Called on the fitting thread now and then with the share of the work done (0 to 1);
     /// returning false cancels the fit.
     std::function<bool(double)> progress;
@@ -45,12 +52,22 @@ struct FitResult {
     bool converged = false;   ///< whether the solver met its tolerances
     bool crossesZero = false; ///< whether the measured current changes sign (else Voc is extrapolated)
     std::vector<std::string> warnings; ///< each a sentence without its full stop
+    DiodeModel diodes = DiodeModel::One; ///< the model fitted
+    bool dark = false;                   ///< whether a dark curve was fitted
+    model::SecondDiode second{0, 2};     ///< fitted Jo2 and n2 (Jo2 = 0 in the one-diode model); n <= n2
+    std::array<double, parameterCount - fittedCount> secondError{}; ///< of Jo2 and n2, as standardError
+    std::array<bool, parameterCount - fittedCount> secondHeld{};    ///< whether Jo2, n2 were held
+    double logRmse = 0; ///< a dark fit's root mean square of ln|I_fit| - ln|I| (where |I| is above the floor)
 };
 
-/// Fits the free parameters of one cell to the curve (currents in the model's sign, as
-/// readCurve gives them) of `cells` such cells in series. Throws model::DomainError for a held
-/// value, S, T or the cell count outside the model's domain,
-/// std::invalid_argument for fewer than minimumPoints points, and FitCancelled.
+/// The n and n2 bounds of the two-diode model unless a fit is given others.
+inline constexpr Bound idealityBound{1, 2};
+
+/// Fits the free parameters of one cell (one diode or two) to the curve (currents in the
+/// model's sign, as readCurve gives them) of `cells` such cells in series. Throws
+/// model::DomainError for a held value, S, T or the cell count outside the model's domain,
+/// std::invalid_argument for fewer than minimumPoints points or a bound that is not a range
+/// of positive values, and FitCancelled.
 FitResult fitCurve(const MeasuredCurve &curve, const FitOptions &options);
 
 } // namespace fit

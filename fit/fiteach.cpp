@@ -1,6 +1,7 @@
 #include "fit/fiteach.h"
 
 #include "model/conditions.h"
+#include "model/twodiodecell.h"
 #include "platform/numbertext.h"
 
 #include <tbb/global_control.h>
@@ -23,8 +24,10 @@ EachRow fitOne(const ManifestEntry &entry, const EachSettings &settings, const s
         options.T = entry.T;
         options.progress = [&stop](double) { return !stop.load(std::memory_order_relaxed); };
         row.result = fitCurve(curve, options);
-        row.figures = model::moduleFigures(model::ExactCell(row.result->cell).figures(), options.S, entry.G,
-                                           options.cells);
+        // The fitted cell with its second diode (none in the one-diode model: the same figures),
+        // as a module at the curve's irradiance.
+        row.figures = model::moduleFigures(model::TwoDiodeCell(row.result->cell, row.result->second).figures(),
+                                           options.S, entry.G, options.cells);
     } catch (const FitCancelled &) {
         row.result.reset();
     } catch (const std::exception &e) {

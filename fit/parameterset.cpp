@@ -1,6 +1,8 @@
 #include "fit/parameterset.h"
 
+#include "model/cellmodel.h"
 #include "model/exactcell.h"
+#include "model/twodiodecell.h"
 
 #include <cmath>
 #include <stdexcept>
@@ -13,9 +15,11 @@ namespace {
 // Jo .. n follow S in the parameter table; T comes last.
 constexpr std::size_t firstFitted = 1;
 
-double &valueOf(model::CellParameters &cell, std::size_t k)
+double &valueOf(model::CellParameters &cell, model::SecondDiode &second, std::size_t k)
 {
-    return cell.*fittedField(k).value;
+    if (k < fittedCount)
+        return cell.*fittedField(k).value;
+    return second.*model::secondDiodeFields[k - fittedCount].value;
 }
 
 } // namespace
@@ -25,43 +29,125 @@ const model::ParameterField &fittedField(std::size_t k)
     return model::parameterFields[firstFitted + k];
 }
 
+const char *fittedName(std::size_t k)
+{
+    return k < fittedCount ? fittedField(k).name : model::secondDiodeFields[k - fittedCount].name;
+}
+
 std::optional<std::size_t> fittedIndex(std::string_view name)
 {
-    for (std::size_t k = 0; k < fittedCount; ++k)
-        if (name == fittedField(k).name)
+    for (std::size_t k = 0; k < parameterCount; ++k)
+        if (name == fittedName(k))
             return k;
     return std::nullopt;
 }
 
-ParameterSet::ParameterSet(double S, double T, const HeldValues &held)
+double fittedValue(const model::CellParameters &cell, const model::SecondDiode &second, std::size_t k)
+{
+    model::CellParameters c = cell;
+    model::SecondDiode d = second;
+    return valueOf(c, d, k);
+}
+
+ParameterSet::ParameterSet(double S, double T, const HeldValues &held, DiodeModel diodes)
     : m_S(S)
     , m_T(T)
     , m_held(held)
+    , m_diodes(diodes)
 {
     model::checkParameter(model::parameterFields.front(), S);
     model::checkParameter(model::parameterFields.back(), T);
-    for (std::size_t k = 0; k < fittedCount; ++k) {
+    const std::size_t count = diodes == DiodeModel::Two ? parameterCount : fittedCount;
+    for (std::size_t k = count; k < parameterCount; ++k)
         if (held[k])
-            model::checkParameter(fittedField(k), *held[k]);
-        else
+            throw std::invalid_argument(std::string(fittedName(k)) + " belongs to the two-diode model");
+    for (std::size_t k = 0; k < count; ++k) {
+        if (!held[k]) {
             m_free.push_back(k);
+        } else if (k < fittedCount) {
+            model::checkParameter(fittedField(k), *held[k]);
+        } else {
+            model::SecondDiode second;
+            second.*model::secondDiodeFields[k - fittedCount].value = *held[k];
+            model::checkSecondDiode(second);
+        }
     }
+}
+
+bool ParameterSet::isFree(std::size_t k) const
+{
+    for (const std::size_t f : m_free)
+        if (f == k)
+            return true;
+    return false;
 }
 
 model::CellParameters ParameterSet::cell(const double *logs) const
 {
     model::CellParameters c = withHeld({});
+    model::SecondDiode d;
     for (std::size_t j = 0; j < m_free.size(); ++j)
-        valueOf(c, m_free[j]) = std::exp(logs[j]);
+        valueOf(c, d, m_free[j]) = std::exp(logs[j] - shift(m_free[j], logs));
     return c;
 }
 
-std::vector<double> ParameterSet::logs(const model::CellParameters &cell) const
+model::SecondDiode ParameterSet::second(const double *logs) const
+{
+    if (m_diodes == DiodeModel::One)
+        return {0, model::SecondDiode{}.n2};
+    model::CellParameters c;
+    model::SecondDiode d = secondWithHeld({});
+    for (std::size_t j = 0; j < m_free.size(); ++j)
+        valueOf(c, d, m_free[j]) = std::exp(logs[j] - shift(m_free[j], logs));
+    return d;
+}
+
+std::vector<double> ParameterSet::logs(const model::CellParameters &cell, const model::SecondDiode &second) const
 {
     std::vector<double> x;
     for (const std::size_t k : m_free)
-        x.push_back(std::log(cell.*fittedField(k).value));
+        x.push_back(std::log(fittedValue(cell, second, k)));
+    if (m_junction == 0)
+        return x;
+    // The shifts depend on the ideality factors only, which are plain logarithms.
+    const std::vector<double> plain = x;
+    for (std::size_t j = 0; j < m_free.size(); ++j)
+        x[j] += shift(m_free[j], plain.data());
     return x;
+}
+
+ParameterSet ParameterSet::atJunction(double x) const
+{
+    ParameterSet set = *this;
+    set.m_junction = x;
+    return set;
+}
+
+// x / (n k T / q) for log Jo (with n2 for log Jo2) at logs of this set, 0 for the others.
+double ParameterSet::shift(std::size_t k, const double *logs) const
+{
+    if (m_junction == 0 || (k != fitted::Jo && k != fitted::Jo2))
+        return 0;
+    const std::size_t ideality = k == fitted::Jo ? fitted::n : fitted::n2;
+    double n = 0;
+    if (m_held[ideality])
+        n = *m_held[ideality];
+    for (std::size_t j = 0; j < m_free.size(); ++j)
+        if (m_free[j] == ideality)
+            n = std::exp(logs[j]);
+    return m_junction / model::thermalVoltage(n, m_T);
+}
+
+// With psi = log Jo + s, s = x / (n Vt): log Jo = psi - s and d(log Jo)/d(log n) = s, so
+// dI/d(log n) at fixed psi gains dI/d(log Jo) s.
+void ParameterSet::toCoordinates(const double *logs, std::array<double, parameterCount> &slopes) const
+{
+    if (m_junction == 0)
+        return;
+    if (isFree(fitted::Jo) && isFree(fitted::n))
+        slopes[fitted::n] += slopes[fitted::Jo] * shift(fitted::Jo, logs);
+    if (isFree(fitted::Jo2) && isFree(fitted::n2))
+        slopes[fitted::n2] += slopes[fitted::Jo2] * shift(fitted::Jo2, logs);
 }
 
 model::CellParameters ParameterSet::withHeld(model::CellParameters start) const
@@ -70,7 +156,17 @@ model::CellParameters ParameterSet::withHeld(model::CellParameters start) const
     start.T = m_T;
     for (std::size_t k = 0; k < fittedCount; ++k)
         if (m_held[k])
-            valueOf(start, k) = *m_held[k];
+            start.*fittedField(k).value = *m_held[k];
+    return start;
+}
+
+model::SecondDiode ParameterSet::secondWithHeld(model::SecondDiode start) const
+{
+    if (m_diodes == DiodeModel::One)
+        return {0, model::SecondDiode{}.n2};
+    for (std::size_t k = fittedCount; k < parameterCount; ++k)
+        if (m_held[k])
+            start.*model::secondDiodeFields[k - fittedCount].value = *m_held[k];
     return start;
 }
 

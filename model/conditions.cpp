@@ -18,10 +18,15 @@ void require(bool holds, const char *name, const char *rule)
         throw DomainError(std::string(name) + " must " + rule);
 }
 
-ExactCell checkedCell(const DeviceParameters &device)
+// The second diode's Jo2 follows the temperature as Jo does; n2 stays as it is. Jo2 = 0 stays 0,
+// so without a second diode the cell is the one-diode cell bit for bit.
+TwoDiodeCell checkedCell(const DeviceParameters &device)
 {
     checkConditions(device.conditions, device.temperature);
-    return ExactCell(operatingCell(device));
+    SecondDiode second = device.second;
+    if (second.Jo2 != 0)
+        second.Jo2 = saturationAtTemperature(second.Jo2, device.cell.T, cellTemperature(device), device.temperature);
+    return TwoDiodeCell(operatingCell(device), second);
 }
 
 // The slope of the least-squares line through (x[i], y[i]).

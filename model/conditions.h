@@ -2,7 +2,7 @@
 // A device at its operating conditions: the seven parameters describe one cell at 1000 W/m² and
 // its temperature T; the cell is translated to the irradiance G and the cell temperature Tcell
 // as De Soto et al. (2006) do, and N such cells in series make the module. The translated cell
-// is solved by the exact mode (exactcell.h); the module's figures follow from the cell's.
+// is solved, with its second diode, by the exact mode (twodiodecell.h); the module's figures follow from the cell's.
 //
 //     Jph(G, Tcell) = Jph G / 1000 (1 + alpha (Tcell - T))
 //     Eg(Tcell)     = Eg (1 + dEgdT (Tcell - T))
@@ -12,6 +12,7 @@
 #include "model/cellparameters.h"
 #include "model/device.h"
 #include "model/exactcell.h"
+#include "model/twodiodecell.h"
 
 #include <array>
 #include <vector>
@@ -47,12 +48,12 @@ public:
     double current(double V) const;
     /// The module's currents at from + i * step, i = first .. first + count - 1 (the cell's at V / N).
     std::vector<CurvePoint> curve(double from, double step, std::size_t first, std::size_t count) const;
-    /// The translated cell.
-    const ExactCell &cell() const { return m_cell; }
+    /// The translated cell with its second diode (Jo2 at Tcell).
+    const TwoDiodeCell &cell() const { return m_cell; }
 
 private:
     DeviceParameters m_device;
-    ExactCell m_cell;
+    TwoDiodeCell m_cell;
 };
 
 /// IEC 61853-1's irradiances, W/m^2, ascending.

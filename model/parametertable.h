@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/cellparameters.h"
+#include "model/device.h"
 
 #include <array>
 
@@ -24,6 +25,21 @@ inline constexpr std::array<ParameterField, 7> parameterFields{{
     {"Rsh", &CellParameters::Rsh, "Ω", defaultText::Rsh, "shunt resistance"},
     {"n", &CellParameters::n, "", defaultText::n, "diode ideality factor"},
     {"T", &CellParameters::T, "K", defaultText::T, "cell temperature"},
+}};
+
+/// A parameter of the second diode, named and explained as the cell's are.
+struct SecondDiodeField {
+    const char *name;               ///< option and column name: "Jo2", "n2"
+    double SecondDiode::*value;     ///< where it lives
+    const char *unit;               ///< "" when it has none
+    const char *defaultText;        ///< its value without a second diode
+    const char *description;        ///< a few words for help texts
+};
+
+/// The second diode's two parameters (the two-diode model; absent while Jo2 is 0).
+inline constexpr std::array<SecondDiodeField, 2> secondDiodeFields{{
+    {"Jo2", &SecondDiode::Jo2, "A/cm^2", "0", "second diode's saturation current density"},
+    {"n2", &SecondDiode::n2, "", "2", "second diode's ideality factor"},
 }};
 
 } // namespace model

@@ -8,6 +8,7 @@
 #include <QLegend>
 #include <QPointer>
 #include <QLineSeries>
+#include <QLogValueAxis>
 #include <QScatterSeries>
 #include <QValueAxis>
 
@@ -91,8 +92,58 @@ std::unique_ptr<QChart> buildResidualChart(const std::vector<FitPoint> &points, 
     return chart;
 }
 
+std::unique_ptr<QChart> buildDarkChart(const FitPlotData &data)
+{
+    std::unique_ptr<QChart> chart(newChart());
+    if (!data.title.isEmpty())
+        chart->setTitle(data.title);
+    Extent voltage, current;
+    for (const FitPoint &p : data.measured) {
+        voltage.add(p.V);
+        if (p.I != 0)
+            current.add(std::abs(p.I));
+    }
+    for (const model::CurvePoint &p : data.fittedCurve) {
+        voltage.add(p.V);
+        if (p.I != 0 && std::isfinite(p.I))
+            current.add(std::abs(p.I));
+    }
+    if (voltage.empty())
+        voltage.add(0);
+    if (current.empty())
+        current.add(1);
+    // The residual panel below shows its voltages with the prefix this axis takes.
+    const UnitScale v = unitScaleFor(std::max(std::abs(voltage.low), std::abs(voltage.high)));
+    auto *x = newValueAxis(tightRange(voltage.low * v.factor, voltage.high * v.factor),
+                           axisTitle(QStringLiteral("V"), v, QStringLiteral("V")));
+    auto *y = newLogAxis(decadeRange(current.low, current.high), axisTitle(QStringLiteral("|I|"), {}, QStringLiteral("A")));
+    chart->addAxis(x, Qt::AlignBottom);
+    chart->addAxis(y, Qt::AlignLeft);
+    QList<QPointF> measured, fitted;
+    for (const FitPoint &p : data.measured)
+        if (p.I != 0 && std::isfinite(p.I))
+            measured.append(QPointF(p.V * v.factor, std::abs(p.I)));
+    for (const model::CurvePoint &p : data.fittedCurve)
+        if (p.I != 0 && std::isfinite(p.I))
+            fitted.append(QPointF(p.V * v.factor, std::abs(p.I)));
+    attach(chart.get(), newLine(fitted, data.names.curve, colour::fitted, 2), x, y);
+    attach(chart.get(), newScatter(measured, data.names.measured, colour::measured, 6, true), x, y);
+    return chart;
+}
+
 std::unique_ptr<PlotFigure> buildFitFigure(const FitPlotData &data)
 {
+    if (data.logarithmic) {
+        std::unique_ptr<QChart> top = buildDarkChart(data);
+        std::unique_ptr<QChart> bottom = buildResidualChart(data.measured, *top, data.residualTitle);
+        bottomAxis(*top)->setTitleVisible(false);
+        auto figure = std::make_unique<PlotFigure>();
+        figure->addChart(top.release(), 0, 0);
+        figure->addChart(bottom.release(), 1, 0);
+        figure->setRowStretch(0, curveRowShare);
+        figure->setRowStretch(1, residualRowShare);
+        return figure;
+    }
     IvPlotData curve;
     curve.curve = data.fittedCurve;
     curve.figures = data.figures;

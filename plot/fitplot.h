@@ -22,7 +22,12 @@ struct FitPlotData {
     IvPlotNames names{QStringLiteral("fit"), QStringLiteral("P–V"), QStringLiteral("grid search"),
                       QStringLiteral("measured"), QStringLiteral("fit")};
     QString residualTitle = QStringLiteral("ΔI"); ///< the residual axis' quantity (measured − fit)
+    bool logarithmic = false; ///< a dark curve: |I| on a logarithmic axis, without figures
 };
+
+/// The curve panel of a dark fit: the measured |I| as points and the fitted |I| as a line
+/// against V, on a logarithmic current axis (currents of 0 A have no place on it and are left out).
+std::unique_ptr<QChart> buildDarkChart(const FitPlotData &data);
 
 /// Builds the residual chart of points: measured minus fitted delivered current against V, on
 /// a voltage axis like above's bottom axis that follows its zooming (the caller owns it).

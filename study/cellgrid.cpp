@@ -38,6 +38,16 @@ model::DeviceParameters CellGrid::device(std::uint64_t index) const
     return d;
 }
 
+bool CellGrid::hasSecondDiode() const
+{
+    if (m_base.second.Jo2 != 0)
+        return true;
+    for (const VaryRange &range : m_ranges)
+        if (isSecondDiodeParameter(range.parameter))
+            return true;
+    return false;
+}
+
 bool GridCells::next(model::DeviceParameters &device)
 {
     if (m_next >= m_grid.size())

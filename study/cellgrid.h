@@ -27,6 +27,8 @@ public:
     model::DeviceParameters device(std::uint64_t index) const;
     /// The cell of the device at `index` (< size()).
     model::CellParameters cell(std::uint64_t index) const { return device(index).cell; }
+    /// Whether a range varies the second diode or the base has one.
+    bool hasSecondDiode() const;
     /// The varied parameters in the order given.
     const std::vector<VaryRange> &ranges() const { return m_ranges; }
 
@@ -43,6 +45,7 @@ public:
 
     std::uint64_t size() const override { return m_grid.size(); }
     bool next(model::DeviceParameters &device) override;
+    bool hasSecondDiode() const override { return m_grid.hasSecondDiode(); }
 
 private:
     CellGrid m_grid;

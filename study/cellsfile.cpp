@@ -134,6 +134,16 @@ bool CellsFile::namesConditions() const
     return std::any_of(m_columns.begin(), m_columns.end(), isCondition);
 }
 
+bool CellsFile::hasSecondDiode() const
+{
+    if (m_base.second.Jo2 != 0)
+        return true;
+    for (const std::size_t column : m_columns)
+        if (isSecondDiodeParameter(column))
+            return true;
+    return false;
+}
+
 bool CellsFile::next(model::DeviceParameters &device)
 {
     if (!readRow(device)) {

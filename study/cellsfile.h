@@ -1,5 +1,5 @@
 #pragma once
-// A file of cells: CSV whose header names some of the seven parameters and conditions, one cell per row; the
+// A file of cells: CSV whose header names some of the seven parameters, conditions and Jo2, n2, one cell per row; the
 // parameters it does not name keep the base cell's values. The whole file is checked when it is
 // opened (so a bad row stops the study before any work and the cell count is known), then read
 // again row by row as the study goes, so no cell is held beyond the one being read.
@@ -34,6 +34,7 @@ public:
     bool next(model::DeviceParameters &device) override;
     /// Whether the header names an operating condition (G, Tcell or cells).
     bool namesConditions() const;
+    bool hasSecondDiode() const override;
 
 private:
     void open();

@@ -18,6 +18,8 @@ public:
     virtual std::uint64_t size() const = 0;
     /// Puts the next device into `device`; false once every one was given.
     virtual bool next(model::DeviceParameters &device) = 0;
+    /// Whether the devices may have a second diode (the table then has its columns).
+    virtual bool hasSecondDiode() const = 0;
 };
 
 } // namespace study

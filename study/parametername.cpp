@@ -10,12 +10,20 @@ namespace study {
 namespace {
 
 constexpr std::size_t cellParameters = model::parameterFields.size();
-static_assert(parameterCount == cellParameters + 3, "the conditions are G, Tcell and cells");
+constexpr std::size_t conditionParameters = 3;
+constexpr std::size_t secondDiodeStart = cellParameters + conditionParameters;
+static_assert(parameterCount == secondDiodeStart + model::secondDiodeFields.size(), "G, Tcell, cells, then Jo2 and n2");
 
 // The conditions a study varies are the first three of the condition table.
 const model::ConditionField &condition(std::size_t index)
 {
     return model::conditionFields[index - cellParameters];
+}
+
+// The second diode's parameters in the second diode table.
+const model::SecondDiodeField &secondField(std::size_t index)
+{
+    return model::secondDiodeFields[index - secondDiodeStart];
 }
 
 } // namespace
@@ -38,27 +46,40 @@ std::string parameterNames()
 
 const char *parameterName(std::size_t index)
 {
+    if (isSecondDiodeParameter(index))
+        return secondField(index).name;
     return isCondition(index) ? condition(index).name : model::parameterFields[index].name;
 }
 
 const char *parameterUnit(std::size_t index)
 {
+    if (isSecondDiodeParameter(index))
+        return secondField(index).unit;
     return isCondition(index) ? condition(index).unit : model::parameterFields[index].unit;
 }
 
 bool isCondition(std::size_t index)
 {
-    return index >= cellParameters;
+    return index >= cellParameters && index < secondDiodeStart;
+}
+
+bool isSecondDiodeParameter(std::size_t index)
+{
+    return index >= secondDiodeStart;
 }
 
 double parameterValue(const model::DeviceParameters &device, std::size_t index)
 {
+    if (isSecondDiodeParameter(index))
+        return device.second.*secondField(index).value;
     return isCondition(index) ? condition(index).get(device) : device.cell.*model::parameterFields[index].value;
 }
 
 void setParameter(model::DeviceParameters &device, std::size_t index, double value)
 {
-    if (isCondition(index))
+    if (isSecondDiodeParameter(index))
+        device.second.*secondField(index).value = value;
+    else if (isCondition(index))
         condition(index).set(device, value);
     else
         device.cell.*model::parameterFields[index].value = value;

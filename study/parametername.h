@@ -1,7 +1,8 @@
 #pragma once
 // The parameters a study may vary or read from a file: the seven cell parameters
 // (model/parametertable.h), then the operating conditions G, Tcell and cells
-// (model/conditiontable.h), which the exact mode alone solves.
+// (model/conditiontable.h), then the second diode's Jo2 and n2 (model::secondDiodeFields); the
+// exact mode alone solves the last five.
 
 #include "model/device.h"
 
@@ -11,13 +12,13 @@
 
 namespace study {
 
-/// How many parameters a study knows: the seven, then G, Tcell and cells.
-inline constexpr std::size_t parameterCount = 10;
+/// How many parameters a study knows: the seven, then G, Tcell and cells, then Jo2 and n2.
+inline constexpr std::size_t parameterCount = 12;
 
 /// The index of the parameter called `name`, or parameterCount.
 std::size_t parameterIndex(std::string_view name);
 
-/// "S, Jo, Jph, Rs, Rsh, n, T, G, Tcell, cells": the parameter names for messages.
+/// "S, Jo, Jph, Rs, Rsh, n, T, G, Tcell, cells, Jo2, n2": the parameter names for messages.
 std::string parameterNames();
 
 /// The name of parameter `index`.
@@ -26,6 +27,8 @@ const char *parameterName(std::size_t index);
 const char *parameterUnit(std::size_t index);
 /// Whether parameter `index` is an operating condition (G, Tcell, cells).
 bool isCondition(std::size_t index);
+/// Whether parameter `index` belongs to the second diode (Jo2, n2).
+bool isSecondDiodeParameter(std::size_t index);
 
 /// The value of parameter `index` in a device (Tcell: the cell's T when none is given).
 double parameterValue(const model::DeviceParameters &device, std::size_t index);

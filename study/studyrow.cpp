@@ -3,11 +3,13 @@
 #include "model/characteristicrun.h"
 #include "model/conditions.h"
 #include "model/exactcell.h"
+#include "model/twodiodecell.h"
 #include "model/parametertable.h"
 #include "platform/numbertext.h"
 #include "study/parametername.h"
 
 #include <exception>
+#include <stdexcept>
 
 namespace study {
 
@@ -37,12 +39,19 @@ void setFigures(StudyRow &row, const model::CurveFigures &figures)
 
 void exactFigures(StudyRow &row)
 {
+    // Without a second diode and conditions the device is the one-diode cell, bit for bit.
     const model::ExactFigures exact = model::ExactDevice(row.device).figures();
     setFigures(row, model::asCurveFigures(exact));
     for (std::size_t i = 0; i < model::figureFields.size(); ++i) {
         if (model::figureFields[i].value == &model::CurveFigures::FF && !exact.FF)
             row.figures[i].reset(); // a dark cell has none
     }
+}
+
+// The table's columns: the seven always, the conditions and the second diode when in the study.
+bool shownParameter(std::size_t i, bool conditions, bool secondDiode)
+{
+    return isSecondDiodeParameter(i) ? secondDiode : !isCondition(i) || conditions;
 }
 
 } // namespace
@@ -52,6 +61,8 @@ StudyRow computeRow(const model::DeviceParameters &device, StudyMode mode)
     StudyRow row;
     row.device = device;
     try {
+        if (mode == StudyMode::GridSearch && device.second.Jo2 != 0)
+            throw std::invalid_argument("the grid search has no second diode: --exact solves it");
         if (mode == StudyMode::GridSearch)
             setFigures(row, model::runCharacteristic(device.cell).figures);
         else
@@ -63,22 +74,22 @@ StudyRow computeRow(const model::DeviceParameters &device, StudyMode mode)
     return row;
 }
 
-std::string studyHeader(bool conditions)
+std::string studyHeader(bool conditions, bool secondDiode)
 {
     std::string header;
-    const std::size_t parameters = conditions ? parameterCount : model::parameterFields.size();
-    for (std::size_t i = 0; i < parameters; ++i)
-        header += std::string(parameterName(i)) + ',';
+    for (std::size_t i = 0; i < parameterCount; ++i)
+        if (shownParameter(i, conditions, secondDiode))
+            header += std::string(parameterName(i)) + ',';
     for (const model::FigureField &field : model::figureFields)
         header += std::string(field.name) + ',';
     return header + "error\n";
 }
 
-void appendRowText(std::string &text, const StudyRow &row, bool conditions)
+void appendRowText(std::string &text, const StudyRow &row, bool conditions, bool secondDiode)
 {
-    const std::size_t parameters = conditions ? parameterCount : model::parameterFields.size();
-    for (std::size_t i = 0; i < parameters; ++i)
-        text += fp::shortestText(parameterValue(row.device, i)) + ',';
+    for (std::size_t i = 0; i < parameterCount; ++i)
+        if (shownParameter(i, conditions, secondDiode))
+            text += fp::shortestText(parameterValue(row.device, i)) + ',';
     for (const std::optional<double> &figure : row.figures) {
         if (figure)
             text += fp::shortestText(*figure);

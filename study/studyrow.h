@@ -26,15 +26,17 @@ struct StudyRow {
     std::string error;
 };
 
-/// Computes one device (the grid search solves its cell alone); a failure is kept in the row, never thrown.
+/// Computes one device (the grid search solves its cell alone and refuses a second diode); a
+/// failure is kept in the row, never thrown.
 StudyRow computeRow(const model::DeviceParameters &device, StudyMode mode);
 
 /// The table's header line "S,Jo,…,T,Voc,…,Rsc,error" with its newline; with `conditions` the
-/// columns G,Tcell,cells follow T.
-std::string studyHeader(bool conditions = false);
+/// columns G,Tcell,cells follow T, with `secondDiode` the columns Jo2,n2 follow those.
+std::string studyHeader(bool conditions = false, bool secondDiode = false);
 
 /// Appends the row's line (numbers as shortest round-trip text, empty fields for missing
-/// figures), with G, Tcell and cells after T when `conditions`.
-void appendRowText(std::string &text, const StudyRow &row, bool conditions = false);
+/// figures), with G, Tcell and cells after T when `conditions` and Jo2, n2 after those when
+/// `secondDiode`.
+void appendRowText(std::string &text, const StudyRow &row, bool conditions = false, bool secondDiode = false);
 
 } // namespace study

@@ -171,11 +171,12 @@ StudySummary writeStudyTable(CellSource &source, std::ostream &out, const StudyS
         if (!out.write(text.data(), static_cast<std::streamsize>(text.size())))
             throw std::ios_base::failure("the study's table could not be written");
     };
-    put(studyHeader());
+    const bool secondDiode = source.hasSecondDiode();
+    put(studyHeader(false, secondDiode));
     std::string line;
     return runStudy(source, [&](const StudyRow &row) {
         line.clear();
-        appendRowText(line, row);
+        appendRowText(line, row, false, secondDiode);
         put(line);
     }, settings);
 }

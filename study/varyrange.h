@@ -19,7 +19,7 @@ inline constexpr std::uint64_t maximumCells = 100'000'000;
 
 /// COUNT values of one parameter from `from` to `to`, evenly spaced or evenly in the logarithm.
 struct VaryRange {
-    std::size_t parameter = 0; ///< index into model::parameterFields
+    std::size_t parameter = 0; ///< index of study/parametername.h
     double from = 0;
     double to = 0;
     std::uint64_t count = 1;

@@ -120,6 +120,19 @@ expect "exact, step 0" 1 '' '^mirelka-cli: --step must be greater than 0\.$' -- 
 expect "exact, to below from" 1 '' '^mirelka-cli: --to must not be below --from\.$' -- --exact --from 0.5 --to 0.4
 expect "exact, from beyond the end" 1 '' '^mirelka-cli: --from must not lie beyond' -- --exact --from 2
 expect "exact, too many points" 1 '' 'at most 10000000 points\.$' -- --exact --step 1e-8
+# A second diode: JSON names it only when --Jo2 is given; without it the same bytes as one diode.
+expect "exact, second diode" 0 '^Voc   0\.6544861783  V$' '' -- --exact --Jo2 1e-9
+expect "exact json, second diode" 0 '"points":1001,"mode":"exact","Jo2":1e-09,"n2":2\}$' '' -- --exact --json --Jo2 1e-9
+expect "exact json, no second diode" 0 '"mode":"exact"\}$' '' -- --exact --json --n2 3
+expect "exact, Jo2 below 0" 1 '' '^mirelka-cli: Jo2 must be 0 or greater\.$' -- --exact --Jo2 -1e-9
+expect "exact, n2 zero" 1 '' '^mirelka-cli: n2 must be greater than 0\.$' -- --exact --Jo2 1e-9 --n2 0
+expect "Jo2 needs exact" 2 '' '^mirelka-cli: --Jo2 needs --exact\.$' -- --Jo2 1e-9
+if ! cmp -s <("$cli" --exact --points - --Jo2 0) <("$cli" --exact --points -); then
+    echo "FAIL exact, Jo2 0 is one diode"
+    failures=$((failures + 1))
+else
+    passes=$((passes + 1))
+fi
 expect "exact, unreadable step" 1 '' "^mirelka-cli: '1e-3V' は" -- --exact --step 1e-3V
 expect "range needs exact" 2 '' '^mirelka-cli: --to needs --exact\.$' -- --to 0
 expect "exact, microampere cell" 0 '^Isc   9\.99[0-9]{7}e-07  A$' '' -- --exact --S 0.01 --Jo 1e-12 --Jph 1e-4 --Rs 100 --Rsh 1e7 --n 1.2
@@ -359,6 +372,14 @@ expect "fit held outside the domain" 1 '' '^mirelka-cli: Rsh must be greater tha
 expect "fit area text" 1 '' "^mirelka-cli: '0,5' は浮動小数点数ではありません\.$" -- fit "$tmp/cell.csv" --S 0,5
 expect "fit unknown held name" 2 '' '^mirelka-cli: --fix: .S=1. is not NAME=VALUE' -- fit "$tmp/cell.csv" --fix S=1
 expect "fit bad columns" 2 '' '^usage: mirelka-cli fit ' -- fit "$tmp/cell.csv" --columns 0,1
+expect "fit two diodes" 0 '"n2":2,.*"n2_err":[0-9.e-]+,"model":"two-diode",.*"rmse":0\.000732584' 'warning: Jo2 is at the edge' -- fit "$tmp/cell.csv" --T 306.15 --model two-diode --json
+expect "fit two diodes, text" 0 '^Jo2   ' 'warning:' -- fit "$tmp/cell.csv" --T 306.15 --model two-diode
+expect "fit bounds" 0 '"n":1\.2,' 'warning:' -- fit "$tmp/cell.csv" --T 306.15 --model two-diode --bounds n=1:1.2 --json
+expect "fit Jo2 needs two diodes" 2 '' '^mirelka-cli: --fix: Jo2 needs --model two-diode\.$' -- fit "$tmp/cell.csv" --fix Jo2=1e-6
+expect "fit bad bounds" 2 '' '^mirelka-cli: --bounds: .n=1. is not NAME=LO:HI' -- fit "$tmp/cell.csv" --bounds n=1
+"$cli" --exact --S 25 --Jo 2e-12 --Jph 0 --Rs 0.02 --Rsh 500 --Jo2 5e-8 --from -0.2 --to 0.75 --step 0.025 --points "$tmp/dark.csv"
+expect "fit dark" 0 '"Rs":0\.0199999.*"model":"two-diode","dark":true,"log_rmse":' 'warning: n lies at its bound 1\.$' -- fit "$tmp/dark.csv" --S 25 --dark --model two-diode --json
+expect "fit dark picture" 0 '^RMSE' '' -- fit "$tmp/dark.csv" --S 25 --dark --png "$tmp/dark.png"
 expect "fit bad sign" 2 '' '^usage: mirelka-cli fit ' -- fit "$tmp/cell.csv" --current-sign up
 expect "fit without a file" 2 '' '^usage: mirelka-cli fit ' -- fit
 expect "fit residuals" 0 '^V,I,I_fit,residual$' '' -- fit "$tmp/cell.csv" --S 25.52 --residuals -

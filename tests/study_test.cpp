@@ -2,6 +2,7 @@
 #include "model/conditions.h"
 #include "model/exactcell.h"
 #include "model/figurelist.h"
+#include "model/twodiodecell.h"
 #include "study/cellgrid.h"
 #include "study/cellsfile.h"
 #include "study/studyrun.h"
@@ -104,7 +105,7 @@ TEST(StudyGrid, Refusals)
         std::vector<std::string> varies;
         std::string message;
     } cases[] = {
-        {{"Rq=1:2:3"}, "'Rq=1:2:3': unknown parameter 'Rq' (one of S, Jo, Jph, Rs, Rsh, n, T, G, Tcell, cells)"},
+        {{"Rq=1:2:3"}, "'Rq=1:2:3': unknown parameter 'Rq' (one of S, Jo, Jph, Rs, Rsh, n, T, G, Tcell, cells, Jo2, n2)"},
         {{"rs=1:2:3"}, "unknown parameter 'rs'"},
         {{"Rs=1:2:0"}, "'Rs=1:2:0': COUNT must be at least 1"},
         {{"Rs=1:2:-4"}, "COUNT must be at least 1"},
@@ -229,6 +230,44 @@ TEST(StudyExact, RowsAreTheFiguresOfSingleSolutions)
     }
 }
 
+// Jo2 and n2 vary like the seven; their rows are single two-diode solutions, the table has
+// their columns, and the grid search refuses a second diode row by row.
+TEST(StudyExact, SecondDiodeRowsAreSingleSolutions)
+{
+    std::vector<study::VaryRange> ranges = {parseVaryRange("Jo2=1e-10:1e-7:3:log"), parseVaryRange("n2=1.8:3:2")};
+    const CellGrid g(model::DeviceParameters{}, ranges);
+    EXPECT_TRUE(g.hasSecondDiode());
+    study::StudySettings settings;
+    settings.mode = study::StudyMode::Exact;
+    study::GridCells cells(g);
+    const std::vector<study::StudyRow> rows = collect(cells, settings);
+    ASSERT_EQ(rows.size(), 6u);
+    for (std::uint64_t i = 0; i < g.size(); ++i) {
+        const model::DeviceParameters d = g.device(i);
+        EXPECT_EQ(rows[i].device.second.Jo2, d.second.Jo2);
+        EXPECT_EQ(rows[i].device.second.n2, d.second.n2);
+        const model::ExactFigures single = model::TwoDiodeCell(d.cell, d.second).figures();
+        EXPECT_EQ(rows[i].figures[0], single.Voc);
+        EXPECT_EQ(rows[i].figures[2], single.Pmax);
+    }
+    study::GridCells again(g);
+    const std::string text = table(again, settings);
+    EXPECT_EQ(text.substr(0, text.find('\n')), "S,Jo,Jph,Rs,Rsh,n,T,Jo2,n2,Voc,Isc,Pmax,FF,Eff,Roc,Rsc,error");
+    EXPECT_NE(text.find("\n0.5,1e-13,0.01,10,50000,1,300,1e-10,1.8,"), std::string::npos);
+
+    // With conditions in the study too, Jo2,n2 follow G,Tcell,cells.
+    std::string header;
+    header = study::studyHeader(true, true);
+    EXPECT_EQ(header.substr(0, header.find(",Voc")), "S,Jo,Jph,Rs,Rsh,n,T,G,Tcell,cells,Jo2,n2");
+
+    model::DeviceParameters withSecond;
+    withSecond.second = {1e-9, 2};
+    const study::StudyRow gridRow = study::computeRow(withSecond, study::StudyMode::GridSearch);
+    EXPECT_NE(gridRow.error.find("no second diode"), std::string::npos);
+    study::GridCells plain(grid({"Rs=1:2:2"}));
+    EXPECT_FALSE(plain.hasSecondDiode());
+}
+
 TEST(StudyExact, SameBytesWhateverTheNumberOfJobsAndGroups)
 {
     const CellGrid g = grid({"Rs=0:1:50", "Jph=0:0.04:21", "Rsh=-1:100:3"});
@@ -338,7 +377,7 @@ TEST_F(CellsFileTest, BadFilesNameTheirLine)
         std::string message;
     } cases[] = {
         {"", ":1: the file is empty"},
-        {"Rs,Rq\n1,2\n", ":1: 'Rq' is not a parameter (one of S, Jo, Jph, Rs, Rsh, n, T, G, Tcell, cells)"},
+        {"Rs,Rq\n1,2\n", ":1: 'Rq' is not a parameter (one of S, Jo, Jph, Rs, Rsh, n, T, G, Tcell, cells, Jo2, n2)"},
         {"1,2\n", ":1: '1' is not a parameter"},
         {"Rs,Rsh,Rs\n", ":1: the column Rs appears twice"},
         {"Rs,Rsh\n1,2\n3\n", ":3: 1 fields where the header names 2"},

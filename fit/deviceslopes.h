@@ -1,0 +1,31 @@
+#pragma once
+// The model current of a one- or two-diode cell at a measured voltage and its derivatives by
+// the logarithms of all seven fitted parameters, by implicit differentiation of the cell
+// equation at the solution (as currentslopes.h does for the one-diode fit).
+
+#include "fit/parameterset.h"
+#include "model/twodiodecell.h"
+
+#include <array>
+
+namespace fit {
+
+/// The model current of one cell and its slopes by the logarithms of Jo, Jph, Rs, Rsh, n, Jo2 and n2.
+class DeviceSlopes {
+public:
+    /// Takes the derived constants of the cell once.
+    explicit DeviceSlopes(const model::TwoDiodeCell &cell);
+
+    /// The model current at V; dI/d(log p) for the seven parameters into `slopes` (0 for Jo2 and n2 without a second diode).
+    double operator()(double V, std::array<double, parameterCount> &slopes) const;
+
+private:
+    const model::TwoDiodeCell &m_cell;
+    double m_Io, m_logIo, m_a;    // the first diode; a = n k T / q
+    double m_Io2, m_logIo2, m_a2; // the second
+    double m_Iph;
+    double m_Rs;
+    double m_Rsh;
+};
+
+} // namespace fit

@@ -1,0 +1,183 @@
+#include "fit/fitsolver.h"
+
+#include <ceres/problem.h>
+#include <ceres/solver.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <numeric>
+#include <thread>
+
+// Ceres Solver does the least squares: Levenberg–Marquardt with a QR solve of the scaled
+// Jacobian (the columns of log Jo and n are nearly parallel, so the normal equations would
+// square an already large condition number), residuals in blocks that it may evaluate on
+// several threads, and a callback per iteration that carries progress and cancelling.
+
+namespace fit {
+
+namespace {
+
+constexpr double infinity = std::numeric_limits<double>::infinity();
+constexpr std::size_t sampleSize = 1000;
+constexpr std::size_t blockPoints = 256;
+constexpr std::size_t parallelPoints = 20000;
+constexpr int maxIterations = 200;
+// Finishing a sampled fit on every point starts next to the optimum; more steps than these
+// mean a drift along a direction the data hardly determine, reported as not converged.
+constexpr int maxFinishingIterations = 50;
+// Singular values of the scaled Jacobian below this share of the largest leave a direction
+// of the parameters that the data do not determine.
+constexpr double rankCutoff = 1e-10;
+
+} // namespace
+
+ProgressCallback::ProgressCallback(const FitOptions &options, std::atomic<bool> &cancelled, double from, double to)
+    : m_progress(options.progress)
+    , m_cancelled(cancelled)
+    , m_from(from)
+    , m_to(to)
+{
+}
+
+bool ProgressCallback::report(double share)
+{
+    if (m_progress && !m_progress(share))
+        m_cancelled = true;
+    return !m_cancelled;
+}
+
+ceres::CallbackReturnType ProgressCallback::operator()(const ceres::IterationSummary &summary)
+{
+    const double done = std::min(1.0, static_cast<double>(summary.iteration) / 20);
+    return report(m_from + (m_to - m_from) * done) ? ceres::SOLVER_CONTINUE : ceres::SOLVER_ABORT;
+}
+
+Optimum solve(const ParameterSet &set, std::vector<double> logs, const Points &points, const ResidualBlocks &blocks,
+              const Bounds &bounds, ProgressCallback &progress, bool finishing, int iterations)
+{
+    const std::vector<double> &V = points.V;
+    const std::vector<double> &I = points.I;
+    ceres::Problem problem;
+    for (std::size_t first = 0; first < V.size(); first += blockPoints) {
+        const std::size_t count = std::min(blockPoints, V.size() - first);
+        problem.AddResidualBlock(blocks(&V[first], &I[first], count), nullptr, logs.data());
+    }
+    for (std::size_t j = 0; j < set.freeCount(); ++j) {
+        const std::optional<Bound> &b = bounds[set.fittedOf(j)];
+        if (!b)
+            continue;
+        const int at = static_cast<int>(j);
+        if (b->low > 0)
+            problem.SetParameterLowerBound(logs.data(), at, std::log(b->low));
+        if (std::isfinite(b->high))
+            problem.SetParameterUpperBound(logs.data(), at, std::log(b->high));
+    }
+    ceres::Solver::Options options;
+    // A QR of a Jacobian of millions of rows would copy it at every step; next to the optimum
+    // the normal equations serve as well.
+    options.linear_solver_type = finishing ? ceres::DENSE_NORMAL_CHOLESKY : ceres::DENSE_QR;
+    options.max_num_iterations = iterations > 0 ? iterations : finishing ? maxFinishingIterations : maxIterations;
+    // Tight enough that the optimum's RMSE is settled to far more than 7 digits.
+    options.function_tolerance = 1e-14;
+    options.gradient_tolerance = 1e-20;
+    options.parameter_tolerance = 1e-12;
+    options.logging_type = ceres::SILENT;
+    options.num_threads = V.size() >= parallelPoints ? static_cast<int>(std::max(1u, std::thread::hardware_concurrency())) : 1;
+    options.callbacks.push_back(&progress);
+    ceres::Solver::Summary summary;
+    ceres::Solve(options, &problem, &summary);
+    Optimum o;
+    o.logs = std::move(logs);
+    o.cost = summary.termination_type == ceres::FAILURE ? infinity : summary.final_cost;
+    o.converged = summary.termination_type == ceres::CONVERGENCE;
+    o.message = summary.message;
+    return o;
+}
+
+Points sampleOf(const MeasuredCurve &curve)
+{
+    const std::size_t n = curve.V.size();
+    const std::size_t stride = n > 2 * sampleSize ? n / sampleSize : 1;
+    Points s;
+    for (std::size_t k = 0; k < n; k += stride) {
+        s.V.push_back(curve.V[k]);
+        s.I.push_back(curve.I[k]);
+    }
+    return s;
+}
+
+CurveTraits traitsOf(const Points &sample)
+{
+    std::vector<std::size_t> order(sample.V.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return sample.V[a] < sample.V[b]; });
+    std::vector<double> V, generated;
+    for (const std::size_t k : order) {
+        V.push_back(sample.V[k]);
+        generated.push_back(-sample.I[k]);
+    }
+    return curveTraits(V, generated);
+}
+
+// The covariance s^2 (J^T J)^-1 of the logarithms, taken to the parameters by p * se(log p).
+void standardErrors(const Eigen::MatrixXd &JtJ, double squares, double n, const ParameterSet &set,
+                    const std::vector<double> &values, double *errors)
+{
+    const std::size_t free = set.freeCount();
+    const Eigen::MatrixXd full = JtJ.selfadjointView<Eigen::Lower>();
+    const Eigen::VectorXd scale = full.diagonal().cwiseSqrt();
+    const Eigen::MatrixXd scaled = full.cwiseQuotient(scale * scale.transpose());
+    const Eigen::SelfAdjointEigenSolver<Eigen::MatrixXd> eigen(scaled);
+    const Eigen::VectorXd &eigenvalues = eigen.eigenvalues();
+    const Eigen::MatrixXd &vectors = eigen.eigenvectors();
+    const double variance = squares / (n - static_cast<double>(free));
+    for (std::size_t j = 0; j < free; ++j) {
+        double c = 0;
+        bool determined = std::isfinite(scale(j)) && scale(j) > 0;
+        for (Eigen::Index e = 0; e < eigenvalues.size() && determined; ++e) {
+            const double w = vectors(j, e) * vectors(j, e);
+            // The eigenvalues of J^T J are the squared singular values of J.
+            if (eigenvalues(e) > rankCutoff * rankCutoff * eigenvalues(eigenvalues.size() - 1))
+                c += w / eigenvalues(e);
+            else if (w > 1e-12)
+                determined = false;
+        }
+        const std::size_t k = set.fittedOf(j);
+        errors[k] = determined ? values[k] * std::sqrt(variance * c) / scale(j) : infinity;
+    }
+}
+
+namespace {
+
+// Why a parameter's value means little: its standard error beside the value.
+std::string wideErrorText(const char *name, double share)
+{
+    const std::string edge = std::string(name) + " is at the edge of what the data can determine: ";
+    if (!std::isfinite(share))
+        return edge + "the standard error of " + name + " is unbounded";
+    char text[32];
+    std::snprintf(text, sizeof text, share < 100 ? "%.0f %%" : "%.1e %%", share * 100);
+    return edge + "its standard error is " + text + " of its value";
+}
+
+} // namespace
+
+void addWarnings(const ParameterSet &set, const std::string &solverMessage, FitResult &result)
+{
+    for (std::size_t k = 0; k < parameterCount; ++k) {
+        if (!set.isFree(k))
+            continue;
+        const double value = fittedValue(result.cell, result.second, k);
+        const double error = k < fittedCount ? result.standardError[k] : result.secondError[k - fittedCount];
+        if (error <= std::fabs(value))
+            continue;
+        result.warnings.push_back(wideErrorText(fittedName(k), error / std::fabs(value)));
+    }
+    if (!result.converged)
+        result.warnings.push_back("the fit did not converge: " + solverMessage);
+    if (!result.crossesZero && !result.dark)
+        result.warnings.push_back("the measured current never changes sign; Voc is extrapolated");
+}
+
+} // namespace fit

@@ -1,0 +1,302 @@
+#include "model/exactcell.h"
+#include "model/twodiodecell.h"
+#include "platform/numbertext.h"
+
+#include <boost/multiprecision/cpp_bin_float.hpp>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+using model::CellParameters;
+using model::SecondDiode;
+using model::TwoDiodeCell;
+using HP = boost::multiprecision::cpp_bin_float_50;
+
+// The two-diode equation with the same double parameters and constants, solved at 50 digits by
+// bisection on its implicit form; slopes by central differences, the maximum power point by
+// golden-section search on the power.
+class Reference {
+public:
+    Reference(const CellParameters &p, const SecondDiode &d)
+        : m_Io(HP(p.Jo) * p.S)
+        , m_Io2(HP(d.Jo2) * p.S)
+        , m_Iph(HP(p.Jph) * p.S)
+        , m_Vt(HP(p.n) * HP(1.38e-23) * p.T / HP(1.6e-19))
+        , m_Vt2(HP(d.n2) * HP(1.38e-23) * p.T / HP(1.6e-19))
+        , m_Rs(p.Rs)
+        , m_Rsh(p.Rsh)
+    {
+    }
+
+    HP junctionCurrent(const HP &x) const
+    {
+        return m_Io * (exp(x / m_Vt) - 1) + m_Io2 * (exp(x / m_Vt2) - 1) - m_Iph + x / m_Rsh;
+    }
+    HP current(const HP &V) const
+    {
+        return bisect([&](const HP &I) { return I - junctionCurrent(V - m_Rs * I); });
+    }
+    HP junction(const HP &I) const
+    {
+        return bisect([&](const HP &x) { return junctionCurrent(x) - I; });
+    }
+    HP voltage(const HP &I) const { return junction(I) + m_Rs * I; }
+    HP slopeResistance(const HP &I) const
+    {
+        const HP h = HP(1e-18) * (abs(I) + m_Iph + m_Io);
+        return (voltage(I + h) - voltage(I - h)) / (2 * h);
+    }
+    HP Iph() const { return m_Iph; }
+    HP Io() const { return m_Io + m_Io2; }
+    HP Rs() const { return m_Rs; }
+
+    struct PowerPoint {
+        HP V, I;
+    };
+    PowerPoint maximumPower(HP lo, HP hi) const
+    {
+        const auto power = [&](const HP &x) {
+            const HP I = junctionCurrent(x);
+            return -(x + m_Rs * I) * I;
+        };
+        const HP ratio = (sqrt(HP(5)) - 1) / 2;
+        HP a = hi - ratio * (hi - lo), b = lo + ratio * (hi - lo);
+        HP Pa = power(a), Pb = power(b);
+        while (hi - lo > HP(1e-40) * abs(hi)) {
+            if (Pa < Pb) {
+                lo = a;
+                a = b;
+                Pa = Pb;
+                b = lo + ratio * (hi - lo);
+                Pb = power(b);
+            } else {
+                hi = b;
+                b = a;
+                Pb = Pa;
+                a = hi - ratio * (hi - lo);
+                Pa = power(a);
+            }
+        }
+        const HP x = (lo + hi) / 2;
+        const HP I = junctionCurrent(x);
+        return {x + m_Rs * I, -I};
+    }
+
+private:
+    template <class F>
+    static HP bisect(const F &f)
+    {
+        HP lo = -1, hi = 1;
+        while (f(lo) > 0)
+            lo *= 16;
+        while (f(hi) < 0)
+            hi *= 16;
+        for (int i = 0; i < 4000; ++i) {
+            const HP mid = (lo + hi) / 2;
+            if (mid == lo || mid == hi || hi - lo < HP(1e-35) * std::max(abs(lo), abs(hi)))
+                break;
+            (f(mid) < 0 ? lo : hi) = mid;
+        }
+        return (lo + hi) / 2;
+    }
+
+    HP m_Io, m_Io2, m_Iph, m_Vt, m_Vt2, m_Rs, m_Rsh;
+};
+
+struct Cell {
+    const char *name;
+    CellParameters p;
+    SecondDiode d;
+};
+
+// From a 5 mA cell to a 60-cell-like device, with weak and strong second diodes.
+const std::vector<Cell> &cells()
+{
+    static const std::vector<Cell> table = [] {
+        const CellParameters d;
+        CellParameters noRs = d;
+        noRs.Rs = 0;
+        CellParameters dark = d;
+        dark.Jph = 0;
+        return std::vector<Cell>{
+            {"default cell, n2 = 2", d, {1e-9, 2}},
+            {"5 mA cell, strong second diode", d, {1e-7, 2}},
+            {"n2 = 1.8", d, {1e-8, 1.8}},
+            {"n2 = 3", d, {1e-7, 3}},
+            {"Rs = 0", noRs, {1e-7, 2}},
+            {"dark cell", dark, {1e-8, 2}},
+            {"25.52 cm^2 silicon cell", {25.52, 1e-12, 0.029811, 0.0365469, 52.88979, 1.0, 306.15}, {2e-8, 2}},
+            {"156 mm cell, 10 A", {243.36, 2e-13, 0.041, 0.003, 200, 1.05, 298.15}, {1e-7, 2.2}},
+            {"60-cell-like device", {243.36, 4.6e-11, 0.037, 0.35, 300, 60 * 1.2, 338.15}, {1e-7, 60 * 2.0}},
+            {"leaky shunt, 20 ohm", {0.5, 1e-13, 10e-3, 10, 20, 1, 300}, {1e-7, 2}},
+        };
+    }();
+    return table;
+}
+
+constexpr double goal = 1e-12;
+
+double relative(double value, const HP &exact, const HP &scale)
+{
+    return static_cast<double>(abs(HP(value) - exact) / scale);
+}
+
+void expectClose(double value, const HP &exact, const std::string &what)
+{
+    const double e = exact == 0 ? std::fabs(value) : relative(value, exact, abs(exact));
+    EXPECT_LE(e, goal) << what << ": " << fp::shortestText(value) << " against " << exact.str(20);
+}
+
+// Near open circuit the current is a small difference, measured against the photocurrent.
+void expectCurrent(double value, const HP &exact, const Reference &ref, const std::string &what)
+{
+    const HP scale = std::max(abs(exact), ref.Iph() + ref.Io());
+    EXPECT_LE(relative(value, exact, scale), goal) << what << ": " << fp::shortestText(value) << " against "
+                                                    << exact.str(20);
+}
+
+TEST(TwoDiodeCell, FiguresMatchAHighPrecisionSolution)
+{
+    for (const Cell &c : cells()) {
+        const TwoDiodeCell cell(c.p, c.d);
+        const Reference ref(c.p, c.d);
+        const model::ExactFigures f = cell.figures();
+        const std::string name = c.name;
+        if (ref.Iph() == 0) {
+            EXPECT_EQ(f.Voc, 0) << name;
+            EXPECT_FALSE(f.FF) << name;
+            expectClose(f.Roc, ref.slopeResistance(0), name + " Roc");
+            expectClose(f.Rsc, ref.slopeResistance(0), name + " Rsc");
+            continue;
+        }
+        const HP Isc = -ref.current(0);
+        const HP xOpen = ref.junction(0);
+        const Reference::PowerPoint mpp = ref.maximumPower(ref.Rs() * Isc, xOpen);
+        const HP Pmax = mpp.V * mpp.I;
+        expectClose(f.Voc, xOpen, name + " Voc");
+        // Every second diode of the table is strong enough to move Voc.
+        EXPECT_GT(std::fabs(f.Voc - model::ExactCell(c.p).figures().Voc), 1e-6 * f.Voc) << name;
+        expectClose(f.Isc, Isc, name + " Isc");
+        expectClose(f.Pmax, Pmax, name + " Pmax");
+        expectClose(f.Vmp, mpp.V, name + " Vmp");
+        expectClose(f.Imp, mpp.I, name + " Imp");
+        ASSERT_TRUE(f.FF) << name;
+        expectClose(*f.FF, Pmax / (xOpen * Isc), name + " FF");
+        expectClose(f.efficiency, Pmax / (HP(0.1) * c.p.S) * 100, name + " Eff");
+        expectClose(f.Roc, ref.slopeResistance(0), name + " Roc");
+        expectClose(f.Rsc, ref.slopeResistance(-Isc), name + " Rsc");
+    }
+}
+
+// Far reverse to far forward, through the knee, currents, slopes and voltages back.
+TEST(TwoDiodeCell, CurrentsVoltagesAndSlopesMatchAHighPrecisionSolution)
+{
+    for (const Cell &c : cells()) {
+        const TwoDiodeCell cell(c.p, c.d);
+        const Reference ref(c.p, c.d);
+        const double knee = std::max(cell.figures().Voc, 0.5);
+        std::vector<double> probes = {-1e3, -50, -1, -0.2, 0, 1e-9, 1e-3};
+        for (double share : {0.1, 0.3, 0.5, 0.8, 0.9, 0.99, 1.0, 1.01, 1.1, 1.5, 2.0})
+            probes.push_back(share * knee);
+        if (c.p.Rs > 0)
+            for (double far : {10.0, 200.0})
+                probes.push_back(far * knee);
+        for (const double V : probes) {
+            const std::string where = std::string(c.name) + " at " + fp::shortestText(V) + " V";
+            const HP I = ref.current(V);
+            expectCurrent(cell.current(V), I, ref, where + " current");
+            const HP slope = ref.slopeResistance(I);
+            expectClose(cell.conductance(V), 1 / slope, where + " conductance");
+            const double Id = static_cast<double>(I);
+            const HP Vback = ref.voltage(Id);
+            const HP scale = abs(Vback) + abs(ref.Rs() * Id) + slope * (abs(I) + ref.Iph() + ref.Io());
+            EXPECT_LE(relative(cell.voltage(Id), Vback, scale), goal) << where << " voltage";
+        }
+    }
+}
+
+// Curve points are walked from their neighbours; each is still a solution, and slices of a
+// curve are the curve.
+TEST(TwoDiodeCell, CurvesAreSolutionsAndSlicesAgree)
+{
+    for (const Cell &c : cells()) {
+        const TwoDiodeCell cell(c.p, c.d);
+        const Reference ref(c.p, c.d);
+        const double Voc = cell.figures().Voc;
+        const model::CurveRange d = model::defaultCurveRange(Voc);
+        const std::vector<model::CurvePoint> whole = cell.curve(d.from, d.step, d.count);
+        ASSERT_EQ(whole.size(), d.count);
+        for (std::size_t i = 0; i < whole.size(); i += 37)
+            expectCurrent(whole[i].I, ref.current(whole[i].V), ref, std::string(c.name) + " curve at " +
+                                                                      fp::shortestText(whole[i].V) + " V");
+        const std::vector<model::CurvePoint> coarse = cell.curve(-2 * Voc - 1, (4 * Voc + 2) / 40, 41);
+        for (const model::CurvePoint &point : coarse)
+            expectCurrent(point.I, ref.current(point.V), ref, std::string(c.name) + " coarse curve at " +
+                                                                fp::shortestText(point.V) + " V");
+        for (std::size_t first : {std::size_t(0), d.count / 3, d.count - 7}) {
+            const std::vector<model::CurvePoint> slice = cell.curve(d.from, d.step, first, 7);
+            for (std::size_t i = 0; i < slice.size(); ++i) {
+                const double scale = std::max(std::fabs(whole[first + i].I), c.p.Jph * c.p.S);
+                EXPECT_LE(std::fabs(slice[i].I - whole[first + i].I), 1e-13 * scale) << c.name;
+            }
+        }
+    }
+}
+
+bool sameBits(double a, double b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// Without a second diode the cell is the one-diode cell, bit for bit.
+TEST(TwoDiodeCell, WithoutASecondDiodeIsTheOneDiodeCell)
+{
+    for (const Cell &c : cells()) {
+        const TwoDiodeCell two(c.p, {0, c.d.n2});
+        const model::ExactCell one(c.p);
+        const model::ExactFigures a = two.figures(), b = one.figures();
+        for (double model::ExactFigures::*field : {&model::ExactFigures::Voc, &model::ExactFigures::Isc,
+                                                   &model::ExactFigures::Pmax, &model::ExactFigures::Vmp,
+                                                   &model::ExactFigures::Roc, &model::ExactFigures::Rsc})
+            EXPECT_TRUE(sameBits(a.*field, b.*field)) << c.name;
+        for (double V : {-1.0, 0.0, 0.3, 0.6, 5.0}) {
+            EXPECT_TRUE(sameBits(two.current(V), one.current(V))) << c.name << " " << V;
+            EXPECT_TRUE(sameBits(two.voltage(-1e-3 * V), one.voltage(-1e-3 * V))) << c.name;
+        }
+        const auto p2 = two.curve(-0.2, 1e-3, 1001), p1 = one.curve(-0.2, 1e-3, 1001);
+        for (std::size_t i = 0; i < p1.size(); ++i)
+            ASSERT_TRUE(sameBits(p2[i].I, p1[i].I)) << c.name << " point " << i;
+    }
+}
+
+TEST(TwoDiodeCell, RefusesASecondDiodeOutsideItsDomain)
+{
+    struct Case {
+        SecondDiode d;
+        const char *message;
+    };
+    const Case cases[] = {
+        {{-1e-9, 2}, "Jo2 must be 0 or greater"},
+        {{NAN, 2}, "Jo2 must be 0 or greater"},
+        {{1e-9, 0}, "n2 must be greater than 0"},
+        {{1e-9, -2}, "n2 must be greater than 0"},
+        {{1e-9, INFINITY}, "n2 must be greater than 0"},
+    };
+    for (const Case &c : cases) {
+        try {
+            TwoDiodeCell cell(CellParameters{}, c.d);
+            ADD_FAILURE() << c.message;
+        } catch (const model::DomainError &e) {
+            EXPECT_STREQ(e.what(), c.message);
+        }
+    }
+}
+
+} // namespace
