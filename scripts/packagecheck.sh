@@ -24,7 +24,8 @@ expected+="
 lib/python3/dist-packages/mirelka/__init__.py
 lib/python3/dist-packages/mirelka/_mirelka$extension
 lib/python3/dist-packages/mirelka/lab.py
-lib/python3/dist-packages/mirelka/pvlibfunctions.py"
+lib/python3/dist-packages/mirelka/pvlibfunctions.py
+lib/python3/dist-packages/mirelka/translation.py"
 
 stage=$(mktemp -d)
 packages="$stage/root/usr/lib/python3/dist-packages"
