@@ -97,15 +97,26 @@ std::unique_ptr<QChart> buildDarkChart(const FitPlotData &data)
     std::unique_ptr<QChart> chart(newChart());
     if (!data.title.isEmpty())
         chart->setTitle(data.title);
+    // Currents below a billionth of the largest carry no logarithm worth showing (the dark fit's
+    // own floor): a point at 0 V of 1e-44 A would squeeze every decade that matters into a line.
+    double largest = 0;
+    for (const FitPoint &p : data.measured)
+        if (std::isfinite(p.I))
+            largest = std::max(largest, std::abs(p.I));
+    for (const model::CurvePoint &p : data.fittedCurve)
+        if (std::isfinite(p.I))
+            largest = std::max(largest, std::abs(p.I));
+    const double floor = largest * darkCurrentFloor;
+    const auto shown = [floor](double I) { return std::isfinite(I) && I != 0 && std::abs(I) >= floor; };
     Extent voltage, current;
     for (const FitPoint &p : data.measured) {
         voltage.add(p.V);
-        if (p.I != 0)
+        if (shown(p.I))
             current.add(std::abs(p.I));
     }
     for (const model::CurvePoint &p : data.fittedCurve) {
         voltage.add(p.V);
-        if (p.I != 0 && std::isfinite(p.I))
+        if (shown(p.I))
             current.add(std::abs(p.I));
     }
     if (voltage.empty())
@@ -121,10 +132,10 @@ std::unique_ptr<QChart> buildDarkChart(const FitPlotData &data)
     chart->addAxis(y, Qt::AlignLeft);
     QList<QPointF> measured, fitted;
     for (const FitPoint &p : data.measured)
-        if (p.I != 0 && std::isfinite(p.I))
+        if (shown(p.I))
             measured.append(QPointF(p.V * v.factor, std::abs(p.I)));
     for (const model::CurvePoint &p : data.fittedCurve)
-        if (p.I != 0 && std::isfinite(p.I))
+        if (shown(p.I))
             fitted.append(QPointF(p.V * v.factor, std::abs(p.I)));
     attach(chart.get(), newLine(fitted, data.names.curve, colour::fitted, 2), x, y);
     attach(chart.get(), newScatter(measured, data.names.measured, colour::measured, 6, true), x, y);

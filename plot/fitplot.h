@@ -25,8 +25,11 @@ struct FitPlotData {
     bool logarithmic = false; ///< a dark curve: |I| on a logarithmic axis, without figures
 };
 
+/// The share of the largest current below which a dark plot leaves a current out (no logarithm worth showing).
+inline constexpr double darkCurrentFloor = 1e-9;
+
 /// The curve panel of a dark fit: the measured |I| as points and the fitted |I| as a line
-/// against V, on a logarithmic current axis (currents of 0 A have no place on it and are left out).
+/// against V, on a logarithmic current axis (currents below darkCurrentFloor of the largest are left out).
 std::unique_ptr<QChart> buildDarkChart(const FitPlotData &data);
 
 /// Builds the residual chart of points: measured minus fitted delivered current against V, on

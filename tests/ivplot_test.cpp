@@ -2,6 +2,7 @@
 // are marked where they belong, with readable labels.
 
 #include "plot/clipping.h"
+#include "plot/fitplot.h"
 #include "plot/ivplot.h"
 #include "plot/markerlayer.h"
 #include "plotsamples.h"
@@ -11,6 +12,7 @@
 #include <QLegendMarker>
 #include <QLineSeries>
 #include <QScatterSeries>
+#include <QLogValueAxis>
 #include <QValueAxis>
 
 #include <gtest/gtest.h>
@@ -245,3 +247,22 @@ TEST_F(IvPlot, ModuleScaleReadsInVoltsAndAmperes)
 }
 
 } // namespace
+
+TEST(DarkPlot, ShowsTheDecadesThatMatterNotACurrentNextToZero)
+{
+    // A dark curve whose point at 0 V carries 1e-44 A: the axis keeps to the fit's floor below
+    // the largest current, and the point is left out instead of squeezing every decade flat.
+    plot::FitPlotData data;
+    data.logarithmic = true;
+    data.measured = {{0, 4.5e-44, 0}, {0.1, 5e-5, 5e-5}, {0.4, 2e-4, 2e-4}, {0.7, 0.3, 0.3}};
+    data.fittedCurve = {{0, 0}, {0.1, 5e-5}, {0.4, 2e-4}, {0.7, 0.3}};
+    const std::unique_ptr<QChart> chart = plot::buildDarkChart(data);
+    auto *axis = qobject_cast<QLogValueAxis *>(chart->axes(Qt::Vertical).front());
+    ASSERT_NE(axis, nullptr);
+    EXPECT_GE(axis->min(), 0.3 * plot::darkCurrentFloor / 10);
+    EXPECT_LE(axis->min(), 5e-5);
+    EXPECT_GE(axis->max(), 0.3);
+    for (QAbstractSeries *series : chart->series())
+        for (const QPointF &p : static_cast<QXYSeries *>(series)->points())
+            EXPECT_GE(p.y(), 0.3 * plot::darkCurrentFloor);
+}
