@@ -11,15 +11,17 @@ from . import _mirelka
 
 
 def exact(S=0.5, Jo=1e-13, Jph=10e-3, Rs=10.0, Rsh=50e3, n=1.0, T=300.0, G=None, Tcell=None,
-          cells=None, Eg=None, dEgdT=None, alpha=None, from_=None, step=None, to=None):
+          cells=None, Eg=None, dEgdT=None, alpha=None, from_=None, step=None, to=None, Jo2=None,
+          n2=None):
     """The exact figures: Voc, Isc, Pmax, FF (None for a dark cell), Eff, Roc, Rsc, Vmp, Imp,
     the number of points of the curve from_, step, to (default the grid search's range) and
     mode "exact". The seven parameters describe one cell at 1000 W/m² and T; G (W/m²), Tcell
     (K) and cells (in series) put it to other conditions, Eg, dEgdT and alpha say how it
     follows temperature; with any of them the dict adds "conditions" (the conditions and the
-    translated cell). A "warnings" list comes when there is something to warn of."""
+    translated cell). Jo2 (A/cm²) and n2 add the two-diode model's second diode (the dict then
+    holds them). A "warnings" list comes when there is something to warn of."""
     return json.loads(_mirelka._exact_json(S, Jo, Jph, Rs, Rsh, n, T, G, Tcell, cells, Eg, dEgdT,
-                                           alpha, from_, step, to))
+                                           alpha, from_, step, to, Jo2, n2))
 
 
 def curve(S=0.5, Jo=1e-13, Jph=10e-3, Rs=10.0, Rsh=50e3, n=1.0, T=300.0, G=None, Tcell=None,
@@ -39,15 +41,19 @@ def matrix(S=0.5, Jo=1e-13, Jph=10e-3, Rs=10.0, Rsh=50e3, n=1.0, T=300.0, cells=
     return json.loads(_mirelka._matrix_json(S, Jo, Jph, Rs, Rsh, n, T, cells, Eg, dEgdT, alpha))
 
 
-def fit(v, i, S=1.0, T=300.0, fix=None, sign=None, cells=1):
+def fit(v, i, S=1.0, T=300.0, fix=None, sign=None, cells=1, model="one-diode", dark=False, bounds=None):
     """Fits Jo, Jph, Rs, Rsh and n to the measured points (v, i): the keys of `mirelka-cli fit
     --json` (the parameters, their standard errors as NAME_err, held, rmse, max_residual,
     points, sign, converged, figures, warnings). `fix` holds parameters at values
     ({'n': 1.2}); `sign` is 'generated' or 'model' (default: told by the point nearest 0 V);
-    `cells` in series, each of area S, make the figures' Eff that of all of them."""
+    `cells` in series, each of area S, make the figures' Eff that of all of them. `model` is
+    'one-diode' or 'two-diode' (adds Jo2 and n2, n <= n2, both within [1, 2] unless `bounds`
+    says otherwise: {'n2': (1, 3)}); `dark=True` fits a dark curve (Jph 0, currents compared as
+    logarithms, the model's sign unless `sign` says): as `fit --model --dark --bounds`."""
     v = np.asarray(v, dtype=float)
     i = np.asarray(i, dtype=float)
-    return json.loads(_mirelka._fit_json(v, i, S, T, dict(fix or {}), sign, cells))
+    return json.loads(_mirelka._fit_json(v, i, S, T, dict(fix or {}), sign, cells, model, bool(dark),
+                                         {name: (float(lo), float(hi)) for name, (lo, hi) in (bounds or {}).items()}))
 
 
 def fit_row_header():

@@ -16,6 +16,7 @@
 #include "model/conditiontable.h"
 #include "model/exactcell.h"
 #include "model/parametertable.h"
+#include "model/twodiodecell.h"
 #include "platform/numbertext.h"
 
 #include <pybind11/stl.h>
@@ -52,17 +53,31 @@ Device device(double S, double Jo, double Jph, double Rs, double Rsh, double n, 
     return d;
 }
 
+// The second diode as --Jo2 and --n2 give it: none without Jo2.
+model::SecondDiode secondDiode(Value Jo2, Value n2)
+{
+    model::SecondDiode second;
+    if (Jo2)
+        second.Jo2 = *Jo2;
+    if (n2)
+        second.n2 = *n2;
+    model::checkSecondDiode(second);
+    return second;
+}
+
 std::string exactJson(double S, double Jo, double Jph, double Rs, double Rsh, double n, double T, Value G,
-                      Value Tcell, Value cells, Value Eg, Value dEgdT, Value alpha, Value from, Value step, Value to)
+                      Value Tcell, Value cells, Value Eg, Value dEgdT, Value alpha, Value from, Value step, Value to,
+                      Value Jo2, Value n2)
 {
     py::gil_scoped_release release;
-    const Device d = device(S, Jo, Jph, Rs, Rsh, n, T, {G, Tcell, cells, Eg, dEgdT, alpha});
+    Device d = device(S, Jo, Jph, Rs, Rsh, n, T, {G, Tcell, cells, Eg, dEgdT, alpha});
+    d.parameters.second = secondDiode(Jo2, n2);
     const model::ExactDevice solved(d.parameters);
     const model::ExactFigures figures = solved.figures();
     const model::CurveRange range = cli::exactCurveRange(from, step, to, figures.Voc);
     cli::requireFiniteCurrents(solved, range);
     return cli::jsonText(cli::exactDeviceJson(d.parameters, solved.cell().parameters(), figures, range.count,
-                                              model::anyConditionGiven(d.texts)));
+                                              model::anyConditionGiven(d.texts), Jo2.has_value()));
 }
 
 std::string matrixJson(double S, double Jo, double Jph, double Rs, double Rsh, double n, double T, Value cells, Value Eg,
@@ -96,16 +111,38 @@ py::tuple curve(double S, double Jo, double Jph, double Rs, double Rsh, double n
     return py::make_tuple(V, I);
 }
 
-fit::HeldValues heldValues(const std::map<std::string, double> &fix)
+// The fitted index of `name` in `what` (fix, bounds), refused when the model has no such parameter.
+std::size_t fittedParameter(const char *what, const std::string &name, fit::DiodeModel diodes)
+{
+    const auto k = fit::fittedIndex(name);
+    const bool two = diodes == fit::DiodeModel::Two;
+    if (!k || (*k >= fit::fittedCount && !two))
+        throw std::invalid_argument(std::string(what) + ": '" + name + "' is not one of Jo, Jph, Rs, Rsh, n" +
+                                    (two ? ", Jo2, n2" : " (Jo2 and n2 need model='two-diode')"));
+    return *k;
+}
+
+fit::HeldValues heldValues(const std::map<std::string, double> &fix, fit::DiodeModel diodes)
 {
     fit::HeldValues held;
-    for (const auto &[name, value] : fix) {
-        const auto k = fit::fittedIndex(name);
-        if (!k)
-            throw std::invalid_argument("fix: '" + name + "' is not one of Jo, Jph, Rs, Rsh, n");
-        held[*k] = value;
-    }
+    for (const auto &[name, value] : fix)
+        held[fittedParameter("fix", name, diodes)] = value;
     return held;
+}
+
+fit::Bounds bounds(const std::map<std::string, std::pair<double, double>> &given, fit::DiodeModel diodes)
+{
+    fit::Bounds bounds;
+    for (const auto &[name, range] : given)
+        bounds[fittedParameter("bounds", name, diodes)] = fit::Bound{range.first, range.second};
+    return bounds;
+}
+
+fit::DiodeModel diodeModel(const std::string &name)
+{
+    if (name != "one-diode" && name != "two-diode")
+        throw std::invalid_argument("model must be 'one-diode' or 'two-diode'");
+    return name == "two-diode" ? fit::DiodeModel::Two : fit::DiodeModel::One;
 }
 
 // The number of cells in series, checked as --cells is.
@@ -120,18 +157,24 @@ int cellsInSeries(double cells)
 }
 
 std::string fitJson(const Doubles &v, const Doubles &i, double S, double T, const std::map<std::string, double> &fix,
-                    const std::optional<std::string> &sign, double cells)
+                    const std::optional<std::string> &sign, double cells, const std::string &model, bool dark,
+                    const std::map<std::string, std::pair<double, double>> &bounded)
 {
-    const fit::MeasuredCurve measured = measuredCurve(v, i, sign);
+    // A dark curve has no point of delivered power to tell the sign by.
+    const fit::MeasuredCurve measured = measuredCurve(v, i, dark && !sign ? std::optional<std::string>("model") : sign);
     fit::FitOptions options;
     options.S = S;
     options.T = T;
     options.cells = cellsInSeries(cells);
-    options.held = heldValues(fix);
+    options.diodes = diodeModel(model);
+    options.dark = dark;
+    options.held = heldValues(fix, options.diodes);
+    options.bounds = bounds(bounded, options.diodes);
     py::gil_scoped_release release;
     const fit::FitResult result = fit::fitCurve(measured, options);
     model::DeviceParameters fitted;
     fitted.cell = result.cell;
+    fitted.second = result.second;
     fitted.conditions.cells = options.cells;
     const model::ExactFigures figures = model::ExactDevice(fitted).figures();
     return cli::fitJson({result, measured, figures, cli::fitWarnings(result, figures), options.cells});
@@ -175,7 +218,7 @@ void addLab(py::module_ &module)
     module.def("_exact_json", &exactJson, "S"_a = d.S, "Jo"_a = d.Jo, "Jph"_a = d.Jph, "Rs"_a = d.Rs, "Rsh"_a = d.Rsh,
                "n"_a = d.n, "T"_a = d.T, "G"_a = none, "Tcell"_a = none, "cells"_a = none, "Eg"_a = none,
                "dEgdT"_a = none, "alpha"_a = none, "from_"_a = none, "step"_a = none, "to"_a = none,
-               "The exact figures as `mirelka-cli --exact --json` prints them.");
+               "Jo2"_a = none, "n2"_a = none, "The exact figures as `mirelka-cli --exact --json` prints them.");
     module.def("_matrix_json", &matrixJson, "S"_a = d.S, "Jo"_a = d.Jo, "Jph"_a = d.Jph, "Rs"_a = d.Rs, "Rsh"_a = d.Rsh,
                "n"_a = d.n, "T"_a = d.T, "cells"_a = none, "Eg"_a = none, "dEgdT"_a = none, "alpha"_a = none,
                "The 28 conditions as `mirelka-cli matrix --json` prints them.");
@@ -184,6 +227,7 @@ void addLab(py::module_ &module)
                "dEgdT"_a = none, "alpha"_a = none, "from_"_a = none, "step"_a = none, "to"_a = none,
                "The exact curve (V, I), the points `mirelka-cli --exact --points` writes.");
     module.def("_fit_json", &fitJson, "v"_a, "i"_a, "S"_a, "T"_a, "fix"_a, "sign"_a = none, "cells"_a = 1,
+               "model"_a = "one-diode", "dark"_a = false, "bounds"_a = std::map<std::string, std::pair<double, double>>(),
                "The fit as `mirelka-cli fit --json` prints it.");
     module.def("_fit_row", &fitRow, "path"_a, "name"_a, "G"_a, "T"_a, "S"_a, "cells"_a = 1,
                "One fleet row with its line end.");

@@ -165,3 +165,32 @@ def test_matrix_is_the_command_lines(cli):
     assert len(found['rows']) == 28
     with pytest.raises(ValueError, match='cells'):
         mirelka.matrix(cells=0)
+
+
+def test_second_diode_and_the_two_diode_and_dark_fits_are_the_command_lines(cli, tmp_path):
+    # The exact figures with a second diode, and its refusal.
+    cell = {'S': 25.0, 'Jo': 3e-12, 'Jph': 0.035, 'Rs': 0.02, 'Rsh': 800.0, 'n': 1.1, 'T': 300.0,
+            'Jo2': 1e-8, 'n2': 2.0}
+    status, out, _ = run(cli, '--exact', '--json', *options(cell))
+    assert status == 0
+    assert mirelka.exact(**cell) == json.loads(out)
+    with pytest.raises(ValueError, match='Jo2 must be 0 or greater'):
+        mirelka.exact(Jo2=-1e-9)
+
+    # A lit two-diode fit and a dark one, as fit --model two-diode [--dark] --json gives them.
+    V, I = mirelka.curve(**{k: v for k, v in cell.items() if k not in ('Jo2', 'n2')}, from_=0.0, step=0.02, to=0.6)
+    lit = tmp_path / 'lit.csv'
+    np.savetxt(lit, np.column_stack([V, -I]), delimiter=',', header='V,I', comments='')
+    status, out, _ = run(cli, 'fit', str(lit), '--S=25', '--model', 'two-diode', '--bounds', 'n2=1:3', '--json')
+    assert status == 0
+    assert mirelka.fit(V, -I, S=25.0, model='two-diode', bounds={'n2': (1, 3)}) == json.loads(out)
+
+    dark = tmp_path / 'dark.csv'
+    Vd = np.linspace(0.05, 0.7, 40)
+    Id = np.array([mirelka.i_from_v(v, 0.0, 1e-12, 0.05, 2000.0, 0.025852) for v in Vd]) * -1
+    np.savetxt(dark, np.column_stack([Vd, Id]), delimiter=',', header='V,I', comments='')
+    status, out, _ = run(cli, 'fit', str(dark), '--dark', '--json')
+    assert status == 0
+    assert mirelka.fit(Vd, Id, dark=True) == json.loads(out)
+    with pytest.raises(ValueError, match="model must be 'one-diode' or 'two-diode'"):
+        mirelka.fit(Vd, Id, model='three-diode')
