@@ -116,9 +116,11 @@ std::size_t fittedParameter(const char *what, const std::string &name, fit::Diod
 {
     const auto k = fit::fittedIndex(name);
     const bool two = diodes == fit::DiodeModel::Two;
-    if (!k || (*k >= fit::fittedCount && !two))
+    if (!k)
         throw std::invalid_argument(std::string(what) + ": '" + name + "' is not one of Jo, Jph, Rs, Rsh, n" +
-                                    (two ? ", Jo2, n2" : " (Jo2 and n2 need model='two-diode')"));
+                                    (two ? ", Jo2, n2" : ""));
+    if (*k >= fit::fittedCount && !two)
+        throw std::invalid_argument(std::string(what) + ": " + name + " needs model='two-diode'");
     return *k;
 }
 
