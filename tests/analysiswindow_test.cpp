@@ -7,8 +7,10 @@
 #include "clirun.h"
 #include "dialoganswers.h"
 #include "model/conditiontable.h"
+#include "model/conditions.h"
 #include "model/exactcell.h"
 #include "model/parametertable.h"
+#include "model/twodiodecell.h"
 #include "platform/numbertext.h"
 #include "plot/plotview.h"
 #include "ui/analysiswindow.h"
@@ -27,6 +29,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLogValueAxis>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSettings>
@@ -83,6 +86,34 @@ bool near(double value, double expected, double relative)
     return std::fabs(value - expected) <= relative * std::fabs(expected);
 }
 
+void setSecondDiode(AnalysisWindow &window, const QString &Jo2, const QString &n2)
+{
+    QVERIFY(window.secondDiodeBoxes[0]->setValueText(Jo2));
+    QVERIFY(window.secondDiodeBoxes[1]->setValueText(n2));
+}
+
+// A curve of a two-diode cell at `count` voltages from `from` to `to`, as a table "V,I" with
+// the current in the model's sign, each current off by a relative noise of `noise`.
+std::string twoDiodeTable(const model::CellParameters &cell, const model::SecondDiode &second, double from, double to,
+                          std::size_t count, double noise)
+{
+    const model::TwoDiodeCell exact(cell, second);
+    std::mt19937_64 random(11);
+    std::normal_distribution<double> relative(0, noise);
+    std::string table = "V,I\n";
+    for (const model::CurvePoint &point : exact.curve(from, (to - from) / double(count - 1), count))
+        table += fp::shortestText(point.V) + "," + fp::shortestText(point.I * (1 + relative(random))) + "\n";
+    return table;
+}
+
+bool logarithmicCurrentAxis(const QChart &chart)
+{
+    for (QAbstractAxis *axis : chart.axes(Qt::Vertical))
+        if (qobject_cast<QLogValueAxis *>(axis))
+            return true;
+    return false;
+}
+
 } // namespace
 
 class TestAnalysisWindow : public QObject {
@@ -101,6 +132,10 @@ private slots:
     void conditionsMoveTheCurveAndFillTheMatrix();
     void gridSearchShowsBesideTheExactFigures();
     void syntheticCurveIsFittedOnTheWorkerThread();
+    void secondDiodeBoxesReachTheSolver_data();
+    void secondDiodeBoxesReachTheSolver();
+    void darkCurveIsFittedOnALogarithmicAxis();
+    void twoDiodeFitFillsTheSecondDiode();
     void residualPanelStandsUnderThePlot();
     void unreadableCurveShowsTheReadersMessage();
     void workCanBeCancelled();
@@ -480,7 +515,11 @@ void TestAnalysisWindow::syntheticCurveIsFittedOnTheWorkerThread()
     QVERIFY2(near(fitted.Rs, cell.Rs, 1e-4), qPrintable(QString::number(fitted.Rs)));
     QVERIFY2(near(fitted.Rsh, cell.Rsh, 1e-4), qPrintable(QString::number(fitted.Rsh)));
     QVERIFY2(near(fitted.n, cell.n, 1e-5), qPrintable(QString::number(fitted.n)));
-    QTRY_VERIFY(window.measuredPanel->resultTable->item(5, 0) && !window.measuredPanel->resultTable->item(5, 0)->text().isEmpty());
+    QTableWidget *results = window.measuredPanel->resultTable;
+    const int rmseRow = results->rowCount() - 2;
+    QTRY_VERIFY(results->item(rmseRow, 0) && !results->item(rmseRow, 0)->text().isEmpty());
+    // A one-diode fit has no second diode to list.
+    QVERIFY(results->isRowHidden(5) && results->isRowHidden(6));
     QVERIFY(window.statusBar()->currentMessage().startsWith("フィットしました"));
     for (const plot::FitPoint &point : window.residuals())
         QVERIFY(std::fabs(point.I - point.Ifit) < 1e-9);
@@ -489,6 +528,156 @@ void TestAnalysisWindow::syntheticCurveIsFittedOnTheWorkerThread()
     QVERIFY(window.residuals().empty());
     QVERIFY(!window.residualView->isVisible());
     QVERIFY(!window.measuredPanel->fitButton->isEnabled());
+}
+
+void TestAnalysisWindow::secondDiodeBoxesReachTheSolver_data()
+{
+    QTest::addColumn<QString>("Jo2");
+    QTest::addColumn<QString>("n2");
+    QTest::addColumn<QString>("G");
+    QTest::addColumn<QString>("refused"); // the name the status bar gives, or empty
+    QTest::newRow("no second diode") << "0" << "2" << "1000" << "";
+    QTest::newRow("recombination diode") << "1e-9" << "2" << "1000" << "";
+    QTest::newRow("strong second diode") << "1e-7" << "2.5" << "1000" << "";
+    QTest::newRow("at 600 W/m^2") << "1e-8" << "1.8" << "600" << "";
+    QTest::newRow("Jo2 below 0") << "-1e-9" << "2" << "1000" << "Jo2";
+    QTest::newRow("n2 of 0") << "1e-9" << "0" << "1000" << "n2";
+}
+
+void TestAnalysisWindow::secondDiodeBoxesReachTheSolver()
+{
+    QFETCH(QString, Jo2);
+    QFETCH(QString, n2);
+    QFETCH(QString, G);
+    QFETCH(QString, refused);
+    AnalysisWindow window;
+    // The window opens without a second diode: the one-diode cell's figures, bit for bit.
+    QCOMPARE(window.secondDiodeBoxes[0]->text(), QString("0"));
+    QCOMPARE(window.secondDiodeBoxes[1]->text(), QString("2"));
+    window.takeParameters({"25.52", "1.2174e-8", "0.029811", "0.0365469", "52.88979", "1.475956", "306.15"});
+    window.redraw();
+    const model::ExactFigures oneDiode = model::ExactCell(window.parameters()).figures();
+    QVERIFY(window.plotData().figures);
+    QCOMPARE(window.plotData().figures->Voc, oneDiode.Voc);
+    QCOMPARE(window.plotData().figures->Pmax, oneDiode.Pmax);
+    window.keepButton->click();
+
+    setSecondDiode(window, Jo2, n2);
+    QVERIFY(window.conditionBoxes[0]->setValueText(G));
+    window.redraw();
+    if (!refused.isEmpty()) {
+        QVERIFY(!window.plotData().figures && window.plotData().curve.empty());
+        const QString message = window.statusBar()->currentMessage();
+        QVERIFY2(message.contains(refused), qPrintable(message));
+        return;
+    }
+    // The figures, the curve and the kept curve's name are those of the device with its second diode.
+    model::DeviceParameters device;
+    device.cell = window.parameters();
+    device.second = {Jo2.toDouble(), n2.toDouble()};
+    device.conditions.G = G.toDouble();
+    const model::ExactDevice exact(device);
+    const model::ExactFigures expected = exact.figures();
+    const plot::IvPlotData &data = window.plotData();
+    QVERIFY(data.figures);
+    for (const auto &[shown, wanted] : {std::pair{data.figures->Voc, expected.Voc}, {data.figures->Isc, expected.Isc},
+                                        {data.figures->Pmax, expected.Pmax}, {data.figures->Roc, expected.Roc}})
+        QCOMPARE(shown, wanted);
+    QVERIFY(!data.curve.empty());
+    QCOMPARE(data.curve[data.curve.size() / 2].I, exact.current(data.curve[data.curve.size() / 2].V));
+    if (Jo2 != "0")
+        QVERIFY2(data.references[0].name.contains("Jo2=0"), qPrintable(data.references[0].name));
+}
+
+void TestAnalysisWindow::darkCurveIsFittedOnALogarithmicAxis()
+{
+    // A 1 cm^2 cell in the dark with a recombination diode, the forward current positive (as
+    // the model's sign has it), 0.3 % noise.
+    model::CellParameters cell;
+    cell.Jph = 0;
+    cell.Jo = 1e-12;
+    cell.n = 1;
+    cell.Rs = 0.05;
+    cell.Rsh = 2000;
+    cell.T = 300;
+    const model::SecondDiode second{1e-8, 2};
+    QTemporaryDir directory;
+    QVERIFY(directory.isValid());
+    const QString path =
+        writtenFile(directory, "dark.csv", QByteArray::fromStdString(twoDiodeTable(cell, second, 0.02, 0.75, 40, 3e-3)));
+
+    AnalysisWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(!window.measuredPanel->fitModel().dark && !window.logCurrentBox->isChecked());
+    window.openMeasuredFile(path);
+    QVERIFY(window.measuredPanel->fitModel().dark);
+    QVERIFY(window.logCurrentBox->isChecked());
+    window.redraw();
+    QVERIFY(logarithmicCurrentAxis(*window.plotView->chart()));
+    // By hand the axis goes back to linear.
+    window.logCurrentBox->setChecked(false);
+    window.redraw();
+    QVERIFY(!logarithmicCurrentAxis(*window.plotView->chart()));
+    window.logCurrentBox->setChecked(true);
+
+    window.measuredPanel->diodesBox->setCurrentIndex(1);
+    QCOMPARE(window.measuredPanel->fitModel().diodes, fit::DiodeModel::Two);
+    window.measuredPanel->fitButton->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!window.task->isRunning(), workTimeout);
+    QVERIFY2(window.statusBar()->currentMessage().startsWith("フィットしました"), qPrintable(window.statusBar()->currentMessage()));
+    const model::CellParameters fitted = window.parameters();
+    QCOMPARE(fitted.Jph, 0.0);
+    QVERIFY2(near(fitted.Rs, cell.Rs, 0.03), qPrintable(QString::number(fitted.Rs)));
+    QVERIFY2(near(fitted.Rsh, cell.Rsh, 0.03), qPrintable(QString::number(fitted.Rsh)));
+    QVERIFY2(near(window.secondDiode().Jo2, second.Jo2, 0.15), qPrintable(QString::number(window.secondDiode().Jo2)));
+    QVERIFY(window.logCurrentBox->isChecked());
+    QVERIFY(logarithmicCurrentAxis(*window.plotView->chart()));
+
+    // A lit curve opened next is fitted as lit again, on the linear axis.
+    const model::CellParameters lit{};
+    window.openMeasuredFile(
+        writtenFile(directory, "lit.csv", QByteArray::fromStdString(twoDiodeTable(lit, {}, -0.1, 0.7, 30, 0))));
+    QVERIFY(!window.measuredPanel->fitModel().dark);
+    QVERIFY(!window.logCurrentBox->isChecked());
+}
+
+void TestAnalysisWindow::twoDiodeFitFillsTheSecondDiode()
+{
+    // A lit 4 cm^2 cell whose recombination diode shows at low voltage; no noise.
+    model::CellParameters cell;
+    cell.S = 4;
+    cell.T = 300;
+    cell.Jo = 1e-12;
+    cell.n = 1.05;
+    cell.Jph = 0.035;
+    cell.Rs = 0.05;
+    cell.Rsh = 500;
+    const model::SecondDiode second{5e-8, 1.9};
+    const double Voc = model::TwoDiodeCell(cell, second).figures().Voc;
+    QTemporaryDir directory;
+    QVERIFY(directory.isValid());
+    const QString path =
+        writtenFile(directory, "lit.csv", QByteArray::fromStdString(twoDiodeTable(cell, second, -0.1, Voc + 0.02, 60, 0)));
+
+    AnalysisWindow window;
+    setParameter(window, "S", "4");
+    window.openMeasuredFile(path);
+    QVERIFY(!window.measuredPanel->fitModel().dark);
+    window.measuredPanel->diodesBox->setCurrentIndex(1);
+    window.measuredPanel->fitButton->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!window.task->isRunning(), workTimeout);
+    const model::SecondDiode fitted = window.secondDiode();
+    QVERIFY2(near(fitted.Jo2, second.Jo2, 0.05), qPrintable(QString::number(fitted.Jo2)));
+    QVERIFY2(near(fitted.n2, second.n2, 0.01), qPrintable(QString::number(fitted.n2)));
+    QVERIFY2(near(window.parameters().Rs, cell.Rs, 0.02), qPrintable(QString::number(window.parameters().Rs)));
+    // The table lists Jo2 and n2 with their standard errors.
+    QTableWidget *results = window.measuredPanel->resultTable;
+    for (int row : {5, 6}) {
+        QVERIFY(!results->isRowHidden(row));
+        QVERIFY(results->item(row, 1)->text().startsWith("± "));
+    }
+    QCOMPARE(results->verticalHeaderItem(5)->text(), QString("Jo2 [A/cm^2]"));
 }
 
 void TestAnalysisWindow::residualPanelStandsUnderThePlot()

@@ -3,6 +3,7 @@
 #include "fit/curvereader.h"
 #include "model/characteristicrun.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 
@@ -62,6 +63,20 @@ MatrixView solveMatrix(const model::DeviceParameters &device)
         view.error = error.what();
     }
     return view;
+}
+
+bool isDarkCurve(const fit::MeasuredCurve &measured)
+{
+    // A lit curve delivers its Pmax; a dark one only a point's noise across 0 A near 0 V, far
+    // below the power it takes at its largest forward or reverse bias.
+    constexpr double noiseShare = 1e-6;
+    double delivered = 0, largest = 0;
+    for (std::size_t i = 0; i < measured.V.size(); ++i) {
+        const double power = measured.V[i] * measured.I[i];
+        delivered = std::max(delivered, -power);
+        largest = std::max(largest, std::fabs(power));
+    }
+    return delivered <= noiseShare * largest;
 }
 
 double rootMeanSquare(const std::vector<plot::FitPoint> &points)

@@ -54,6 +54,10 @@ struct MatrixView {
 /// Solves the device at the 28 conditions.
 MatrixView solveMatrix(const model::DeviceParameters &device);
 
+/// Whether a measured curve (currents in the model's sign) was taken in the dark: no point
+/// delivers power beyond noise.
+bool isDarkCurve(const fit::MeasuredCurve &measured);
+
 /// The root mean square of measured minus model current, A.
 double rootMeanSquare(const std::vector<plot::FitPoint> &points);
 

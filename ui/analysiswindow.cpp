@@ -170,6 +170,21 @@ QWidget *AnalysisWindow::makeParameterPanel(char separator)
         grid->addWidget(new QLabel(QString::fromUtf8(field.unit), parameterGroup), int(i), 2);
         connect(box, &ParameterSpinBox::valueChanged, this, &AnalysisWindow::scheduleRedraw);
     }
+    // The second diode below the first: Jo2 steps by decades as Jo does.
+    const stepping::Scale secondScales[] = {stepping::Scale::Logarithmic, stepping::Scale::Linear};
+    for (std::size_t i = 0; i < secondDiodeBoxes.size(); ++i) {
+        const model::SecondDiodeField &field = model::secondDiodeFields[i];
+        auto *box = new ParameterSpinBox(field.defaultText, secondScales[i], separator, parameterGroup);
+        box->setToolTip(QString::fromUtf8(field.description));
+        secondDiodeBoxes[i] = box;
+        const int row = int(parameterBoxes.size() + i);
+        auto *name = new QLabel(QString::fromLatin1(field.name), parameterGroup);
+        name->setBuddy(box);
+        grid->addWidget(name, row, 0);
+        grid->addWidget(box, row, 1);
+        grid->addWidget(new QLabel(QString::fromUtf8(field.unit), parameterGroup), row, 2);
+        connect(box, &ParameterSpinBox::valueChanged, this, &AnalysisWindow::scheduleRedraw);
+    }
     grid->setColumnStretch(1, 1);
 
     auto *conditionsGroup = new QGroupBox(QStringLiteral("動作条件"), panel);
@@ -203,10 +218,14 @@ QWidget *AnalysisWindow::makeParameterPanel(char separator)
     clearButton->setToolTip(QStringLiteral("残した曲線をすべて消します"));
     gridSearchBox = new QCheckBox(QStringLiteral("格子探索の点と数値"), compareGroup);
     gridSearchBox->setToolTip(QStringLiteral("メイン画面と同じ 1 mV 格子の探索の点を重ね、その数値を並べます"));
+    logCurrentBox = new QCheckBox(QStringLiteral("電流を対数軸で (|I|)"), compareGroup);
+    logCurrentBox->setToolTip(QStringLiteral("暗特性のように |I| を対数軸に描きます (暗特性の測定データで自動的に入ります)"));
     auto *compareLayout = new QGridLayout(compareGroup);
     compareLayout->addWidget(keepButton, 0, 0);
     compareLayout->addWidget(clearButton, 0, 1);
     compareLayout->addWidget(gridSearchBox, 1, 0, 1, 2);
+    compareLayout->addWidget(logCurrentBox, 2, 0, 1, 2);
+    connect(logCurrentBox, &QCheckBox::toggled, this, &AnalysisWindow::scheduleRedraw);
     connect(keepButton, &QPushButton::clicked, this, [this] { handle(&AnalysisWindow::keepCurve); });
     connect(clearButton, &QPushButton::clicked, this, [this] { handle(&AnalysisWindow::clearKept); });
     connect(gridSearchBox, &QCheckBox::toggled, this, &AnalysisWindow::scheduleRedraw);
@@ -295,6 +314,9 @@ QWidget *AnalysisWindow::makeSidePanel(char separator)
     connect(measuredPanel->openButton, &QPushButton::clicked, this, [this] { handle(&AnalysisWindow::openMeasured); });
     connect(measuredPanel->fitButton, &QPushButton::clicked, this, [this] { handle(&AnalysisWindow::startFit); });
     connect(measuredPanel->clearButton, &QPushButton::clicked, this, [this] { handle(&AnalysisWindow::closeMeasured); });
+    // A dark fit is seen best on the logarithmic axis.
+    connect(measuredPanel, &MeasuredPanel::fitModelChanged, this,
+            [this] { logCurrentBox->setChecked(measuredPanel->fitModel().dark); });
     connect(studyPanel->runButton, &QPushButton::clicked, this, [this] { handle(&AnalysisWindow::startStudy); });
     connect(studyPanel->parameterBox, &QComboBox::currentIndexChanged, this,
             [this] { studyPanel->offerRange(parameters()); });
@@ -357,10 +379,19 @@ model::CellParameters AnalysisWindow::parameters() const
     return cell;
 }
 
+model::SecondDiode AnalysisWindow::secondDiode() const
+{
+    model::SecondDiode second;
+    for (std::size_t i = 0; i < secondDiodeBoxes.size(); ++i)
+        second.*model::secondDiodeFields[i].value = secondDiodeBoxes[i]->value();
+    return second;
+}
+
 model::DeviceParameters AnalysisWindow::device() const
 {
     model::DeviceParameters device;
     device.cell = parameters();
+    device.second = secondDiode();
     for (std::size_t i = 0; i < conditionBoxes.size(); ++i)
         model::setCondition(device, model::conditionFields[i], conditionBoxes[i]->value());
     return device;
@@ -433,6 +464,7 @@ void AnalysisWindow::openMeasuredFile(const QString &path)
     saveSettings();
     m_measured = std::make_shared<const fit::MeasuredCurve>(fit::readCurveFile(path.toStdString()));
     measuredPanel->showCurve(QFileInfo(path).fileName(), m_measured.get());
+    measuredPanel->setDark(analysis::isDarkCurve(*m_measured));
     plotTabs->setCurrentIndex(0);
     redraw();
 }
@@ -453,6 +485,9 @@ void AnalysisWindow::startFit()
     const model::CellParameters cell = parameters();
     options.S = cell.S;
     options.T = cell.T;
+    const FitModel model = measuredPanel->fitModel();
+    options.diodes = model.diodes;
+    options.dark = model.dark;
     auto result = std::make_shared<fit::FitResult>();
     m_fitResult = result;
     startWork(Work::Fit, [measured = m_measured, options, result](TaskControl &control) mutable {
@@ -521,6 +556,13 @@ void AnalysisWindow::fitEnded()
         if (result.cell.*field.value != parameters().*field.value)
             parameterBoxes[i]->setValue(result.cell.*field.value);
     }
+    // A one-diode fit's cell has no second diode; n2 then means nothing and stays.
+    const std::size_t fittedSecond = result.diodes == fit::DiodeModel::Two ? secondDiodeBoxes.size() : 1;
+    for (std::size_t i = 0; i < fittedSecond; ++i) {
+        const double value = result.second.*model::secondDiodeFields[i].value;
+        if (value != secondDiodeBoxes[i]->value())
+            secondDiodeBoxes[i]->setValue(value);
+    }
     measuredPanel->showFit(result);
     redraw();
     statusBar()->showMessage(QStringLiteral("フィットしました: RMSE %1 A (%2 点)")
@@ -588,8 +630,8 @@ void AnalysisWindow::redraw()
     figuresPane->setExact(m_exact.figures);
     figuresPane->setGridSearch(m_gridSearch.has_value(), m_gridSearch ? m_gridSearch->figures : std::nullopt);
     m_plotData = ivPlotData(shown.value_or(model::DeviceParameters{}));
-    plotView->replaceChart(plot::buildIvChart(m_plotData));
     m_residuals = m_measured && shown ? analysis::residualPoints(*m_measured, *shown) : std::vector<plot::FitPoint>{};
+    plotView->replaceChart(buildShownChart());
     showResiduals();
     showMatrix();
 
@@ -617,6 +659,26 @@ plot::IvPlotData AnalysisWindow::ivPlotData(const model::DeviceParameters &devic
     if (m_measured)
         data.measuredPoints = measuredPoints(*m_measured);
     return data;
+}
+
+// The dark plot's layers: the measured points against the current cell and its curve, as |I|.
+plot::FitPlotData AnalysisWindow::darkPlotData() const
+{
+    plot::FitPlotData data;
+    data.names = plotNames;
+    data.fittedCurve = m_exact.curve;
+    if (!m_residuals.empty())
+        data.measured = m_residuals;
+    else
+        for (const model::CurvePoint &point : m_plotData.measuredPoints)
+            data.measured.push_back({point.V, point.I, NAN});
+    data.logarithmic = true;
+    return data;
+}
+
+std::unique_ptr<QChart> AnalysisWindow::buildShownChart() const
+{
+    return logCurrentBox->isChecked() ? plot::buildDarkChart(darkPlotData()) : plot::buildIvChart(m_plotData);
 }
 
 void AnalysisWindow::showMatrix()
@@ -680,7 +742,8 @@ std::unique_ptr<plot::PlotFigure> AnalysisWindow::shownFigure() const
         figure->addChart(plot::buildStudyChart(m_studyData, studyPanel->figure(), false).release(), 0, 0);
         return figure;
     }
-    std::unique_ptr<plot::PlotFigure> figure = plot::buildIvFigure(m_plotData);
+    auto figure = std::make_unique<plot::PlotFigure>();
+    figure->addChart(buildShownChart().release(), 0, 0);
     if (!m_residuals.empty())
         plot::addResidualPanel(*figure, m_residuals);
     return figure;

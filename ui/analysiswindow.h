@@ -7,6 +7,7 @@
 
 #include "model/cellparameters.h"
 #include "model/device.h"
+#include "plot/fitplot.h"
 #include "plot/ivplot.h"
 #include "plot/studyplot.h"
 #include "ui/analysiscomputation.h"
@@ -57,11 +58,14 @@ public:
     ~AnalysisWindow() override;
 
     std::array<ParameterSpinBox *, 7> parameterBoxes{};
+    /// Jo2 and n2 (model::secondDiodeFields): the second diode, absent while Jo2 is 0.
+    std::array<ParameterSpinBox *, 2> secondDiodeBoxes{};
     /// G, Tcell and cells (model::conditionFields' first three); Tcell follows T until set apart.
     std::array<ParameterSpinBox *, analysis::operatingConditionCount> conditionBoxes{};
     QPushButton *keepButton = nullptr;    ///< 固定
     QPushButton *clearButton = nullptr;   ///< 全消去
     QCheckBox *gridSearchBox = nullptr;   ///< the grid search's points and figures
+    QCheckBox *logCurrentBox = nullptr;   ///< |I| on a logarithmic axis (on by itself for a dark curve)
     FiguresPane *figuresPane = nullptr;
     MeasuredPanel *measuredPanel = nullptr;
     StudyPanel *studyPanel = nullptr;
@@ -82,7 +86,9 @@ public:
     void takeParameters(const std::array<QString, 7> &texts);
     /// The cell the boxes show.
     model::CellParameters parameters() const;
-    /// The cell at the conditions the boxes show; throws DomainError for a cell count that is
+    /// The second diode the boxes show.
+    model::SecondDiode secondDiode() const;
+    /// The cell with its second diode at the conditions the boxes show; throws DomainError for a cell count that is
     /// not a whole number.
     model::DeviceParameters device() const;
 
@@ -139,6 +145,8 @@ private:
     void scheduleRedraw();
     void redrawIfPending();
     plot::IvPlotData ivPlotData(const model::DeviceParameters &device) const;
+    plot::FitPlotData darkPlotData() const;
+    std::unique_ptr<QChart> buildShownChart() const;
     void showResiduals();
     void showStudy();
     std::unique_ptr<plot::PlotFigure> shownFigure() const;

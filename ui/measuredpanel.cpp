@@ -5,6 +5,8 @@
 #include "platform/numbertext.h"
 #include "ui/decimalseparator.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -16,7 +18,7 @@
 
 namespace {
 
-constexpr int rmseRow = int(fit::fittedCount);
+constexpr int rmseRow = int(fit::parameterCount);
 constexpr int maxResidualRow = rmseRow + 1;
 constexpr int figureDigits = 7;
 constexpr int errorDigits = 3; // an error's own error is larger than its fourth digit
@@ -42,13 +44,25 @@ MeasuredPanel::MeasuredPanel(char separator, QWidget *parent)
     warningLabel = wrappingLabel(this);
     warningLabel->setStyleSheet(QStringLiteral("color: #a05000"));
 
+    diodesBox = new QComboBox(this);
+    diodesBox->addItem(QStringLiteral("1 ダイオード"), int(fit::DiodeModel::One));
+    diodesBox->addItem(QStringLiteral("2 ダイオード"), int(fit::DiodeModel::Two));
+    diodesBox->setToolTip(QStringLiteral("2 ダイオードは Jo2 と n2 もフィットします (n ≤ n2、どちらも 1 から 2)"));
+    darkBox = new QCheckBox(QStringLiteral("暗特性"), this);
+    darkBox->setToolTip(QStringLiteral("光を当てずに測った曲線: Jph を 0 とし、電流を対数で比べます"));
+    connect(diodesBox, &QComboBox::currentIndexChanged, this, &MeasuredPanel::fitModelChanged);
+    connect(darkBox, &QCheckBox::toggled, this, &MeasuredPanel::fitModelChanged);
+
     resultTable = new QTableWidget(maxResidualRow + 1, 2, this);
     resultTable->setHorizontalHeaderLabels({QStringLiteral("値"), QStringLiteral("標準誤差")});
     QStringList names;
-    for (std::size_t k = 0; k < fit::fittedCount; ++k) {
-        const model::ParameterField &field = fit::fittedField(k);
-        names << QString::fromLatin1(field.name) + (*field.unit ? " [" + QString::fromUtf8(field.unit) + "]" : QString());
-    }
+    const auto name = [](const char *text, const char *unit) {
+        return QString::fromLatin1(text) + (*unit ? " [" + QString::fromUtf8(unit) + "]" : QString());
+    };
+    for (std::size_t k = 0; k < fit::fittedCount; ++k)
+        names << name(fit::fittedField(k).name, fit::fittedField(k).unit);
+    for (const model::SecondDiodeField &field : model::secondDiodeFields)
+        names << name(field.name, field.unit);
     names << QStringLiteral("RMSE [A]") << QStringLiteral("最大残差 [A]");
     resultTable->setVerticalHeaderLabels(names);
     resultTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -62,8 +76,13 @@ MeasuredPanel::MeasuredPanel(char separator, QWidget *parent)
     buttons->addWidget(openButton);
     buttons->addWidget(fitButton);
     buttons->addWidget(clearButton);
+    auto *choice = new QHBoxLayout;
+    choice->addWidget(new QLabel(QStringLiteral("モデル"), this));
+    choice->addWidget(diodesBox, 1);
+    choice->addWidget(darkBox);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(buttons);
+    layout->addLayout(choice);
     layout->addWidget(curveLabel);
     layout->addWidget(resultTable, 1);
     layout->addWidget(warningLabel);
@@ -81,6 +100,8 @@ void MeasuredPanel::showCurve(const QString &fileName, const fit::MeasuredCurve 
                               : QStringLiteral("測定曲線のファイル (V と I の列) を開いてください。"));
     for (int row = 0; row < resultTable->rowCount(); ++row)
         setRow(row, {}, {});
+    for (int row = int(fit::fittedCount); row < rmseRow; ++row)
+        resultTable->setRowHidden(row, true);
     warningLabel->clear();
     setBusy(false);
 }
@@ -90,13 +111,21 @@ void MeasuredPanel::showFit(const fit::FitResult &result)
     const auto text = [this](double value, int digits = figureDigits) {
         return significantNumberText(value, digits, m_separator);
     };
-    for (std::size_t k = 0; k < fit::fittedCount; ++k) {
-        const double value = result.cell.*fit::fittedField(k).value;
-        const double error = result.standardError[k];
-        QString errorText = result.held[k]                ? QStringLiteral("固定")
-                            : !std::isfinite(error)       ? QStringLiteral("決まらない")
-                                                          : "± " + text(error, errorDigits);
-        if (!result.held[k] && std::isfinite(error) && value != 0)
+    const bool twoDiodes = result.diodes == fit::DiodeModel::Two;
+    for (std::size_t k = 0; k < fit::parameterCount; ++k) {
+        const bool second = k >= fit::fittedCount;
+        resultTable->setRowHidden(int(k), second && !twoDiodes);
+        if (second && !twoDiodes) {
+            setRow(int(k), {}, {});
+            continue;
+        }
+        const double value = fit::fittedValue(result.cell, result.second, k);
+        const double error = second ? result.secondError[k - fit::fittedCount] : result.standardError[k];
+        const bool held = second ? result.secondHeld[k - fit::fittedCount] : result.held[k];
+        QString errorText = held                    ? QStringLiteral("固定")
+                            : !std::isfinite(error) ? QStringLiteral("決まらない")
+                                                    : "± " + text(error, errorDigits);
+        if (!held && std::isfinite(error) && value != 0)
             errorText += QStringLiteral(" (%1 %)").arg(text(100 * error / std::fabs(value), errorDigits));
         setRow(int(k), text(value), errorText);
     }
@@ -108,6 +137,16 @@ void MeasuredPanel::showFit(const fit::FitResult &result)
     if (!result.converged)
         warnings.prepend(QStringLiteral("最適化は収束しませんでした。"));
     warningLabel->setText(warnings.join('\n'));
+}
+
+FitModel MeasuredPanel::fitModel() const
+{
+    return {fit::DiodeModel(diodesBox->currentData().toInt()), darkBox->isChecked()};
+}
+
+void MeasuredPanel::setDark(bool dark)
+{
+    darkBox->setChecked(dark);
 }
 
 void MeasuredPanel::setBusy(bool busy)

@@ -1,9 +1,15 @@
 #pragma once
 // The analysis window's measured-data tab: the curve file opened, the fit command, and the
 // fitted parameters with their standard errors and the root mean square of the residuals.
+// The model to fit (one diode or two, a lit or a dark curve) is chosen here; the window
+// hears of a change through fitModelChanged.
+
+#include "fit/parameterset.h"
 
 #include <QWidget>
 
+class QCheckBox;
+class QComboBox;
 class QLabel;
 class QPushButton;
 class QTableWidget;
@@ -12,6 +18,12 @@ namespace fit {
 struct FitResult;
 struct MeasuredCurve;
 } // namespace fit
+
+/// The model a fit of the measured curve determines.
+struct FitModel {
+    fit::DiodeModel diodes = fit::DiodeModel::One;
+    bool dark = false; ///< a dark curve: Jph held at 0, currents compared as logarithms
+};
 
 class MeasuredPanel : public QWidget {
     Q_OBJECT
@@ -22,8 +34,15 @@ public:
     QPushButton *fitButton = nullptr;
     QPushButton *clearButton = nullptr;
     QLabel *curveLabel = nullptr;
-    QTableWidget *resultTable = nullptr; ///< Jo … n, RMSE and the largest residual
+    QComboBox *diodesBox = nullptr;      ///< one diode or two
+    QCheckBox *darkBox = nullptr;        ///< a dark curve
+    QTableWidget *resultTable = nullptr; ///< Jo … n (Jo2, n2), RMSE and the largest residual
     QLabel *warningLabel = nullptr;
+
+    /// The model chosen for the fit.
+    FitModel fitModel() const;
+    /// Chooses whether the curve is fitted as dark (a dark curve opened preselects it).
+    void setDark(bool dark);
 
     /// Shows which curve is open (none: the empty state) and forgets the last fit.
     void showCurve(const QString &fileName, const fit::MeasuredCurve *curve);
@@ -31,6 +50,10 @@ public:
     void showFit(const fit::FitResult &result);
     /// Enables the commands that need a curve, unless work runs.
     void setBusy(bool busy);
+
+signals:
+    /// The model chosen for the fit changed.
+    void fitModelChanged();
 
 private:
     void setRow(int row, const QString &value, const QString &error);

@@ -31,6 +31,10 @@ QString referenceName(const model::DeviceParameters &kept, const model::DevicePa
         if (kept.cell.*field.value != current.cell.*field.value)
             differences << named(field.name, kept.cell.*field.value, field.unit, separator);
     }
+    for (const model::SecondDiodeField &field : model::secondDiodeFields) {
+        if (kept.second.*field.value != current.second.*field.value)
+            differences << named(field.name, kept.second.*field.value, field.unit, separator);
+    }
     for (std::size_t i = 0; i < analysis::operatingConditionCount; ++i) {
         const model::ConditionField &field = model::conditionFields[i];
         const bool following = field.get == model::conditionFields[1].get && followsT(kept) && followsT(current);
