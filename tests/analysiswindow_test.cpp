@@ -146,6 +146,8 @@ private slots:
     void sizeSplittersAndFolderAreKept();
     void holdsAFittedCellForAPicture();
     void holdsCellsAtConditionsForAPicture();
+    void holdsATwoDiodeFitForAPicture();
+    void holdsADarkFitForAPicture();
 
 private:
     QTemporaryDir m_settings;
@@ -634,10 +636,11 @@ void TestAnalysisWindow::darkCurveIsFittedOnALogarithmicAxis()
     QVERIFY(window.logCurrentBox->isChecked());
     QVERIFY(logarithmicCurrentAxis(*window.plotView->chart()));
 
-    // A lit curve opened next is fitted as lit again, on the linear axis.
+    // A lit curve opened next is fitted as lit again, on the linear axis, though it reaches far
+    // into forward bias (the window's own exported curve).
     const model::CellParameters lit{};
     window.openMeasuredFile(
-        writtenFile(directory, "lit.csv", QByteArray::fromStdString(twoDiodeTable(lit, {}, -0.1, 0.7, 30, 0))));
+        writtenFile(directory, "lit.csv", QByteArray::fromStdString(twoDiodeTable(lit, {}, -0.2, 0.8, 1001, 0))));
     QVERIFY(!window.measuredPanel->fitModel().dark);
     QVERIFY(!window.logCurrentBox->isChecked());
 }
@@ -974,6 +977,67 @@ void TestAnalysisWindow::holdsCellsAtConditionsForAPicture()
     window.redraw();
     if (qgetenv("MIRELKA_PICTURE_PAGE") == "conditions")
         window.plotTabs->setCurrentWidget(window.conditionsPage);
+    QTest::qWait(seconds * 1000);
+}
+
+// Not a check: as holdsAFittedCellForAPicture, the noisy 25 cm^2 cell fitted with two diodes.
+void TestAnalysisWindow::holdsATwoDiodeFitForAPicture()
+{
+    const int seconds = qEnvironmentVariableIntValue("MIRELKA_PICTURE_SECONDS");
+    if (seconds <= 0)
+        QSKIP("MIRELKA_PICTURE_SECONDS is not set");
+    model::CellParameters cell;
+    cell.S = 25.52;
+    cell.T = 306.15;
+    cell.Jo = 2e-10;
+    cell.n = 1.2;
+    cell.Jph = 0.0298;
+    cell.Rs = 0.04;
+    cell.Rsh = 60;
+    QTemporaryDir directory;
+    QVERIFY(directory.isValid());
+    const QString path = writtenFile(
+        directory, "cell.csv", QByteArray::fromStdString(twoDiodeTable(cell, {3e-7, 2}, -0.1, 0.6, 36, 3e-4)));
+    AnalysisWindow window;
+    window.move(0, 0);
+    window.resize(1280, 800);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.takeParameters({"25.52", "1e-8", "0.03", "0.1", "52", "1.5", "306.15"});
+    window.openMeasuredFile(path);
+    window.measuredPanel->diodesBox->setCurrentIndex(1);
+    window.measuredPanel->fitButton->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!window.task->isRunning(), workTimeout);
+    QTest::qWait(seconds * 1000);
+}
+
+// Not a check: a dark curve of a cell with a recombination diode fitted with two diodes, on
+// the logarithmic axis.
+void TestAnalysisWindow::holdsADarkFitForAPicture()
+{
+    const int seconds = qEnvironmentVariableIntValue("MIRELKA_PICTURE_SECONDS");
+    if (seconds <= 0)
+        QSKIP("MIRELKA_PICTURE_SECONDS is not set");
+    model::CellParameters cell;
+    cell.Jph = 0;
+    cell.Jo = 1e-12;
+    cell.n = 1;
+    cell.Rs = 0.05;
+    cell.Rsh = 2000;
+    cell.T = 300;
+    QTemporaryDir directory;
+    QVERIFY(directory.isValid());
+    const QString path = writtenFile(
+        directory, "dark.csv", QByteArray::fromStdString(twoDiodeTable(cell, {1e-8, 2}, 0.02, 0.75, 40, 5e-3)));
+    AnalysisWindow window;
+    window.move(0, 0);
+    window.resize(1280, 800);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.openMeasuredFile(path);
+    window.measuredPanel->diodesBox->setCurrentIndex(1);
+    window.measuredPanel->fitButton->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!window.task->isRunning(), workTimeout);
     QTest::qWait(seconds * 1000);
 }
 
