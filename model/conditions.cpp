@@ -93,6 +93,32 @@ CellParameters operatingCell(const DeviceParameters &device)
     return q;
 }
 
+// Each factor of the translation is divided out again: Jph's irradiance and temperature factor,
+// Jo's (and Jo2's) temperature factor, Rsh's irradiance factor; Rs, n and n2 never change.
+DeviceParameters referenceCell(const CellParameters &operating, double G, double T, const TemperatureModel &model,
+                               const SecondDiode &second)
+{
+    DeviceParameters device;
+    device.temperature = model;
+    device.conditions.G = G;
+    device.conditions.Tcell = operating.T;
+    checkConditions(device.conditions, model);
+    require(std::isfinite(T) && T > 0, "T", "be a finite number greater than 0");
+    const double Tcell = operating.T;
+    const double photoFactor = (G / cell::referenceIrradiance) * (1 + model.alpha * (Tcell - T));
+    require(photoFactor > 0, "1 + alpha (Tcell - T)", "be greater than 0");
+    CellParameters &p = device.cell;
+    p = operating;
+    p.Jph = operating.Jph / photoFactor;
+    p.Jo = operating.Jo / saturationAtTemperature(1, T, Tcell, model);
+    p.Rsh = operating.Rsh * (G / cell::referenceIrradiance);
+    p.T = T;
+    device.second = second;
+    if (second.Jo2 != 0)
+        device.second.Jo2 = second.Jo2 / saturationAtTemperature(1, T, Tcell, model);
+    return device;
+}
+
 // One cell's efficiency is Pmax / (0.1 W/cm^2 S) 100; with N = 1 and G = 1000 the factors below
 // are exactly 1 and the cell's figures come back unchanged.
 ExactFigures moduleFigures(const ExactFigures &cell, double S, double G, int cells)

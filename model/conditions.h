@@ -32,6 +32,11 @@ double saturationAtTemperature(double J, double T, double Tcell, const Temperatu
 /// reference conditions (the same doubles).
 CellParameters operatingCell(const DeviceParameters &device);
 
+/// The device at G whose reference cell (1000 W/m², temperature T) and second diode translate to
+/// `operating` (its T the cell temperature) and `second` there: operatingCell's inverse.
+DeviceParameters referenceCell(const CellParameters &operating, double G, double T, const TemperatureModel &model,
+                               const SecondDiode &second = {});
+
 /// The figures of `cells` such cells in series under G from one cell's figures at those
 /// conditions (Voc, Pmax, Vmp, Roc, Rsc N times the cell's; Eff over the module's area N S).
 ExactFigures moduleFigures(const ExactFigures &cell, double S, double G, int cells);

@@ -117,6 +117,46 @@ TEST(Conditions, TranslationMatchesAHighPrecisionEvaluation)
     }
 }
 
+// referenceCell divides out what operatingCell multiplied in: the round trip returns every
+// parameter of the reference cell (and the second diode's Jo2) to 1e-12, and the way back
+// translates to the operating cell again.
+TEST(Conditions, ReferenceCellInvertsTheTranslation)
+{
+    for (const Case &c : cases()) {
+        for (const double Jo2 : {0.0, 1e-8, 3e-11}) {
+            const std::string name = std::string(c.name) + (Jo2 != 0 ? ", Jo2 " + fp::shortestText(Jo2) : "");
+            DeviceParameters d = c.d;
+            d.second = {Jo2, 2.0};
+            const CellParameters operating = model::operatingCell(d);
+            const model::SecondDiode second{
+                Jo2 == 0 ? 0.0 : model::saturationAtTemperature(Jo2, d.cell.T, *d.conditions.Tcell, d.temperature), 2.0};
+            const DeviceParameters back =
+                model::referenceCell(operating, d.conditions.G, d.cell.T, d.temperature, second);
+            for (double CellParameters::*p : {&CellParameters::S, &CellParameters::Jo, &CellParameters::Jph,
+                                              &CellParameters::Rs, &CellParameters::Rsh, &CellParameters::n,
+                                              &CellParameters::T}) {
+                EXPECT_CLOSE(back.cell.*p, HP(d.cell.*p), name);
+            }
+            EXPECT_CLOSE(back.second.Jo2, HP(Jo2), name + " Jo2");
+            EXPECT_EQ(back.second.n2, 2.0) << name;
+            EXPECT_EQ(back.conditions.G, d.conditions.G) << name;
+            EXPECT_EQ(back.conditions.Tcell, d.conditions.Tcell) << name;
+            const CellParameters again = model::operatingCell(back);
+            for (double CellParameters::*p : {&CellParameters::Jo, &CellParameters::Jph, &CellParameters::Rsh}) {
+                EXPECT_CLOSE(again.*p, HP(operating.*p), name + " again");
+            }
+        }
+    }
+    // Conditions the translation cannot have come from are refused.
+    CellParameters operating = siliconCell;
+    EXPECT_THROW(model::referenceCell(operating, 0, 298.15, silicon), model::DomainError);
+    EXPECT_THROW(model::referenceCell(operating, 800, 0, silicon), model::DomainError);
+    operating.T = 0;
+    EXPECT_THROW(model::referenceCell(operating, 800, 298.15, silicon), model::DomainError);
+    operating.T = 400;
+    EXPECT_THROW(model::referenceCell(operating, 800, 298.15, {1.121, 0, -0.02}), model::DomainError);
+}
+
 // N cells in series are one diode with N n, N Rs and N Rsh: the module is solved as that cell
 // at 50 digits, from the translation at 50 digits.
 TEST(Conditions, ModuleFiguresAndCurveMatchAHighPrecisionSolution)
