@@ -136,6 +136,7 @@ private slots:
     void secondDiodeBoxesReachTheSolver();
     void darkCurveIsFittedOnALogarithmicAxis();
     void twoDiodeFitFillsTheSecondDiode();
+    void curveAtItsOwnConditionsIsTranslatedAndFittedBack();
     void residualPanelStandsUnderThePlot();
     void unreadableCurveShowsTheReadersMessage();
     void workCanBeCancelled();
@@ -681,6 +682,78 @@ void TestAnalysisWindow::twoDiodeFitFillsTheSecondDiode()
         QVERIFY(results->item(row, 1)->text().startsWith("± "));
     }
     QCOMPARE(results->verticalHeaderItem(5)->text(), QString("Jo2 [A/cm^2]"));
+}
+
+void TestAnalysisWindow::curveAtItsOwnConditionsIsTranslatedAndFittedBack()
+{
+    // A 4 cm^2 cell at 25 °C and 1000 W/m^2, measured at 800 W/m^2 and 318 K; the file says so.
+    model::DeviceParameters measuredDevice;
+    model::CellParameters &reference = measuredDevice.cell;
+    reference.S = 4;
+    reference.T = 298.15;
+    reference.Jo = 2e-11;
+    reference.Jph = 0.036;
+    reference.Rs = 0.03;
+    reference.Rsh = 300;
+    reference.n = 1.25;
+    measuredDevice.conditions.G = 800;
+    measuredDevice.conditions.Tcell = 318;
+    const model::ExactDevice measured(measuredDevice);
+    const double Voc = measured.figures().Voc;
+    std::string table = "Irradiance: 800 W/m2\nTemperature: 318 K\nV,I\n";
+    for (const model::CurvePoint &point : measured.curve(-0.05, (Voc + 0.02 + 0.05) / 49, 0, 50))
+        table += fp::shortestText(point.V) + "," + fp::shortestText(-point.I) + "\n";
+    QTemporaryDir directory;
+    QVERIFY(directory.isValid());
+    const QString path = writtenFile(directory, "warm.csv", QByteArray::fromStdString(table));
+
+    AnalysisWindow window;
+    window.show();
+    window.takeParameters({"4", "1e-10", "0.03", "0.1", "100", "1.5", "298.15"});
+    window.openMeasuredFile(path);
+    QCOMPARE(window.measuredPanel->irradianceField->text(), QString("800"));
+    QCOMPARE(window.measuredPanel->temperatureField->text(), QString("318"));
+    // Shown at the window's conditions: translated, and named so.
+    QCOMPARE(window.plotData().names.measured, QString("測定 (→ 1000 W/m², 25 °C)"));
+    QCOMPARE(window.plotData().measuredPoints.size(), std::size_t(50));
+    QVERIFY(window.plotData().measuredPoints[0].V != -0.05);
+
+    window.measuredPanel->fitButton->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!window.task->isRunning(), workTimeout);
+    QVERIFY2(window.statusBar()->currentMessage().startsWith("フィットしました"), qPrintable(window.statusBar()->currentMessage()));
+    const model::CellParameters fitted = window.parameters();
+    QCOMPARE(fitted.T, 298.15);
+    for (const model::ParameterField &field : model::parameterFields)
+        QVERIFY2(near(fitted.*field.value, reference.*field.value, 1e-4),
+                 qPrintable(QString("%1 %2").arg(field.name).arg(fitted.*field.value)));
+    // The reference cell's own curve at the reference conditions: the translated points lie on it
+    // as far as procedure 4 carries them (its Isc within 1 %).
+    const double Isc = window.plotData().figures->Isc;
+    const auto &points = window.plotData().measuredPoints;
+    const auto atZero = std::min_element(points.begin(), points.end(), [](const auto &a, const auto &b) {
+        return std::fabs(a.V) < std::fabs(b.V);
+    });
+    QVERIFY2(near(-atZero->I, Isc, 0.01), qPrintable(QString("%1 at %2 V for %3").arg(-atZero->I).arg(atZero->V).arg(Isc)));
+
+    // At the curve's own conditions it is shown as measured.
+    QVERIFY(window.conditionBoxes[0]->setValueText("800"));
+    QVERIFY(window.conditionBoxes[1]->setValueText("318"));
+    window.redraw();
+    QCOMPARE(window.plotData().names.measured, QString("測定"));
+    QCOMPARE(window.plotData().measuredPoints[0].V, -0.05);
+    for (const plot::FitPoint &point : window.residuals())
+        QVERIFY(std::fabs(point.I - point.Ifit) < 1e-3 * Isc);
+
+    // A condition that is not a number is named; without conditions the fit keeps to the reference.
+    window.measuredPanel->irradianceField->setText("abc");
+    window.redraw();
+    QVERIFY2(window.statusBar()->currentMessage().contains("'abc'"), qPrintable(window.statusBar()->currentMessage()));
+    window.measuredPanel->irradianceField->clear();
+    window.measuredPanel->temperatureField->clear();
+    BoxRecorder recorder;
+    window.measuredPanel->fitButton->click();
+    QCOMPARE(recorder.boxes.size(), std::size_t(1));
+    QVERIFY2(recorder.boxes[0].text.contains("基準条件"), qPrintable(recorder.boxes[0].text));
 }
 
 void TestAnalysisWindow::residualPanelStandsUnderThePlot()

@@ -1,5 +1,6 @@
 #include "ui/analysiscomputation.h"
 
+#include "fit/curvefit.h"
 #include "fit/curvereader.h"
 #include "model/characteristicrun.h"
 
@@ -77,6 +78,52 @@ bool isDarkCurve(const fit::MeasuredCurve &measured)
         largest = std::max(largest, std::fabs(power));
     }
     return delivered <= noiseShare * largest;
+}
+
+fit::Conditions takenConditions(const CurveConditions &taken, const model::DeviceParameters &device)
+{
+    return {taken.G.value_or(device.conditions.G), taken.Tcell.value_or(model::cellTemperature(device))};
+}
+
+ShownCurve curveAtDevice(const fit::MeasuredCurve &measured, const CurveConditions &taken,
+                         const model::DeviceParameters &device, double Isc)
+{
+    fit::TranslationRequest request;
+    request.procedure = fit::Procedure::Four;
+    request.from = takenConditions(taken, device);
+    request.to = {device.conditions.G, model::cellTemperature(device)};
+    if (request.from.G == request.to.G && request.from.T == request.to.T)
+        return {measured, false};
+    const double cells = device.conditions.cells;
+    request.coefficients.alpha = device.temperature.alpha * Isc;
+    request.coefficients.Rs = device.cell.Rs * cells;
+    request.coefficients.cells = cells;
+    const fit::TranslatedCurve moved = fit::translateCurve(measured, request);
+    ShownCurve shown{measured, true};
+    shown.curve.V = moved.V;
+    shown.curve.I = moved.I;
+    // The translation gives the current in the file's sign.
+    if (measured.sign == fit::CurrentSign::Generated)
+        for (double &I : shown.curve.I)
+            I = -I;
+    return shown;
+}
+
+fit::FitResult fitAtReference(const fit::FitResult &result, double G, double T, const model::TemperatureModel &model)
+{
+    const model::DeviceParameters reference = model::referenceCell(result.cell, G, T, model, result.second);
+    fit::FitResult moved = result;
+    moved.cell = reference.cell;
+    moved.second = reference.second;
+    const auto scale = [](double error, double from, double to) { return from != 0 ? error * (to / from) : error; };
+    for (std::size_t k = 0; k < fit::fittedCount; ++k)
+        moved.standardError[k] = scale(result.standardError[k], fit::fittedValue(result.cell, result.second, k),
+                                       fit::fittedValue(moved.cell, moved.second, k));
+    for (std::size_t k = fit::fittedCount; k < fit::parameterCount; ++k)
+        moved.secondError[k - fit::fittedCount] =
+            scale(result.secondError[k - fit::fittedCount], fit::fittedValue(result.cell, result.second, k),
+                  fit::fittedValue(moved.cell, moved.second, k));
+    return moved;
 }
 
 double rootMeanSquare(const std::vector<plot::FitPoint> &points)

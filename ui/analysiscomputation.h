@@ -1,8 +1,11 @@
 #pragma once
 // What the analysis window shows for one cell, computed without Qt: the exact curve over the
 // command line's default range with its figures, the grid search's points and figures, and
-// the residuals of a measured curve. The window's handlers only hand these on to the plots.
+// the residuals of a measured curve, the measured curve moved to the conditions shown and a
+// fit moved to the reference conditions. The window's handlers only hand these on to the plots.
 
+#include "fit/curvereader.h"
+#include "fit/iec60891.h"
 #include "model/cellparameters.h"
 #include "model/conditions.h"
 #include "model/exactcell.h"
@@ -13,7 +16,7 @@
 #include <vector>
 
 namespace fit {
-struct MeasuredCurve;
+struct FitResult;
 }
 
 namespace analysis {
@@ -57,6 +60,34 @@ MatrixView solveMatrix(const model::DeviceParameters &device);
 /// Whether a measured curve (currents in the model's sign) was taken in the dark: no point
 /// delivers power beyond noise.
 bool isDarkCurve(const fit::MeasuredCurve &measured);
+
+/// The conditions a measured curve was taken at, where known.
+struct CurveConditions {
+    std::optional<double> G;     ///< W/m^2
+    std::optional<double> Tcell; ///< K
+    /// Whether either is known.
+    bool known() const { return G || Tcell; }
+};
+
+/// The conditions a curve was taken at: those known, the device's operating conditions for the others.
+fit::Conditions takenConditions(const CurveConditions &taken, const model::DeviceParameters &device);
+
+/// A measured curve as it is shown against a device.
+struct ShownCurve {
+    fit::MeasuredCurve curve;  ///< currents in the model's sign
+    bool translated = false;   ///< whether it was moved to the device's conditions
+};
+
+/// The measured curve moved from the conditions it was taken at to the device's by procedure 4
+/// of IEC 60891 (α: the device's alpha times Isc, A/K; Rs: its Rs times its cells; its cells),
+/// or as it is when they are the same. Throws fit::TranslationError for conditions that cannot be.
+ShownCurve curveAtDevice(const fit::MeasuredCurve &measured, const CurveConditions &taken,
+                         const model::DeviceParameters &device, double Isc);
+
+/// A fit of a curve taken at G (its cell at the curve's temperature) moved to the reference
+/// conditions, 1000 W/m^2 and T: the cell, its second diode and the standard errors (each
+/// parameter moves by a constant factor). Throws model::DomainError as model::referenceCell does.
+fit::FitResult fitAtReference(const fit::FitResult &result, double G, double T, const model::TemperatureModel &model);
 
 /// The root mean square of measured minus model current, A.
 double rootMeanSquare(const std::vector<plot::FitPoint> &points);

@@ -83,13 +83,19 @@ std::unique_ptr<QSettings> windowSettings()
 const plot::IvPlotNames plotNames{QStringLiteral("I–V"), QStringLiteral("P–V"), QStringLiteral("格子探索"),
                                   QStringLiteral("測定"), QStringLiteral("フィット")};
 
-// The fit finds the cell at its reference conditions: a curve measured at others would give
-// another cell.
+// Without the conditions a curve was taken at the fit finds the cell at its reference
+// conditions: a curve measured at others would give another cell.
 void requireReference(const model::DeviceParameters &device, const char *work)
 {
     if (device.conditions.G != model::OperatingConditions{}.G || device.conditions.Tcell != device.cell.T ||
         device.conditions.cells != 1)
         throw std::runtime_error(std::string(work) + "はセル 1 個の基準条件 (G 1000 W/m^2、Tcell = T、cells 1) で行います");
+}
+
+// A condition as the legend names it: ten significant digits, so 45 °C is not 45.00000000000001.
+QString conditionText(double value, char separator)
+{
+    return shortestNumberText(fp::textToFloat(fp::significantText(value, 10), '.'), separator);
 }
 
 std::vector<model::CurvePoint> measuredPoints(const fit::MeasuredCurve &curve)
@@ -314,6 +320,7 @@ QWidget *AnalysisWindow::makeSidePanel(char separator)
     connect(measuredPanel->openButton, &QPushButton::clicked, this, [this] { handle(&AnalysisWindow::openMeasured); });
     connect(measuredPanel->fitButton, &QPushButton::clicked, this, [this] { handle(&AnalysisWindow::startFit); });
     connect(measuredPanel->clearButton, &QPushButton::clicked, this, [this] { handle(&AnalysisWindow::closeMeasured); });
+    connect(measuredPanel, &MeasuredPanel::curveConditionsChanged, this, &AnalysisWindow::scheduleRedraw);
     // A dark fit is seen best on the logarithmic axis.
     connect(measuredPanel, &MeasuredPanel::fitModelChanged, this,
             [this] { logCurrentBox->setChecked(measuredPanel->fitModel().dark); });
@@ -480,22 +487,36 @@ void AnalysisWindow::startFit()
 {
     if (!m_measured)
         return;
-    requireReference(device(), "フィット");
+    const model::DeviceParameters shown = device();
+    const analysis::CurveConditions taken = measuredPanel->curveConditions();
+    if (!taken.known())
+        requireReference(shown, "フィット");
     fit::FitOptions options;
     const model::CellParameters cell = parameters();
     options.S = cell.S;
     options.T = cell.T;
+    // A curve of known conditions is fitted at its own temperature and its cell moved back to
+    // the reference conditions.
+    std::optional<fit::Conditions> conditions;
+    if (taken.known()) {
+        conditions = analysis::takenConditions(taken, shown);
+        options.T = conditions->T;
+        options.cells = shown.conditions.cells;
+    }
     const FitModel model = measuredPanel->fitModel();
     options.diodes = model.diodes;
     options.dark = model.dark;
     auto result = std::make_shared<fit::FitResult>();
     m_fitResult = result;
-    startWork(Work::Fit, [measured = m_measured, options, result](TaskControl &control) mutable {
+    startWork(Work::Fit, [measured = m_measured, options, result, conditions, T = cell.T,
+                          temperature = shown.temperature](TaskControl &control) mutable {
         options.progress = [&control](double share) {
             control.report(share);
             return !control.cancelled();
         };
         *result = fit::fitCurve(*measured, options);
+        if (conditions)
+            *result = analysis::fitAtReference(*result, conditions->G, T, temperature);
     });
 }
 
@@ -629,13 +650,15 @@ void AnalysisWindow::redraw()
         m_gridSearch = analysis::GridSearchView{{}, std::nullopt, "セル 1 個のときだけ比べます"};
     figuresPane->setExact(m_exact.figures);
     figuresPane->setGridSearch(m_gridSearch.has_value(), m_gridSearch ? m_gridSearch->figures : std::nullopt);
+    QStringList problems;
+    showMeasuredAt(shown, problems);
     m_plotData = ivPlotData(shown.value_or(model::DeviceParameters{}));
-    m_residuals = m_measured && shown ? analysis::residualPoints(*m_measured, *shown) : std::vector<plot::FitPoint>{};
+    m_residuals = m_shownMeasured && shown ? analysis::residualPoints(m_shownMeasured->curve, *shown)
+                                           : std::vector<plot::FitPoint>{};
     plotView->replaceChart(buildShownChart());
     showResiduals();
     showMatrix();
 
-    QStringList problems;
     if (!m_exact.error.empty())
         problems << QString::fromStdString(m_exact.error);
     if (m_gridSearch && !m_gridSearch->error.empty())
@@ -656,16 +679,40 @@ plot::IvPlotData AnalysisWindow::ivPlotData(const model::DeviceParameters &devic
         data.references.push_back({referenceName(kept.device, device, m_separator), kept.curve});
     if (m_gridSearch)
         data.gridSearchPoints = m_gridSearch->points;
-    if (m_measured)
-        data.measuredPoints = measuredPoints(*m_measured);
+    if (m_shownMeasured) {
+        data.measuredPoints = measuredPoints(m_shownMeasured->curve);
+        if (m_shownMeasured->translated)
+            data.names.measured = QStringLiteral("%1 (→ %2 W/m², %3 °C)")
+                                      .arg(plotNames.measured, conditionText(device.conditions.G, m_separator),
+                                           conditionText(model::cellTemperature(device) - 273.15, m_separator));
+    }
     return data;
+}
+
+// The measured curve moved from the conditions it was taken at to those shown; as it is when
+// they are unknown or the device has no solution to take Isc from.
+void AnalysisWindow::showMeasuredAt(const std::optional<model::DeviceParameters> &device, QStringList &problems)
+{
+    m_shownMeasured.reset();
+    if (!m_measured)
+        return;
+    try {
+        const analysis::CurveConditions taken = measuredPanel->curveConditions();
+        if (device && m_exact.figures && taken.known()) {
+            m_shownMeasured = analysis::curveAtDevice(*m_measured, taken, *device, m_exact.figures->Isc);
+            return;
+        }
+    } catch (const std::exception &error) {
+        problems << QString::fromStdString(error.what());
+    }
+    m_shownMeasured = analysis::ShownCurve{*m_measured, false};
 }
 
 // The dark plot's layers: the measured points against the current cell and its curve, as |I|.
 plot::FitPlotData AnalysisWindow::darkPlotData() const
 {
     plot::FitPlotData data;
-    data.names = plotNames;
+    data.names = m_plotData.names;
     data.fittedCurve = m_exact.curve;
     if (!m_residuals.empty())
         data.measured = m_residuals;

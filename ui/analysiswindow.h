@@ -15,6 +15,7 @@
 #include "ui/studyrequest.h"
 
 #include <QMainWindow>
+#include <QStringList>
 
 #include <array>
 #include <memory>
@@ -144,6 +145,7 @@ private:
     void handle(void (AnalysisWindow::*handler)());
     void scheduleRedraw();
     void redrawIfPending();
+    void showMeasuredAt(const std::optional<model::DeviceParameters> &device, QStringList &problems);
     plot::IvPlotData ivPlotData(const model::DeviceParameters &device) const;
     plot::FitPlotData darkPlotData() const;
     std::unique_ptr<QChart> buildShownChart() const;
@@ -165,6 +167,7 @@ private:
     std::optional<analysis::GridSearchView> m_gridSearch;
     std::vector<Kept> m_kept;
     std::shared_ptr<const fit::MeasuredCurve> m_measured;
+    std::optional<analysis::ShownCurve> m_shownMeasured; // m_measured at the conditions shown
     std::vector<plot::FitPoint> m_residuals;
     plot::IvPlotData m_plotData;
     plot::StudyPlotData m_studyData;

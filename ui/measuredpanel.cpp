@@ -9,12 +9,15 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QHBoxLayout>
+#include <QGridLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <stdexcept>
 
 namespace {
 
@@ -22,6 +25,9 @@ constexpr int rmseRow = int(fit::parameterCount);
 constexpr int maxResidualRow = rmseRow + 1;
 constexpr int figureDigits = 7;
 constexpr int errorDigits = 3; // an error's own error is larger than its fourth digit
+
+// The conditions a file gives are shown to ten significant digits: 25 °C is 298.15 K, not its binary residue.
+constexpr int conditionDigits = 10;
 
 QLabel *wrappingLabel(QWidget *parent)
 {
@@ -44,6 +50,15 @@ MeasuredPanel::MeasuredPanel(char separator, QWidget *parent)
     warningLabel = wrappingLabel(this);
     warningLabel->setStyleSheet(QStringLiteral("color: #a05000"));
 
+    irradianceField = new QLineEdit(this);
+    temperatureField = new QLineEdit(this);
+    for (QLineEdit *field : {irradianceField, temperatureField}) {
+        field->setPlaceholderText(QStringLiteral("不明"));
+        field->setToolTip(QStringLiteral("測定したときの照度とセル温度 (ファイルにあれば読み込みます)。曲線は動作条件へ移して"
+                                         "描き (IEC 60891 の手順 4)、フィットはこの条件で行って基準条件に戻します。"
+                                         "空欄は動作条件の値です (両方空欄なら動作条件で測ったものとみなします)"));
+        connect(field, &QLineEdit::textEdited, this, &MeasuredPanel::curveConditionsChanged);
+    }
     diodesBox = new QComboBox(this);
     diodesBox->addItem(QStringLiteral("1 ダイオード"), int(fit::DiodeModel::One));
     diodesBox->addItem(QStringLiteral("2 ダイオード"), int(fit::DiodeModel::Two));
@@ -76,12 +91,22 @@ MeasuredPanel::MeasuredPanel(char separator, QWidget *parent)
     buttons->addWidget(openButton);
     buttons->addWidget(fitButton);
     buttons->addWidget(clearButton);
+    auto *conditions = new QGridLayout;
+    conditions->addWidget(new QLabel(QStringLiteral("測定条件 G"), this), 0, 0);
+    conditions->addWidget(irradianceField, 0, 1);
+    conditions->addWidget(new QLabel(QStringLiteral("W/m^2"), this), 0, 2);
+    conditions->addWidget(new QLabel(QStringLiteral("Tcell"), this), 0, 3);
+    conditions->addWidget(temperatureField, 0, 4);
+    conditions->addWidget(new QLabel(QStringLiteral("K"), this), 0, 5);
+    conditions->setColumnStretch(1, 1);
+    conditions->setColumnStretch(4, 1);
     auto *choice = new QHBoxLayout;
     choice->addWidget(new QLabel(QStringLiteral("モデル"), this));
     choice->addWidget(diodesBox, 1);
     choice->addWidget(darkBox);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(buttons);
+    layout->addLayout(conditions);
     layout->addLayout(choice);
     layout->addWidget(curveLabel);
     layout->addWidget(resultTable, 1);
@@ -98,6 +123,12 @@ void MeasuredPanel::showCurve(const QString &fileName, const fit::MeasuredCurve 
                                     .arg(curve->sign == fit::CurrentSign::Generated ? QStringLiteral("発電 (generated)")
                                                                                     : QStringLiteral("モデル (model)"))
                               : QStringLiteral("測定曲線のファイル (V と I の列) を開いてください。"));
+    const auto conditionText = [this](const std::optional<double> &value) {
+        return value ? shortestNumberText(fp::textToFloat(fp::significantText(*value, conditionDigits), '.'), m_separator)
+                     : QString();
+    };
+    irradianceField->setText(curve ? conditionText(curve->irradiance) : QString());
+    temperatureField->setText(curve ? conditionText(curve->temperature) : QString());
     for (int row = 0; row < resultTable->rowCount(); ++row)
         setRow(row, {}, {});
     for (int row = int(fit::fittedCount); row < rmseRow; ++row)
@@ -137,6 +168,21 @@ void MeasuredPanel::showFit(const fit::FitResult &result)
     if (!result.converged)
         warnings.prepend(QStringLiteral("最適化は収束しませんでした。"));
     warningLabel->setText(warnings.join('\n'));
+}
+
+analysis::CurveConditions MeasuredPanel::curveConditions() const
+{
+    const auto read = [this](const QLineEdit *field, const char *name) -> std::optional<double> {
+        const QString text = field->text().trimmed();
+        if (text.isEmpty())
+            return std::nullopt;
+        try {
+            return fp::textToFloat(text.toStdString(), m_separator);
+        } catch (const std::exception &) {
+            throw std::runtime_error(std::string("測定条件の ") + name + " '" + text.toStdString() + "' は数値ではありません");
+        }
+    };
+    return {read(irradianceField, "G"), read(temperatureField, "Tcell")};
 }
 
 FitModel MeasuredPanel::fitModel() const

@@ -1,16 +1,18 @@
 #pragma once
 // The analysis window's measured-data tab: the curve file opened, the fit command, and the
 // fitted parameters with their standard errors and the root mean square of the residuals.
-// The model to fit (one diode or two, a lit or a dark curve) is chosen here; the window
-// hears of a change through fitModelChanged.
+// The model to fit (one diode or two, a lit or a dark curve) and the conditions the curve was
+// taken at are chosen here; the window hears of a change through the signals.
 
 #include "fit/parameterset.h"
+#include "ui/analysiscomputation.h"
 
 #include <QWidget>
 
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QTableWidget;
 
@@ -34,6 +36,8 @@ public:
     QPushButton *fitButton = nullptr;
     QPushButton *clearButton = nullptr;
     QLabel *curveLabel = nullptr;
+    QLineEdit *irradianceField = nullptr;  ///< the G the curve was taken at, W/m^2; empty: unknown
+    QLineEdit *temperatureField = nullptr; ///< its cell temperature, K; empty: unknown
     QComboBox *diodesBox = nullptr;      ///< one diode or two
     QCheckBox *darkBox = nullptr;        ///< a dark curve
     QTableWidget *resultTable = nullptr; ///< Jo … n (Jo2, n2), RMSE and the largest residual
@@ -41,6 +45,8 @@ public:
 
     /// The model chosen for the fit.
     FitModel fitModel() const;
+    /// The conditions the fields give; throws std::runtime_error naming a text that is not a number.
+    analysis::CurveConditions curveConditions() const;
     /// Chooses whether the curve is fitted as dark (a dark curve opened preselects it).
     void setDark(bool dark);
 
@@ -54,6 +60,8 @@ public:
 signals:
     /// The model chosen for the fit changed.
     void fitModelChanged();
+    /// A conditions field was edited.
+    void curveConditionsChanged();
 
 private:
     void setRow(int row, const QString &value, const QString &error);
