@@ -2,8 +2,9 @@
 # Shows the analysis window on a virtual X server and writes a screenshot of the whole screen:
 # with a fitted cell to docs/analysis.png, with `conditions` the cell at other conditions to
 # docs/conditions.png, with `twodiode` a two-diode fit to docs/twodiodewindow.png, with `dark` a
-# dark curve's fit on the logarithmic axis to docs/darkwindow.png; a second argument names
-# another file. BUILD_DIR picks the build tree (default: build).
+# dark curve's fit on the logarithmic axis to docs/darkwindow.png, with `translated` a curve
+# measured at other conditions, shown moved to the window's, to docs/translatedwindow.png; a
+# second argument names another file. BUILD_DIR picks the build tree (default: build).
 set -euo pipefail
 given="${2:+$(realpath -m "$2")}"
 cd "$(dirname "$0")/.."
@@ -13,7 +14,8 @@ case "${1:-fit}" in
   conditions) picture=holdsCellsAtConditionsForAPicture; file=docs/conditions.png ;;
   twodiode) picture=holdsATwoDiodeFitForAPicture; file=docs/twodiodewindow.png ;;
   dark) picture=holdsADarkFitForAPicture; file=docs/darkwindow.png ;;
-  *) echo "usage: analysisshot.sh [fit|conditions|twodiode|dark] [FILE]" >&2; exit 2 ;;
+  translated) picture=holdsACurveAtOtherConditionsForAPicture; file=docs/translatedwindow.png ;;
+  *) echo "usage: analysisshot.sh [fit|conditions|twodiode|dark|translated] [FILE]" >&2; exit 2 ;;
 esac
 file="${given:-$PWD/$file}"
 command -v xvfb-run >/dev/null || { echo "analysisshot.sh: xvfb-run is missing (scripts/setup.sh --test installs it)" >&2; exit 1; }

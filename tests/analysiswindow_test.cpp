@@ -149,6 +149,7 @@ private slots:
     void holdsCellsAtConditionsForAPicture();
     void holdsATwoDiodeFitForAPicture();
     void holdsADarkFitForAPicture();
+    void holdsACurveAtOtherConditionsForAPicture();
 
 private:
     QTemporaryDir m_settings;
@@ -734,6 +735,13 @@ void TestAnalysisWindow::curveAtItsOwnConditionsIsTranslatedAndFittedBack()
         return std::fabs(a.V) < std::fabs(b.V);
     });
     QVERIFY2(near(-atZero->I, Isc, 0.01), qPrintable(QString("%1 at %2 V for %3").arg(-atZero->I).arg(atZero->V).arg(Isc)));
+    // and its Voc within 1 %: the voltage moves with the temperature as the cell's own n and band gap have it.
+    const auto past = std::find_if(points.begin(), points.end(), [](const auto &p) { return p.I > 0; });
+    QVERIFY(past != points.begin() && past != points.end());
+    const auto before = past - 1;
+    const double crossing = before->V - before->I * (past->V - before->V) / (past->I - before->I);
+    const double Voc0 = window.plotData().figures->Voc;
+    QVERIFY2(near(crossing, Voc0, 0.01), qPrintable(QString("Voc %1 for %2").arg(crossing).arg(Voc0)));
 
     // At the curve's own conditions it is shown as measured.
     QVERIFY(window.conditionBoxes[0]->setValueText("800"));
@@ -1109,6 +1117,38 @@ void TestAnalysisWindow::holdsADarkFitForAPicture()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     window.openMeasuredFile(path);
     window.measuredPanel->diodesBox->setCurrentIndex(1);
+    window.measuredPanel->fitButton->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!window.task->isRunning(), workTimeout);
+    QTest::qWait(seconds * 1000);
+}
+
+// Not a check: a 25 cm^2 cell measured at 800 W/m^2 and 45 °C, shown moved to 1000 W/m^2 and
+// 25 °C and fitted back to its reference cell.
+void TestAnalysisWindow::holdsACurveAtOtherConditionsForAPicture()
+{
+    const int seconds = qEnvironmentVariableIntValue("MIRELKA_PICTURE_SECONDS");
+    if (seconds <= 0)
+        QSKIP("MIRELKA_PICTURE_SECONDS is not set");
+    model::DeviceParameters device;
+    device.cell = {25.52, 5e-9, 0.0298, 0.04, 60, 1.4, 298.15};
+    device.conditions.G = 800;
+    device.conditions.Tcell = 318.15;
+    const model::ExactDevice exact(device);
+    std::mt19937_64 random(5);
+    std::normal_distribution<double> noise(0, 1e-3);
+    std::string table = "Instrument: solar simulator\nIrradiance: 800 W/m2\nTemperature: 45 °C\nV,I\n";
+    for (const model::CurvePoint &point : exact.curve(-0.1, 0.02, 0, 32))
+        table += fp::shortestText(point.V) + "," + fp::shortestText(-point.I + noise(random)) + "\n";
+    QTemporaryDir directory;
+    QVERIFY(directory.isValid());
+    const QString path = writtenFile(directory, "warm.csv", QByteArray::fromStdString(table));
+    AnalysisWindow window;
+    window.move(0, 0);
+    window.resize(1280, 800);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.takeParameters({"25.52", "1e-8", "0.03", "0.1", "52", "1.5", "298.15"});
+    window.openMeasuredFile(path);
     window.measuredPanel->fitButton->click();
     QTRY_VERIFY_WITH_TIMEOUT(!window.task->isRunning(), workTimeout);
     QTest::qWait(seconds * 1000);

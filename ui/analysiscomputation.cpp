@@ -2,6 +2,7 @@
 
 #include "fit/curvefit.h"
 #include "fit/curvereader.h"
+#include "model/cellmodel.h"
 #include "model/characteristicrun.h"
 
 #include <algorithm>
@@ -93,15 +94,22 @@ ShownCurve curveAtDevice(const fit::MeasuredCurve &measured, const CurveConditio
     request.from = takenConditions(taken, device);
     request.to = {device.conditions.G, model::cellTemperature(device)};
     if (request.from.G == request.to.G && request.from.T == request.to.T)
-        return {measured, false};
+        return {measured, false, {}};
     const double cells = device.conditions.cells;
     request.coefficients.alpha = device.temperature.alpha * Isc;
     request.coefficients.Rs = device.cell.Rs * cells;
     request.coefficients.cells = cells;
+    // The band gap voltage the device's own temperature model gives Voc: from
+    // Voc = n kT/q ln(Iph/Io) with Io ∝ T³ exp(-Eg(T) q/(kT)), dVoc/dT = (Voc - n (Eg (1 - dEgdT T) + 3kT/q)) / T.
+    // The standard's 1.232 V holds for n near 1; the window's cell has its own n.
+    const model::TemperatureModel &t = device.temperature;
+    request.coefficients.epsilon =
+        device.cell.n * (t.Eg * (1 - t.dEgdT * device.cell.T) + 3 * model::cell::k / model::cell::q * request.from.T);
     const fit::TranslatedCurve moved = fit::translateCurve(measured, request);
-    ShownCurve shown{measured, true};
+    ShownCurve shown{measured, true, {}};
     shown.curve.V = moved.V;
     shown.curve.I = moved.I;
+    shown.warnings = moved.warnings;
     // The translation gives the current in the file's sign.
     if (measured.sign == fit::CurrentSign::Generated)
         for (double &I : shown.curve.I)

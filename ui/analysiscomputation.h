@@ -76,10 +76,12 @@ fit::Conditions takenConditions(const CurveConditions &taken, const model::Devic
 struct ShownCurve {
     fit::MeasuredCurve curve;  ///< currents in the model's sign
     bool translated = false;   ///< whether it was moved to the device's conditions
+    std::vector<std::string> warnings; ///< the translation's, each a sentence without its full stop
 };
 
 /// The measured curve moved from the conditions it was taken at to the device's by procedure 4
-/// of IEC 60891 (α: the device's alpha times Isc, A/K; Rs: its Rs times its cells; its cells),
+/// of IEC 60891 (α: the device's alpha times Isc, A/K; Rs: its Rs times its cells; its cells;
+/// ε: the band gap voltage its temperature model and n give),
 /// or as it is when they are the same. Throws fit::TranslationError for conditions that cannot be.
 ShownCurve curveAtDevice(const fit::MeasuredCurve &measured, const CurveConditions &taken,
                          const model::DeviceParameters &device, double Isc);

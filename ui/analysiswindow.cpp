@@ -700,12 +700,14 @@ void AnalysisWindow::showMeasuredAt(const std::optional<model::DeviceParameters>
         const analysis::CurveConditions taken = measuredPanel->curveConditions();
         if (device && m_exact.figures && taken.known()) {
             m_shownMeasured = analysis::curveAtDevice(*m_measured, taken, *device, m_exact.figures->Isc);
+            for (const std::string &warning : m_shownMeasured->warnings)
+                problems << QStringLiteral("測定曲線の換算: ") + QString::fromStdString(warning);
             return;
         }
     } catch (const std::exception &error) {
         problems << QString::fromStdString(error.what());
     }
-    m_shownMeasured = analysis::ShownCurve{*m_measured, false};
+    m_shownMeasured = analysis::ShownCurve{*m_measured, false, {}};
 }
 
 // The dark plot's layers: the measured points against the current cell and its curve, as |I|.
