@@ -607,8 +607,11 @@ void TestAnalysisWindow::darkCurveIsFittedOnALogarithmicAxis()
     const model::SecondDiode second{1e-8, 2};
     QTemporaryDir directory;
     QVERIFY(directory.isValid());
-    const QString path =
-        writtenFile(directory, "dark.csv", QByteArray::fromStdString(twoDiodeTable(cell, second, 0.02, 0.75, 40, 3e-3)));
+    // Its file says it was taken in the dark at 27 °C: a G of 0 is no irradiance to move it by.
+    const QString path = writtenFile(
+        directory, "dark.csv",
+        "Irradiance: 0 W/m2\nTemperature: 26.85 °C\n" +
+            QByteArray::fromStdString(twoDiodeTable(cell, second, 0.02, 0.75, 40, 3e-3)));
 
     AnalysisWindow window;
     window.show();
@@ -619,6 +622,7 @@ void TestAnalysisWindow::darkCurveIsFittedOnALogarithmicAxis()
     QVERIFY(window.logCurrentBox->isChecked());
     window.redraw();
     QVERIFY(logarithmicCurrentAxis(*window.plotView->chart()));
+    QCOMPARE(window.plotData().names.measured, QString("測定"));
     // By hand the axis goes back to linear.
     window.logCurrentBox->setChecked(false);
     window.redraw();

@@ -323,7 +323,10 @@ QWidget *AnalysisWindow::makeSidePanel(char separator)
     connect(measuredPanel, &MeasuredPanel::curveConditionsChanged, this, &AnalysisWindow::scheduleRedraw);
     // A dark fit is seen best on the logarithmic axis.
     connect(measuredPanel, &MeasuredPanel::fitModelChanged, this,
-            [this] { logCurrentBox->setChecked(measuredPanel->fitModel().dark); });
+            [this] {
+                logCurrentBox->setChecked(measuredPanel->fitModel().dark);
+                scheduleRedraw();
+            });
     connect(studyPanel->runButton, &QPushButton::clicked, this, [this] { handle(&AnalysisWindow::startStudy); });
     connect(studyPanel->parameterBox, &QComboBox::currentIndexChanged, this,
             [this] { studyPanel->offerRange(parameters()); });
@@ -488,24 +491,26 @@ void AnalysisWindow::startFit()
     if (!m_measured)
         return;
     const model::DeviceParameters shown = device();
-    const analysis::CurveConditions taken = measuredPanel->curveConditions();
+    const analysis::CurveConditions taken = curveConditions();
     if (!taken.known())
         requireReference(shown, "フィット");
     fit::FitOptions options;
     const model::CellParameters cell = parameters();
     options.S = cell.S;
     options.T = cell.T;
+    const FitModel chosen = measuredPanel->fitModel();
+    options.diodes = chosen.diodes;
+    options.dark = chosen.dark;
     // A curve of known conditions is fitted at its own temperature and its cell moved back to
-    // the reference conditions.
+    // the reference conditions (a dark cell by its temperature alone).
     std::optional<fit::Conditions> conditions;
     if (taken.known()) {
         conditions = analysis::takenConditions(taken, shown);
+        if (chosen.dark)
+            conditions->G = model::OperatingConditions{}.G;
         options.T = conditions->T;
         options.cells = shown.conditions.cells;
     }
-    const FitModel model = measuredPanel->fitModel();
-    options.diodes = model.diodes;
-    options.dark = model.dark;
     auto result = std::make_shared<fit::FitResult>();
     m_fitResult = result;
     startWork(Work::Fit, [measured = m_measured, options, result, conditions, T = cell.T,
@@ -689,6 +694,16 @@ plot::IvPlotData AnalysisWindow::ivPlotData(const model::DeviceParameters &devic
     return data;
 }
 
+// The conditions the measured curve was taken at. A dark curve has no irradiance to be moved
+// by (its file may well say 0 W/m^2): only its temperature counts.
+analysis::CurveConditions AnalysisWindow::curveConditions() const
+{
+    analysis::CurveConditions taken = measuredPanel->curveConditions();
+    if (measuredPanel->fitModel().dark)
+        taken.G.reset();
+    return taken;
+}
+
 // The measured curve moved from the conditions it was taken at to those shown; as it is when
 // they are unknown or the device has no solution to take Isc from.
 void AnalysisWindow::showMeasuredAt(const std::optional<model::DeviceParameters> &device, QStringList &problems)
@@ -697,7 +712,7 @@ void AnalysisWindow::showMeasuredAt(const std::optional<model::DeviceParameters>
     if (!m_measured)
         return;
     try {
-        const analysis::CurveConditions taken = measuredPanel->curveConditions();
+        const analysis::CurveConditions taken = curveConditions();
         if (device && m_exact.figures && taken.known()) {
             m_shownMeasured = analysis::curveAtDevice(*m_measured, taken, *device, m_exact.figures->Isc);
             for (const std::string &warning : m_shownMeasured->warnings)

@@ -145,6 +145,7 @@ private:
     void handle(void (AnalysisWindow::*handler)());
     void scheduleRedraw();
     void redrawIfPending();
+    analysis::CurveConditions curveConditions() const;
     void showMeasuredAt(const std::optional<model::DeviceParameters> &device, QStringList &problems);
     plot::IvPlotData ivPlotData(const model::DeviceParameters &device) const;
     plot::FitPlotData darkPlotData() const;
