@@ -106,6 +106,10 @@ std::unique_ptr<QChart> buildDarkChart(const FitPlotData &data)
     for (const model::CurvePoint &p : data.fittedCurve)
         if (std::isfinite(p.I))
             largest = std::max(largest, std::abs(p.I));
+    for (const ReferenceCurve &reference : data.references)
+        for (const model::CurvePoint &p : reference.points)
+            if (std::isfinite(p.I))
+                largest = std::max(largest, std::abs(p.I));
     const double floor = largest * darkCurrentFloor;
     const auto shown = [floor](double I) { return std::isfinite(I) && I != 0 && std::abs(I) >= floor; };
     Extent voltage, current;
@@ -119,6 +123,12 @@ std::unique_ptr<QChart> buildDarkChart(const FitPlotData &data)
         if (shown(p.I))
             current.add(std::abs(p.I));
     }
+    for (const ReferenceCurve &reference : data.references)
+        for (const model::CurvePoint &p : reference.points) {
+            voltage.add(p.V);
+            if (shown(p.I))
+                current.add(std::abs(p.I));
+        }
     if (voltage.empty())
         voltage.add(0);
     if (current.empty())
@@ -137,6 +147,14 @@ std::unique_ptr<QChart> buildDarkChart(const FitPlotData &data)
     for (const model::CurvePoint &p : data.fittedCurve)
         if (shown(p.I))
             fitted.append(QPointF(p.V * v.factor, std::abs(p.I)));
+    // Kept curves first, under the current one.
+    for (std::size_t r = 0; r < data.references.size(); ++r) {
+        QList<QPointF> kept;
+        for (const model::CurvePoint &p : data.references[r].points)
+            if (shown(p.I))
+                kept.append(QPointF(p.V * v.factor, std::abs(p.I)));
+        attach(chart.get(), newLine(kept, data.references[r].name, referenceColour(static_cast<int>(r)), 1.6), x, y);
+    }
     attach(chart.get(), newLine(fitted, data.names.curve, colour::fitted, 2), x, y);
     attach(chart.get(), newScatter(measured, data.names.measured, colour::measured, 6, true), x, y);
     return chart;

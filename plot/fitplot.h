@@ -23,6 +23,7 @@ struct FitPlotData {
                       QStringLiteral("measured"), QStringLiteral("fit")};
     QString residualTitle = QStringLiteral("ΔI"); ///< the residual axis' quantity (measured − fit)
     bool logarithmic = false; ///< a dark curve: |I| on a logarithmic axis, without figures
+    std::vector<ReferenceCurve> references;      ///< kept curves in muted colours (the dark chart's only)
 };
 
 /// The share of the largest current below which a dark plot leaves a current out (no logarithm worth showing).

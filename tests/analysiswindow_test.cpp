@@ -641,6 +641,12 @@ void TestAnalysisWindow::darkCurveIsFittedOnALogarithmicAxis()
     QVERIFY2(near(window.secondDiode().Jo2, second.Jo2, 0.15), qPrintable(QString::number(window.secondDiode().Jo2)));
     QVERIFY(window.logCurrentBox->isChecked());
     QVERIFY(logarithmicCurrentAxis(*window.plotView->chart()));
+    // Kept curves stay on the logarithmic axis.
+    window.keepButton->click();
+    QStringList series;
+    for (const QAbstractSeries *line : window.plotView->chart()->series())
+        series << line->name();
+    QVERIFY2(series.contains("現在と同じ"), qPrintable(series.join(", ")));
 
     // A lit curve opened next is fitted as lit again, on the linear axis, though it reaches far
     // into forward bias (the window's own exported curve).

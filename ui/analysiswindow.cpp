@@ -731,6 +731,7 @@ plot::FitPlotData AnalysisWindow::darkPlotData() const
     plot::FitPlotData data;
     data.names = m_plotData.names;
     data.fittedCurve = m_exact.curve;
+    data.references = m_plotData.references;
     if (!m_residuals.empty())
         data.measured = m_residuals;
     else
