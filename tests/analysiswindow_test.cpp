@@ -589,8 +589,14 @@ void TestAnalysisWindow::secondDiodeBoxesReachTheSolver()
         QCOMPARE(shown, wanted);
     QVERIFY(!data.curve.empty());
     QCOMPARE(data.curve[data.curve.size() / 2].I, exact.current(data.curve[data.curve.size() / 2].V));
-    if (Jo2 != "0")
-        QVERIFY2(data.references[0].name.contains("Jo2=0"), qPrintable(data.references[0].name));
+    if (Jo2 == "0")
+        return;
+    QVERIFY2(data.references[0].name.contains("Jo2=0"), qPrintable(data.references[0].name));
+    // The grid search has one diode: it is not set beside a second.
+    window.gridSearchBox->setChecked(true);
+    window.redraw();
+    QVERIFY(window.plotData().gridSearchPoints.empty());
+    QVERIFY2(window.statusBar()->currentMessage().contains("1 ダイオード"), qPrintable(window.statusBar()->currentMessage()));
 }
 
 void TestAnalysisWindow::darkCurveIsFittedOnALogarithmicAxis()
@@ -693,6 +699,13 @@ void TestAnalysisWindow::twoDiodeFitFillsTheSecondDiode()
         QVERIFY(results->item(row, 1)->text().startsWith("± "));
     }
     QCOMPARE(results->verticalHeaderItem(5)->text(), QString("Jo2 [A/cm^2]"));
+
+    // A one-diode fit's cell has no second diode: Jo2 goes back to 0.
+    window.measuredPanel->diodesBox->setCurrentIndex(0);
+    window.measuredPanel->fitButton->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!window.task->isRunning(), workTimeout);
+    QCOMPARE(window.secondDiode().Jo2, 0.0);
+    QVERIFY(results->isRowHidden(5));
 }
 
 void TestAnalysisWindow::curveAtItsOwnConditionsIsTranslatedAndFittedBack()

@@ -648,8 +648,10 @@ void AnalysisWindow::redraw()
     if (shown)
         m_exact = analysis::solveExact(*shown);
     m_gridSearch.reset();
-    // The grid search solves one cell: the cell translated to the conditions.
-    if (gridSearchBox->isChecked() && shown && shown->conditions.cells == 1 && m_exact.figures)
+    // The grid search solves one cell of one diode: the cell translated to the conditions.
+    if (gridSearchBox->isChecked() && shown && shown->second.Jo2 != 0)
+        m_gridSearch = analysis::GridSearchView{{}, std::nullopt, "1 ダイオードのセルだけと比べます (Jo2 が 0 のとき)"};
+    else if (gridSearchBox->isChecked() && shown && shown->conditions.cells == 1 && m_exact.figures)
         m_gridSearch = analysis::runGridSearch(model::operatingCell(*shown));
     else if (gridSearchBox->isChecked())
         m_gridSearch = analysis::GridSearchView{{}, std::nullopt, "セル 1 個のときだけ比べます"};
