@@ -141,6 +141,7 @@ private slots:
     void unreadableCurveShowsTheReadersMessage();
     void workCanBeCancelled();
     void studyPlotsTheChosenFigure();
+    void studyVariesTheSecondDiode();
     void curveExportIsTheCommandLinesCurve_data();
     void curveExportIsTheCommandLinesCurve();
     void plotIsSavedByItsSuffix();
@@ -925,6 +926,36 @@ void TestAnalysisWindow::studyPlotsTheChosenFigure()
     panel.runButton->click();
     QCOMPARE(recorder.boxes.size(), std::size_t(1));
     QVERIFY(!window.task->isRunning());
+}
+
+void TestAnalysisWindow::studyVariesTheSecondDiode()
+{
+    AnalysisWindow window;
+    StudyPanel &panel = *window.studyPanel;
+    // Jo2 follows the seven; from 0 it is offered over the decades of a recombination diode.
+    QCOMPARE(panel.parameterBox->itemText(7), QString("Jo2 [A/cm^2]"));
+    QCOMPARE(panel.parameterBox->itemText(8), QString("n2"));
+    panel.parameterBox->setCurrentIndex(7);
+    QCOMPARE(panel.fromField->text(), QString("1e-10"));
+    QCOMPARE(panel.toField->text(), QString("1e-06"));
+    QVERIFY(panel.logarithmicBox->isChecked());
+    setSecondDiode(window, "0", "2.5");
+    panel.countBox->setValue(5);
+    panel.figureBox->setCurrentIndex(2); // Pmax
+    panel.runButton->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!window.task->isRunning(), workTimeout);
+    const plot::StudyPlotData &data = window.studyData();
+    QCOMPARE(data.x.name, QString("Jo2"));
+    QCOMPARE(data.lines.size(), std::size_t(1));
+    const plot::StudyLine &line = data.lines[0];
+    QCOMPARE(line.x.size(), std::size_t(5));
+    for (std::size_t i = 0; i < line.x.size(); ++i) {
+        QVERIFY(near(line.x[i], std::pow(10.0, -10 + double(i)), 1e-12));
+        const model::ExactFigures figures = model::TwoDiodeCell(window.parameters(), {line.x[i], 2.5}).figures();
+        QVERIFY(near(*line.figures[i][2], figures.Pmax, 1e-14));
+    }
+    // More recombination, less power.
+    QVERIFY(*line.figures.back()[2] < *line.figures.front()[2]);
 }
 
 void TestAnalysisWindow::curveExportIsTheCommandLinesCurve_data()

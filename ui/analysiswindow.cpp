@@ -150,7 +150,7 @@ AnalysisWindow::AnalysisWindow(QWidget *parent)
     new ShortcutPassage(*this);
     resize(defaultSize);
     restoreSettings();
-    studyPanel->offerRange(parameters());
+    offerStudyRange();
     redraw();
 }
 
@@ -329,7 +329,7 @@ QWidget *AnalysisWindow::makeSidePanel(char separator)
             });
     connect(studyPanel->runButton, &QPushButton::clicked, this, [this] { handle(&AnalysisWindow::startStudy); });
     connect(studyPanel->parameterBox, &QComboBox::currentIndexChanged, this,
-            [this] { studyPanel->offerRange(parameters()); });
+            [this] { offerStudyRange(); });
     connect(studyPanel->figureBox, &QComboBox::currentIndexChanged, this, [this] { handle(&AnalysisWindow::showStudy); });
     return sideSplitter;
 }
@@ -405,6 +405,14 @@ model::DeviceParameters AnalysisWindow::device() const
     for (std::size_t i = 0; i < conditionBoxes.size(); ++i)
         model::setCondition(device, model::conditionFields[i], conditionBoxes[i]->value());
     return device;
+}
+
+void AnalysisWindow::offerStudyRange()
+{
+    model::DeviceParameters offered;
+    offered.cell = parameters();
+    offered.second = secondDiode();
+    studyPanel->offerRange(offered);
 }
 
 void AnalysisWindow::followT()

@@ -139,6 +139,7 @@ private:
     QWidget *makePlotPanel();
     QWidget *makeConditionsPage();
     void followT();
+    void offerStudyRange();
     void showMatrix();
     QWidget *makeSidePanel(char separator);
     void makeMenus();

@@ -3,6 +3,7 @@
 #include "model/figurelist.h"
 #include "model/parametertable.h"
 #include "platform/numbertext.h"
+#include "study/parametername.h"
 #include "ui/decimalseparator.h"
 
 #include <QCheckBox>
@@ -17,8 +18,16 @@ StudyPanel::StudyPanel(char separator, QWidget *parent)
     , m_separator(separator)
 {
     parameterBox = new QComboBox(this);
-    for (const model::ParameterField &field : model::parameterFields)
-        parameterBox->addItem(QString::fromLatin1(field.name) + (*field.unit ? " [" + QString::fromUtf8(field.unit) + "]" : QString()));
+    // The seven, then the second diode's two (the conditions have their own boxes); each item
+    // holds its index of study/parametername.h.
+    for (std::size_t index = 0; index < study::parameterCount; ++index) {
+        if (study::isCondition(index))
+            continue;
+        const char *unit = study::parameterUnit(index);
+        parameterBox->addItem(QString::fromLatin1(study::parameterName(index)) +
+                                  (*unit ? " [" + QString::fromUtf8(unit) + "]" : QString()),
+                              int(index));
+    }
     fromField = new QLineEdit(this);
     toField = new QLineEdit(this);
     countBox = new QSpinBox(this);
@@ -43,7 +52,7 @@ analysis::StudyRequest StudyPanel::request(const model::DeviceParameters &base) 
 {
     analysis::StudyRequest request;
     request.base = base;
-    request.parameter = std::size_t(parameterBox->currentIndex());
+    request.parameter = std::size_t(parameterBox->currentData().toInt());
     request.from = fp::textToFloat(fromField->text().toStdString(), m_separator);
     request.to = fp::textToFloat(toField->text().toStdString(), m_separator);
     request.count = std::uint64_t(countBox->value());
@@ -51,9 +60,10 @@ analysis::StudyRequest StudyPanel::request(const model::DeviceParameters &base) 
     return request;
 }
 
-void StudyPanel::offerRange(const model::CellParameters &cell)
+void StudyPanel::offerRange(const model::DeviceParameters &device)
 {
-    const analysis::StudyRequest offered = analysis::suggestedStudy(cell, std::size_t(parameterBox->currentIndex()));
+    const analysis::StudyRequest offered =
+        analysis::suggestedStudy(device, std::size_t(parameterBox->currentData().toInt()));
     fromField->setText(numberText(offered.from));
     toField->setText(numberText(offered.to));
     countBox->setValue(int(offered.count));

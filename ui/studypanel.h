@@ -29,7 +29,7 @@ public:
     /// The study of the fields on `base`; throws the number reader's errors for a bound that is not a number.
     analysis::StudyRequest request(const model::DeviceParameters &base) const;
     /// Fills the range fields with the range offered for the chosen parameter of `cell`.
-    void offerRange(const model::CellParameters &cell);
+    void offerRange(const model::DeviceParameters &device);
     /// The chosen figure (an index into model::figureFields).
     std::size_t figure() const;
 

@@ -2,6 +2,7 @@
 
 #include "model/parametertable.h"
 #include "study/cellgrid.h"
+#include "study/parametername.h"
 #include "study/studyrun.h"
 #include "study/varyrange.h"
 #include "ui/parameterstepping.h"
@@ -45,12 +46,12 @@ std::vector<study::StudyRow> runStudyRequest(const StudyRequest &request, const 
 
 plot::StudyPlotData studyPlotData(const StudyRequest &request, const std::vector<study::StudyRow> &rows)
 {
-    const model::ParameterField &field = model::parameterFields[request.parameter];
     plot::StudyPlotData data;
-    data.x = {QString::fromLatin1(field.name), QString::fromUtf8(field.unit), request.logarithmic};
+    data.x = {QString::fromLatin1(study::parameterName(request.parameter)),
+              QString::fromUtf8(study::parameterUnit(request.parameter)), request.logarithmic};
     plot::StudyLine line;
     for (const study::StudyRow &row : rows) {
-        line.x.push_back(row.device.cell.*field.value);
+        line.x.push_back(study::parameterValue(row.device, request.parameter));
         line.figures.push_back(row.figures);
     }
     data.lines.push_back(std::move(line));
@@ -61,15 +62,26 @@ plot::StudyPlotData studyPlotData(const StudyRequest &request, const std::vector
 
 namespace analysis {
 
-StudyRequest suggestedStudy(const model::CellParameters &cell, std::size_t parameter)
+StudyRequest suggestedStudy(const model::DeviceParameters &device, std::size_t parameter)
 {
     constexpr std::uint64_t suggestedCount = 51;
+    // A recombination diode's saturation current density usually lies within these decades.
+    constexpr double secondDiodeLow = 1e-10, secondDiodeHigh = 1e-6;
     StudyRequest request;
-    request.base.cell = cell;
+    request.base = device;
     request.parameter = parameter;
     request.count = suggestedCount;
-    const double value = cell.*model::parameterFields[parameter].value;
-    request.logarithmic = stepping::scaleOf(parameter) == stepping::Scale::Logarithmic && value > 0;
+    const double value = study::parameterValue(device, parameter);
+    const bool Jo2 = parameter == study::parameterIndex(model::secondDiodeFields[0].name);
+    if (Jo2 && value == 0) {
+        request.logarithmic = true;
+        request.from = secondDiodeLow;
+        request.to = secondDiodeHigh;
+        return request;
+    }
+    const bool decades = Jo2 || (parameter < model::parameterFields.size() &&
+                                 stepping::scaleOf(parameter) == stepping::Scale::Logarithmic);
+    request.logarithmic = decades && value > 0;
     if (request.logarithmic) {
         request.from = value / 100;
         request.to = value * 100;

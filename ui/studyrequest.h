@@ -16,7 +16,7 @@ namespace analysis {
 /// A study as the window's controls give it.
 struct StudyRequest {
     model::DeviceParameters base; ///< the cell at the conditions it is studied at
-    std::size_t parameter = 0; ///< index into model::parameterFields
+    std::size_t parameter = 0; ///< index of study/parametername.h: one of the seven, Jo2 or n2
     double from = 0;
     double to = 0;
     std::uint64_t count = 2;
@@ -42,8 +42,9 @@ plot::StudyPlotData studyPlotData(const StudyRequest &request, const std::vector
 
 namespace analysis {
 
-/// A range to offer for a parameter of a cell: two decades either side on a logarithmic
-/// scale for Jo and Rsh, half to twice the value otherwise (0 to 1 from 0), 51 cells.
-StudyRequest suggestedStudy(const model::CellParameters &cell, std::size_t parameter);
+/// A range to offer for a parameter of a cell (an index of study/parametername.h): two decades
+/// either side on a logarithmic scale for Jo, Rsh and Jo2 (Jo2 from 0: 1e-10 to 1e-6 A/cm^2),
+/// half to twice the value otherwise (0 to 1 from 0), 51 cells.
+StudyRequest suggestedStudy(const model::DeviceParameters &device, std::size_t parameter);
 
 } // namespace analysis
