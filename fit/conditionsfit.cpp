@@ -178,7 +178,7 @@ ConditionsFitResult fitConditions(const std::vector<ConditionsCurve> &curves, co
         throw model::DomainError(std::string("cells must ") + model::cellsRule);
     const ParameterSet set(options.S, options.T, options.held);
     std::vector<model::DeviceParameters> devices(curves.size());
-    Pooled pooled;
+    Pooled pooled, sample;
     for (std::size_t c = 0; c < curves.size(); ++c) {
         const MeasuredCurve &curve = curves[c].curve;
         if (curve.V.size() != curve.I.size() || curve.V.size() < minimumPoints)
@@ -194,7 +194,15 @@ ConditionsFitResult fitConditions(const std::vector<ConditionsCurve> &curves, co
             pooled.points.I.push_back(curve.I[k]);
             pooled.curveOf.push_back(c);
         }
+        // A large curve is searched on about a thousand of its points, as the one-curve fit does.
+        const Points few = sampleOf(curve);
+        for (std::size_t k = 0; k < few.V.size(); ++k) {
+            sample.points.V.push_back(few.V[k] / options.cells);
+            sample.points.I.push_back(few.I[k]);
+            sample.curveOf.push_back(c);
+        }
     }
+    const bool sampled = sample.points.V.size() < pooled.points.V.size();
     std::atomic<bool> cancelled{false};
     const auto stopped = [&](double share) {
         if (options.progress && !options.progress(share))
@@ -252,25 +260,33 @@ ConditionsFitResult fitConditions(const std::vector<ConditionsCurve> &curves, co
         scale = std::max(scale, std::fabs(i));
     if (scale == 0)
         scale = 1;
-    const double *baseV = pooled.points.V.data();
-    const ResidualBlocks blocks = [&](const double *V, const double *I, std::size_t count) {
-        const std::size_t first = static_cast<std::size_t>(V - baseV);
-        return new ConditionsResiduals(set, devices, &pooled.curveOf[first], V, I, count, scale, cancelled);
+    // The blocks of points of one pool (the solver hands out pointers into its arrays).
+    const auto blocksOf = [&](const Pooled &pool) -> ResidualBlocks {
+        return [&, p = &pool](const double *V, const double *I, std::size_t count) {
+            const std::size_t first = static_cast<std::size_t>(V - p->points.V.data());
+            return new ConditionsResiduals(set, devices, &p->curveOf[first], V, I, count, scale, cancelled);
+        };
     };
     Optimum best;
     best.logs = medianLogs;
     const std::vector<std::vector<double>> starts =
         backLogs.size() > 1 ? std::vector<std::vector<double>>{medianLogs, nearestLogs}
                             : std::vector<std::vector<double>>{medianLogs};
+    const double share = (1 - starting) / static_cast<double>(starts.size() + (sampled ? 1 : 0));
     for (std::size_t s = 0; s < starts.size() && set.freeCount() > 0; ++s) {
-        const double share = (1 - starting) / static_cast<double>(starts.size());
         ProgressCallback progress(options, cancelled, starting + share * static_cast<double>(s),
                                   starting + share * static_cast<double>(s + 1));
-        Optimum o = solve(set, starts[s], pooled.points, blocks, {}, progress);
+        Optimum o = solve(set, starts[s], sample.points, blocksOf(sample), {}, progress);
         if (cancelled)
             throw FitCancelled();
         if (o.cost < best.cost)
             best = std::move(o);
+    }
+    if (sampled && set.freeCount() > 0) {
+        ProgressCallback progress(options, cancelled, 1 - share, 1);
+        best = solve(set, best.logs, pooled.points, blocksOf(pooled), {}, progress, true);
+        if (cancelled)
+            throw FitCancelled();
     }
 
     ConditionsFitResult out;

@@ -5,7 +5,9 @@
 #include <Eigen/Dense>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <optional>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -69,14 +71,18 @@ double parameter(const CellParameters &cell, std::size_t k)
     return cell.*fit::fittedField(k).value;
 }
 
-// The standard errors s^2 (J^T J)^-1 of the logarithms, J by central differences of each
-// curve's device current in the logarithms of the reference parameters: an independent check of
-// the fit's analytic slopes at the translated cells.
-std::array<double, fit::fittedCount> differenceErrors(const DeviceParameters &fitted,
-                                                      const std::vector<fit::ConditionsCurve> &curves)
+// The Jacobian of every curve's device current by the logarithms of the reference parameters,
+// by central differences, and the residuals: an independent check of the fit's analytic
+// slopes at the translated cells.
+struct Linearised {
+    Eigen::MatrixXd J;
+    Eigen::VectorXd r;
+};
+
+Linearised differences(const DeviceParameters &fitted, const std::vector<fit::ConditionsCurve> &curves)
 {
     std::vector<std::array<double, fit::fittedCount>> rows;
-    double squares = 0;
+    std::vector<double> residuals;
     for (const fit::ConditionsCurve &c : curves) {
         const Condition condition{c.G, c.Tcell};
         const model::ExactDevice device(at(fitted, condition));
@@ -90,19 +96,30 @@ std::array<double, fit::fittedCount> differenceErrors(const DeviceParameters &fi
         }
         for (std::size_t i = 0; i < c.curve.V.size(); ++i) {
             const double V = c.curve.V[i];
-            const double r = device.current(V) - c.curve.I[i];
-            squares += r * r;
+            residuals.push_back(device.current(V) - c.curve.I[i]);
             std::array<double, fit::fittedCount> row;
             for (std::size_t k = 0; k < fit::fittedCount; ++k)
                 row[k] = (moved[2 * k + 1]->current(V) - moved[2 * k]->current(V)) / 2e-6;
             rows.push_back(row);
         }
     }
-    Eigen::MatrixXd J(static_cast<Eigen::Index>(rows.size()), static_cast<Eigen::Index>(fit::fittedCount));
-    for (std::size_t i = 0; i < rows.size(); ++i)
+    Linearised l{Eigen::MatrixXd(static_cast<Eigen::Index>(rows.size()), static_cast<Eigen::Index>(fit::fittedCount)),
+                 Eigen::VectorXd(static_cast<Eigen::Index>(rows.size()))};
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        l.r(static_cast<Eigen::Index>(i)) = residuals[i];
         for (std::size_t k = 0; k < fit::fittedCount; ++k)
-            J(static_cast<Eigen::Index>(i), static_cast<Eigen::Index>(k)) = rows[i][k];
-    const Eigen::MatrixXd covariance = (J.transpose() * J).inverse() * (squares / (rows.size() - fit::fittedCount));
+            l.J(static_cast<Eigen::Index>(i), static_cast<Eigen::Index>(k)) = rows[i][k];
+    }
+    return l;
+}
+
+// The standard errors s^2 (J^T J)^-1 of the logarithms, taken to the parameters.
+std::array<double, fit::fittedCount> differenceErrors(const DeviceParameters &fitted,
+                                                      const std::vector<fit::ConditionsCurve> &curves)
+{
+    const Linearised l = differences(fitted, curves);
+    const double n = static_cast<double>(l.r.size());
+    const Eigen::MatrixXd covariance = (l.J.transpose() * l.J).inverse() * (l.r.squaredNorm() / (n - fit::fittedCount));
     std::array<double, fit::fittedCount> errors;
     for (std::size_t k = 0; k < fit::fittedCount; ++k)
         errors[k] = parameter(fitted.cell, k) * std::sqrt(covariance(static_cast<Eigen::Index>(k), static_cast<Eigen::Index>(k)));
@@ -198,6 +215,28 @@ TEST(ConditionsFit, OneCurveIsItsOwnFitTranslatedBack)
     EXPECT_TRUE(withHeld.fit.held[fit::fitted::n] && withHeld.fit.held[fit::fitted::Rs]);
     EXPECT_EQ(withHeld.fit.standardError[fit::fitted::n], 0);
     EXPECT_NEAR(withHeld.fit.cell.Jph / device.cell.Jph, 1, 0.01);
+}
+
+// Curves of thousands of points are searched on a sample and finished on every point: the
+// result is the optimum of every point (each column of the difference Jacobian is orthogonal to
+// the residuals), and the truth lies within four standard errors.
+TEST(ConditionsFit, LongCurvesAreSearchedOnASampleAndFinishedOnAll)
+{
+    DeviceParameters device;
+    device.cell = {25, 3e-12, 0.035, 0.012, 40, 1.2, 298.15};
+    const std::vector<fit::ConditionsCurve> curves = curveSet(device, {{300, 290}, {900, 330}}, 0.002, 2500, 9);
+    const fit::ConditionsFitResult r = fit::fitConditions(curves, optionsFor(device), device.temperature);
+    EXPECT_TRUE(r.fit.converged);
+    EXPECT_EQ(r.fit.points, 5000u);
+    DeviceParameters fitted = device;
+    fitted.cell = r.fit.cell;
+    const Linearised l = differences(fitted, curves);
+    for (std::size_t k = 0; k < fit::fittedCount; ++k) {
+        const Eigen::VectorXd column = l.J.col(static_cast<Eigen::Index>(k));
+        EXPECT_LT(std::fabs(column.dot(l.r)) / (column.norm() * l.r.norm()), 1e-6) << fit::fittedName(k);
+        EXPECT_LT(std::fabs(parameter(r.fit.cell, k) - parameter(device.cell, k)), 4 * r.fit.standardError[k])
+            << fit::fittedName(k);
+    }
 }
 
 TEST(ConditionsFit, RefusesWhatItCannotFit)
