@@ -76,9 +76,9 @@ std::string conditionsLines(const FitReport &report)
     std::string text = padded("sign", 6) + (same ? signText(report.curve) : std::string("each curve's, below")) + "\n";
     if (c.curves.size() == 1 && (report.curve.irradiance || report.curve.temperature))
         text += "measured conditions: " + conditionsText(report.curve) + " (as the file says)\n";
-    text += "reference " + conditionsText(model::cell::referenceIrradiance, c.T) + ": the parameters and the figures; Eg " +
-            fp::shortestText(c.temperature.Eg) + " eV, dEgdT " + fp::shortestText(c.temperature.dEgdT) +
-            " 1/K, alpha " + fp::shortestText(c.temperature.alpha) + " 1/K\n";
+    text += "reference " + conditionsText(model::cell::referenceIrradiance, c.T) + " (the parameters and the figures)\n";
+    text += "temperature model: Eg " + fp::shortestText(c.temperature.Eg) + " eV, dEgdT " +
+            fp::shortestText(c.temperature.dEgdT) + " 1/K, alpha " + fp::shortestText(c.temperature.alpha) + " 1/K\n";
     for (const ConditionsCurveReport &curve : c.curves) {
         text += "curve " + curve.file + ": " + conditionsText(curve.G, curve.Tcell, true) + ", RMSE " +
                 tenDigits(curve.share.rmse) + " A (" + std::to_string(curve.share.points) + " points)";
