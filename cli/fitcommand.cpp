@@ -429,7 +429,7 @@ ExitStatus FitCommand::runEach(const fit::FitOptions &options, const fit::ReadOp
     const std::vector<fit::ManifestEntry> entries = fit::readManifest(m_each);
     Output out(m_out);
     catchInterruption();
-    ProgressLine progress(entries.size(), !m_quiet);
+    ProgressLine progress(entries.size(), "curves", !m_quiet);
     fit::EachSettings settings;
     settings.reading = reading;
     settings.fit = options;

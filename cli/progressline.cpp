@@ -1,8 +1,10 @@
 #include "cli/progressline.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <unistd.h>
+#include <utility>
 
 namespace cli {
 
@@ -31,8 +33,9 @@ void writeError(const std::string &text)
 
 } // namespace
 
-ProgressLine::ProgressLine(std::uint64_t total, bool enabled)
+ProgressLine::ProgressLine(std::uint64_t total, std::string unit, bool enabled)
     : m_total(total)
+    , m_unit(std::move(unit))
     , m_enabled(enabled && ::isatty(STDERR_FILENO))
     , m_start(Clock::now())
     , m_lastDraw(m_start)
@@ -44,15 +47,17 @@ ProgressLine::~ProgressLine()
     clear();
 }
 
-std::string ProgressLine::text(std::uint64_t done, std::uint64_t total, double seconds)
+std::string ProgressLine::text(std::uint64_t done, std::uint64_t total, double seconds, const std::string &unit)
 {
-    std::string line = std::to_string(done) + '/' + std::to_string(total) + " cells";
+    std::string line = std::to_string(done) + '/' + std::to_string(total) + ' ' + unit;
     if (done == 0 || seconds <= 0)
         return line;
     const double rate = static_cast<double>(done) / seconds;
     char rateText[32];
-    std::snprintf(rateText, sizeof rateText, rate < 100 ? "%.1f" : "%.0f", rate);
-    return line + ", " + rateText + " cells/s, " + duration(static_cast<double>(total - done) / rate) + " left";
+    const auto written = std::to_chars(rateText, rateText + sizeof rateText, rate, std::chars_format::fixed,
+                                       rate < 100 ? 1 : 0);
+    return line + ", " + std::string(rateText, written.ptr) + ' ' + unit + "/s, " +
+           duration(static_cast<double>(total - done) / rate) + " left";
 }
 
 void ProgressLine::update(std::uint64_t done)
@@ -65,7 +70,7 @@ void ProgressLine::update(std::uint64_t done)
     m_lastDraw = now;
     m_drawn = true;
     // "\x1b[K" clears what a longer line left to the right.
-    writeError('\r' + text(done, m_total, std::chrono::duration<double>(now - m_start).count()) + "\x1b[K");
+    writeError('\r' + text(done, m_total, std::chrono::duration<double>(now - m_start).count(), m_unit) + "\x1b[K");
 }
 
 void ProgressLine::clear()

@@ -10,8 +10,9 @@ namespace cli {
 
 class ProgressLine {
 public:
-    /// Draws nothing unless `enabled` and standard error is a terminal.
-    ProgressLine(std::uint64_t total, bool enabled);
+    /// Counts `total` items called `unit` ("cells", "curves"); draws nothing unless `enabled`
+    /// and standard error is a terminal.
+    ProgressLine(std::uint64_t total, std::string unit, bool enabled);
     /// Clears the line.
     ~ProgressLine();
     ProgressLine(const ProgressLine &) = delete;
@@ -22,11 +23,12 @@ public:
     /// Removes the line, so that the next message starts at the left.
     void clear();
     /// "12/40 cells, 3.5 cells/s, 0:08 left": the line for `done` after `seconds`.
-    static std::string text(std::uint64_t done, std::uint64_t total, double seconds);
+    static std::string text(std::uint64_t done, std::uint64_t total, double seconds, const std::string &unit);
 
 private:
     using Clock = std::chrono::steady_clock;
     std::uint64_t m_total;
+    std::string m_unit;
     bool m_enabled;
     bool m_drawn = false;
     Clock::time_point m_start;

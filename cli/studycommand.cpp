@@ -150,7 +150,7 @@ ExitStatus StudyCommand::run()
     catchInterruption();
     // Rows printed on the terminal show the progress themselves and would break the line.
     const bool rowsOnTerminal = Output::isStandardOutput(m_out) && ::isatty(STDOUT_FILENO);
-    ProgressLine progress(cells->size(), !m_quiet && !rowsOnTerminal);
+    ProgressLine progress(cells->size(), "cells", !m_quiet && !rowsOnTerminal);
     auto lastFlush = std::chrono::steady_clock::now();
     study::StudySettings settings;
     settings.mode = mode;

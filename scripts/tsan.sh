@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 
 sanitizer="-fsanitize=thread"
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=g++ \
-    -DCMAKE_CXX_FLAGS="$sanitizer -fno-omit-frame-pointer" \
+    -DCMAKE_CXX_FLAGS="$sanitizer -fno-omit-frame-pointer" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
     -DCMAKE_EXE_LINKER_FLAGS="$sanitizer" >/dev/null
 cmake --build build-tsan -j "$(nproc)" --target study_tests
 
