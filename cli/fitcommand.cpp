@@ -7,6 +7,7 @@
 #include "cli/options.h"
 #include "cli/output.h"
 #include "cli/progressline.h"
+#include "fit/conditionsfit.h"
 #include "fit/curvefit.h"
 #include "fit/curvemanifest.h"
 #include "fit/fiteach.h"
@@ -47,6 +48,11 @@ constexpr const char *notes =
     "--bounds says otherwise). --dark fits a curve measured without light: Jph is 0, the\n"
     "currents are compared as logarithms, forward current is positive unless --current-sign\n"
     "says, and --png draws |I| on a logarithmic axis.\n"
+    "--conditions fits one device to every curve of the manifest at once, each at its G and\n"
+    "T: the parameters are one cell's at 1000 W/m^2 and --T, translated to each curve's\n"
+    "conditions as --exact translates them (--Eg, --dEgdT, --alpha); a line per curve gives\n"
+    "its RMSE. FILE with --G and --Tcell (Tcell defaults to T, G to 1000) is that fit of one\n"
+    "curve. A fit across conditions is a one-diode fit of lit curves.\n"
     "Exit status: 0 success, 1 an unreadable curve, a failed fit or an output that cannot be\n"
     "written (message on standard error), 2 a wrong command line, 130 interrupted.";
 
@@ -142,6 +148,45 @@ QByteArray fitPicture(const fit::MeasuredCurve &curve, const model::ExactDevice 
     return plot::renderPng(data);
 }
 
+// The device at a curve's conditions.
+model::DeviceParameters atConditions(const model::DeviceParameters &device, const fit::ConditionsCurve &curve)
+{
+    model::DeviceParameters d = device;
+    d.conditions.G = curve.G;
+    d.conditions.Tcell = curve.Tcell;
+    return d;
+}
+
+// Every curve's points with the fitted device at its conditions as a muted line, the device at
+// the reference conditions with its figures, the residuals of all points below.
+QByteArray conditionsPicture(const std::vector<fit::ConditionsCurve> &curves, const model::DeviceParameters &fitted,
+                             const model::ExactFigures &figures)
+{
+    const auto application = startOffscreenApplication<QApplication>("mirelka-cli");
+    plot::FitPlotData data;
+    double low = 0, high = figures.Voc;
+    for (const fit::ConditionsCurve &c : curves) {
+        const model::ExactDevice device(atConditions(fitted, c));
+        for (std::size_t k = 0; k < c.curve.V.size(); ++k)
+            data.measured.push_back({c.curve.V[k], c.curve.I[k], device.current(c.curve.V[k])});
+        const auto [first, last] = std::minmax_element(c.curve.V.begin(), c.curve.V.end());
+        low = std::min(low, *first);
+        high = std::max(high, *last);
+        const QString name = QStringLiteral("%1, %2")
+                                 .arg(QString::fromStdString(fp::shortestText(c.G)),
+                                      QString::fromStdString(fp::shortestText(c.Tcell)));
+        data.references.push_back(
+            {name, device.curve(*first, (*last - *first) / (fittedCurvePoints - 1), 0, fittedCurvePoints)});
+    }
+    const model::ExactDevice reference(fitted);
+    data.fittedCurve = reference.curve(low, (high - low) / (fittedCurvePoints - 1), 0, fittedCurvePoints);
+    data.figures = figures;
+    data.names.curve = QStringLiteral("reference");
+    data.title = QStringLiteral("The fitted device at each curve's G (W/m²), Tcell (K); reference 1000 W/m², %1 K")
+                     .arg(QString::fromStdString(fp::shortestText(fitted.cell.T)));
+    return plot::renderPng(data);
+}
+
 } // namespace
 
 FitCommand::FitCommand(CLI::App &app)
@@ -151,8 +196,16 @@ FitCommand::FitCommand(CLI::App &app)
     CLI::Option *each = app.add_option("--each", m_each, "fit every curve a CSV file of file,G,T rows lists, each\nwith its T; one CSV row per curve")
                             ->type_name("MANIFEST")
                             ->group("Many curves");
+    CLI::Option *conditions =
+        app.add_option("--conditions", m_conditions, "fit one device to every curve a CSV file of file,G,T\nrows lists, each at its G and T")
+            ->type_name("MANIFEST")
+            ->group("Many curves");
     file->excludes(each);
     each->excludes(file);
+    file->excludes(conditions);
+    conditions->excludes(file);
+    each->excludes(conditions);
+    conditions->excludes(each);
     app.add_option("--jobs", m_jobs, "with --each: threads fitting curves, 1 to 1024 (default:\none per processor)")
         ->type_name("N")
         ->group("Many curves");
@@ -173,6 +226,7 @@ FitCommand::FitCommand(CLI::App &app)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
         ->group("The measurement");
     addCurveOptions(app, m_reading);
+    addConditionOptions(app, m_conditionTexts, "Conditions (FILE's, or the model of --conditions)", {"cells"});
     app.add_option("--fix", m_held, "hold Jo, Jph, Rs, Rsh or n (Jo2, n2) at a value\n(repeatable)")
         ->type_name("NAME=VALUE")
         ->group("The fit");
@@ -193,8 +247,24 @@ FitCommand::FitCommand(CLI::App &app)
 
 ExitStatus FitCommand::run()
 {
-    if (m_file.empty() && m_each.empty())
-        throw CliError("a FILE or --each MANIFEST is required", ExitStatus::Usage);
+    if (m_file.empty() && m_each.empty() && m_conditions.empty())
+        throw CliError("a FILE, --each MANIFEST or --conditions MANIFEST is required", ExitStatus::Usage);
+    const auto given = [this](std::string_view name) {
+        for (std::size_t i = 0; i < model::conditionFields.size(); ++i)
+            if (model::conditionFields[i].name == name)
+                return m_conditionTexts[i].has_value();
+        return false;
+    };
+    const bool atGivenConditions = given("G") || given("Tcell");
+    if (!m_each.empty() && model::anyConditionGiven(m_conditionTexts))
+        throw CliError("--each fits each curve at its own T; --G, --Tcell, --Eg, --dEgdT and --alpha are for "
+                       "--conditions or one FILE",
+                       ExitStatus::Usage);
+    if (!m_conditions.empty() && atGivenConditions)
+        throw CliError("--conditions: the manifest gives each curve's G and T; --G and --Tcell are for one FILE",
+                       ExitStatus::Usage);
+    if (!m_file.empty() && !atGivenConditions && model::anyConditionGiven(m_conditionTexts))
+        throw CliError("--Eg, --dEgdT and --alpha need --conditions, --G or --Tcell", ExitStatus::Usage);
     const bool residualsToStdout = Output::isStandardOutput(m_residuals);
     if (residualsToStdout && Output::isStandardOutput(m_png))
         throw CliError("--residuals and --png cannot both write to standard output", ExitStatus::Usage);
@@ -212,6 +282,8 @@ ExitStatus FitCommand::run()
     options.cells = cellsInSeries(m_cells);
     if (!m_each.empty())
         return runEach(options, reading);
+    if (!m_conditions.empty() || atGivenConditions)
+        return runConditions(options, reading);
 
     // Opened before the work, so that a name that cannot be written fails first.
     std::optional<Output> residuals;
@@ -253,7 +325,95 @@ ExitStatus FitCommand::run()
     }
     if (residualsToStdout || Output::isStandardOutput(m_png))
         return ExitStatus::Success;
-    const FitReport report{*result, curve, figures, warnings, options.cells};
+    const FitReport report{*result, curve, figures, warnings, options.cells, nullptr, options.T};
+    Output out("-");
+    out.write(m_json ? fitJson(report) : fitText(report));
+    out.finish();
+    return ExitStatus::Success;
+}
+
+std::vector<fit::ConditionsCurve> FitCommand::conditionsCurves(const fit::ReadOptions &reading) const
+{
+    std::vector<fit::ConditionsCurve> curves;
+    if (m_conditions.empty()) {
+        // FILE at --G and --Tcell, read as the device's conditions give them (Tcell: T unless given).
+        model::CellParameters cell;
+        cell.T = fp::textToFloat(m_T, separator);
+        const model::DeviceParameters device = model::readDevice(cell, m_conditionTexts, separator);
+        curves.push_back({readMeasuredCurve(m_file, reading), device.conditions.G, model::cellTemperature(device), m_file});
+        return curves;
+    }
+    for (const fit::ManifestEntry &entry : fit::readManifest(m_conditions)) {
+        stopIfInterrupted();
+        try {
+            curves.push_back({fit::readCurveFile(entry.path, reading), entry.G, entry.T, entry.file});
+        } catch (const fit::CurveError &e) {
+            throw CliError(m_conditions + ":" + std::to_string(entry.line) + ": " + e.what(), ExitStatus::Failed);
+        }
+    }
+    return curves;
+}
+
+ExitStatus FitCommand::runConditions(fit::FitOptions options, const fit::ReadOptions &reading)
+{
+    if (options.diodes != fit::DiodeModel::One || options.dark ||
+        std::any_of(options.bounds.begin(), options.bounds.end(), [](const auto &b) { return b.has_value(); }))
+        throw CliError("a fit across conditions (--conditions, --G, --Tcell) fits the one-diode model to lit "
+                       "curves; --model two-diode, --dark and --bounds cannot go with it",
+                       ExitStatus::Failed);
+    if (!m_conditions.empty() && !m_residuals.empty())
+        throw CliError("--residuals is for one FILE; --conditions fits many curves", ExitStatus::Usage);
+    // The temperature model (and FILE's conditions) checked before any output is opened.
+    model::CellParameters cell;
+    cell.T = options.T;
+    model::DeviceParameters fitted = model::readDevice(cell, m_conditionTexts, separator);
+    const model::TemperatureModel temperature = fitted.temperature;
+
+    std::optional<Output> residuals;
+    std::optional<Output> png;
+    if (!m_residuals.empty())
+        residuals.emplace(m_residuals);
+    if (!m_png.empty())
+        png.emplace(m_png);
+
+    catchInterruption();
+    const std::vector<fit::ConditionsCurve> curves = conditionsCurves(reading);
+    options.progress = [](double) { return !interruptionRequested(); };
+    std::optional<fit::ConditionsFitResult> result;
+    try {
+        result = fit::fitConditions(curves, options, temperature);
+    } catch (const fit::FitCancelled &) {
+        stopIfInterrupted();
+        throw;
+    }
+    if (curves.size() == 1)
+        for (std::string &warning : result->fit.warnings)
+            if (warning.starts_with("the fit did not converge"))
+                warning += signHint(curves.front().curve);
+    // The device at the reference conditions: 1000 W/m², T.
+    fitted = {};
+    fitted.cell = result->fit.cell;
+    fitted.temperature = temperature;
+    fitted.conditions.cells = options.cells;
+    const model::ExactFigures figures = model::ExactDevice(fitted).figures();
+    const std::vector<std::string> warnings = fitWarnings(result->fit, figures, options.cells);
+    for (const std::string &warning : warnings)
+        printError("warning: " + warning);
+
+    if (residuals)
+        writeResiduals(*residuals, curves.front().curve, model::ExactDevice(atConditions(fitted, curves.front())));
+    if (png) {
+        const QByteArray bytes = conditionsPicture(curves, fitted, figures);
+        png->write(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+        png->finish();
+    }
+    if (Output::isStandardOutput(m_residuals) || Output::isStandardOutput(m_png))
+        return ExitStatus::Success;
+    ConditionsReport across{options.T, temperature, {}};
+    for (std::size_t c = 0; c < curves.size(); ++c)
+        across.curves.push_back({curves[c].name, curves[c].G, curves[c].Tcell, result->curves[c], curves[c].curve.sign,
+                                 curves[c].curve.signForced});
+    const FitReport report{result->fit, curves.front().curve, figures, warnings, options.cells, &across, options.T};
     Output out("-");
     out.write(m_json ? fitJson(report) : fitText(report));
     out.finish();

@@ -1,6 +1,7 @@
 #include "cli/fitreport.h"
 
 #include "cli/figurestext.h"
+#include "model/cellmodel.h"
 #include "platform/numbertext.h"
 
 #include <cmath>
@@ -53,6 +54,41 @@ std::string conditionsText(const fit::MeasuredCurve &curve)
     return text;
 }
 
+// "G 1000 W/m^2, T 298.15 K" of a fit's conditions; `cell` names the temperature Tcell.
+std::string conditionsText(double G, double T, bool cell = false)
+{
+    return "G " + fp::shortestText(G) + " W/m^2, " + (cell ? "Tcell " : "T ") + fp::shortestText(T) + " K";
+}
+
+// Whether every curve was read in the same sign, told the same way.
+bool oneSign(const ConditionsReport &c)
+{
+    for (const ConditionsCurveReport &curve : c.curves)
+        if (curve.sign != c.curves.front().sign || curve.signForced != c.curves.front().signForced)
+            return false;
+    return true;
+}
+
+std::string conditionsLines(const FitReport &report)
+{
+    const ConditionsReport &c = *report.conditions;
+    const bool same = oneSign(c);
+    std::string text = padded("sign", 6) + (same ? signText(report.curve) : std::string("each curve's, below")) + "\n";
+    if (c.curves.size() == 1 && (report.curve.irradiance || report.curve.temperature))
+        text += "measured conditions: " + conditionsText(report.curve) + " (as the file says)\n";
+    text += "reference " + conditionsText(model::cell::referenceIrradiance, c.T) + " (the parameters and the figures)\n";
+    text += "temperature model: Eg " + fp::shortestText(c.temperature.Eg) + " eV, dEgdT " +
+            fp::shortestText(c.temperature.dEgdT) + " 1/K, alpha " + fp::shortestText(c.temperature.alpha) + " 1/K\n";
+    for (const ConditionsCurveReport &curve : c.curves) {
+        text += "curve " + curve.file + ": " + conditionsText(curve.G, curve.Tcell, true) + ", RMSE " +
+                tenDigits(curve.share.rmse) + " A (" + std::to_string(curve.share.points) + " points)";
+        if (!same)
+            text += ", sign " + std::string(fit::currentSignName(curve.sign));
+        text += '\n';
+    }
+    return text;
+}
+
 // The model's current in the sign the file gives it.
 double inFileSign(const fit::MeasuredCurve &curve, double I)
 {
@@ -85,9 +121,16 @@ std::string fitText(const FitReport &report)
             " points, largest residual " + threeDigits(r.maxResidual) + " A)\n";
     if (r.dark)
         text += padded("lnRMS", 6) + padded(tenDigits(r.logRmse), 18) + padded("", 8) + "(of ln|I_fit| - ln|I|)\n";
-    text += padded("sign", 6) + signText(report.curve) + "\n";
-    if (report.curve.irradiance || report.curve.temperature)
-        text += "measured conditions: " + conditionsText(report.curve) + "\n";
+    if (report.conditions) {
+        text += conditionsLines(report);
+    } else {
+        text += padded("sign", 6) + signText(report.curve) + "\n";
+        if (report.curve.irradiance || report.curve.temperature) {
+            text += "measured conditions: " + conditionsText(report.curve) + "\n";
+            text += "fitted at " + conditionsText(model::cell::referenceIrradiance, report.T) +
+                    " (--T); --G and --Tcell fit at other conditions\n";
+        }
+    }
     if (report.cells > 1)
         text += padded("cells", 6) + std::to_string(report.cells) + " in series: the parameters are one cell's, the figures the module's\n";
     text += '\n';
@@ -133,10 +176,28 @@ std::string fitJson(const FitReport &report)
     json["rmse"] = jsonNumber(r.rmse);
     json["max_residual"] = jsonNumber(r.maxResidual);
     json["points"] = r.points;
-    json["sign"] = fit::currentSignName(report.curve.sign);
+    const ConditionsReport *c = report.conditions;
+    json["sign"] = !c || oneSign(*c) ? Json(fit::currentSignName(report.curve.sign)) : Json(nullptr);
     json["converged"] = r.converged;
-    json["measured"] = {{"G", report.curve.irradiance ? jsonNumber(*report.curve.irradiance) : Json(nullptr)},
-                        {"T", report.curve.temperature ? jsonNumber(*report.curve.temperature) : Json(nullptr)}};
+    if (c) {
+        json["reference"] = {{"G", jsonNumber(model::cell::referenceIrradiance)}, {"T", jsonNumber(c->T)}};
+        json["temperature"] = {{"Eg", jsonNumber(c->temperature.Eg)},
+                               {"dEgdT", jsonNumber(c->temperature.dEgdT)},
+                               {"alpha", jsonNumber(c->temperature.alpha)}};
+        Json curves = Json::array();
+        for (const ConditionsCurveReport &curve : c->curves)
+            curves.push_back({{"file", curve.file},
+                              {"G", jsonNumber(curve.G)},
+                              {"T", jsonNumber(curve.Tcell)},
+                              {"rmse", jsonNumber(curve.share.rmse)},
+                              {"max_residual", jsonNumber(curve.share.maxResidual)},
+                              {"points", curve.share.points},
+                              {"sign", fit::currentSignName(curve.sign)}});
+        json["curves"] = curves;
+    } else {
+        json["measured"] = {{"G", report.curve.irradiance ? jsonNumber(*report.curve.irradiance) : Json(nullptr)},
+                            {"T", report.curve.temperature ? jsonNumber(*report.curve.temperature) : Json(nullptr)}};
+    }
     if (report.cells > 1)
         json["cells"] = report.cells;
     json["figures"] = exactFiguresJson(report.figures);

@@ -179,6 +179,7 @@ std::unique_ptr<PlotFigure> buildFitFigure(const FitPlotData &data)
     curve.showPower = false;
     curve.title = data.title;
     curve.names = data.names;
+    curve.references = data.references;
     for (const FitPoint &p : data.measured)
         curve.measuredPoints.push_back({p.V, p.I});
     auto figure = std::make_unique<PlotFigure>();

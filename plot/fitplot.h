@@ -18,6 +18,7 @@ struct FitPlotData {
     std::vector<FitPoint> measured;              ///< the measured points
     std::vector<model::CurvePoint> fittedCurve;  ///< the fitted cell's curve over their range
     std::optional<model::ExactFigures> figures;  ///< the fitted cell's figures, marked on the curve
+    std::vector<ReferenceCurve> references;      ///< further curves in muted colours (a lit plot only)
     QString title;                               ///< above the plot; empty for none
     IvPlotNames names{QStringLiteral("fit"), QStringLiteral("P–V"), QStringLiteral("grid search"),
                       QStringLiteral("measured"), QStringLiteral("fit")};

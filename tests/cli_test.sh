@@ -430,6 +430,26 @@ else
 fi
 expect "fit each and a file" 2 '' '^usage: mirelka-cli fit ' -- fit "$tmp/cell.csv" --each "$tmp/device/each.csv"
 expect "fit each json" 2 '' '^mirelka-cli: --each writes CSV rows' -- fit --each "$tmp/device/each.csv" --json
+# fit --conditions: one cell's exact curves at three conditions (--exact --G --Tcell), fitted at once.
+for c in 400,300 800,318 1000,298.15; do
+    "$cli" --exact --S 1 --Jo 1e-12 --Jph 0.03 --Rs 0.5 --Rsh 2000 --n 1.2 --T 298.15 --G "${c%,*}" --Tcell "${c#*,}" \
+        --from 0 --step 0.012 --points "$tmp/device/g${c%,*}.csv" >/dev/null 2>&1
+done
+printf 'file,G,T\ng400.csv,400,300\ng800.csv,800,318\ng1000.csv,1000,298.15\n' >"$tmp/device/conditions.csv"
+expect "fit conditions" 0 '^Jo    1\.000000000e-12 ' '' -- fit --conditions "$tmp/device/conditions.csv" --T 298.15
+expect "fit conditions curve line" 0 '^curve g800\.csv: G 800 W/m\^2, Tcell 318 K, RMSE [0-9.e-]+ A \(67 points\)$' '' -- fit --conditions "$tmp/device/conditions.csv" --T 298.15
+expect "fit conditions json" 0 '"n":1\.2(0000000000000[0-9]*)?,.*"reference":\{"G":1000,"T":298\.15\},.*"curves":\[\{"file":"g400\.csv","G":400,"T":300,"rmse":[0-9.e-]+,"max_residual":[0-9.e-]+,"points":67,' '' -- fit --conditions "$tmp/device/conditions.csv" --T 298.15 --json
+expect "fit one curve at its conditions" 0 '^Rsh   2000\.000000 ' '' -- fit "$tmp/device/g800.csv" --G 800 --Tcell 318 --T 298.15
+expect "fit conditions picture" 0 '^RMSE' '' -- fit --conditions "$tmp/device/conditions.csv" --T 298.15 --png "$tmp/conditions.png"
+printf 'file,G,T\ng400.csv,400,300\nnone.csv,800,318\n' >"$tmp/device/missing.csv"
+expect "fit conditions missing file" 1 '' "^mirelka-cli: $tmp/device/missing\.csv:3: $tmp/device/none\.csv: cannot open the file" -- fit --conditions "$tmp/device/missing.csv"
+printf 'file,G,T\ng400.csv,0,300\n' >"$tmp/device/dim.csv"
+expect "fit conditions zero irradiance" 1 '' "^mirelka-cli: $tmp/device/dim\.csv:2: the irradiance G must be a number greater than 0\.$" -- fit --conditions "$tmp/device/dim.csv"
+expect "fit conditions and a file" 2 '' '^usage: mirelka-cli fit ' -- fit "$tmp/cell.csv" --conditions "$tmp/device/conditions.csv"
+expect "fit conditions two diodes" 1 '' '^mirelka-cli: a fit across conditions .* fits the one-diode model to lit curves; --model two-diode, --dark and --bounds cannot go with it\.$' -- fit --conditions "$tmp/device/conditions.csv" --model two-diode
+expect "fit conditions with --G" 2 '' "^mirelka-cli: --conditions: the manifest gives each curve's G and T" -- fit --conditions "$tmp/device/conditions.csv" --G 800
+expect "fit band gap alone" 2 '' '^mirelka-cli: --Eg, --dEgdT and --alpha need --conditions, --G or --Tcell\.$' -- fit "$tmp/cell.csv" --Eg 1.4
+expect "fit at the given T names it" 0 '^fitted at G 1000 W/m\^2, T 300 K \(--T\); --G and --Tcell fit at other conditions$' '' -- fit "$tmp/instrument.csv" --S 25.52
 expect "fit two outputs on stdout" 2 '' '^usage: mirelka-cli fit ' -- fit "$tmp/cell.csv" --residuals - --png -
 
 # A curve that cannot be read leaves the outputs as they were.

@@ -56,6 +56,20 @@ def fit(v, i, S=1.0, T=300.0, fix=None, sign=None, cells=1, model="one-diode", d
                                          {name: (float(lo), float(hi)) for name, (lo, hi) in (bounds or {}).items()}))
 
 
+def fit_conditions(curves, S=1.0, T=298.15, fix=None, sign=None, cells=1, Eg=None, dEgdT=None, alpha=None):
+    """Fits one device to curves measured at several conditions: `curves` is a list of
+    (v, i, G, Tcell), each curve's points with its irradiance (W/m²) and cell temperature (K).
+    Returns the keys of `mirelka-cli fit --conditions --json`: the parameters of one cell at
+    1000 W/m² and T with their standard errors, rmse over all points, figures of the `cells`
+    cells in series at 1000 W/m² and T, reference, temperature (Eg, dEgdT, alpha, as `exact`
+    takes them) and curves (G, T, rmse, max_residual, points, sign and file, 'curves[k]')."""
+    if not curves:
+        raise ValueError('fit_conditions needs at least one curve')
+    given = [(np.asarray(v, dtype=float), np.asarray(i, dtype=float), float(G), float(Tcell))
+             for v, i, G, Tcell in curves]
+    return json.loads(_mirelka._fit_conditions_json(given, S, T, dict(fix or {}), sign, cells, Eg, dEgdT, alpha))
+
+
 def fit_row_header():
     """The header line of the fleet table, with its line end."""
     return _mirelka._fit_row_header()

@@ -9,6 +9,7 @@
 #include "cli/exactrange.h"
 #include "cli/figurestext.h"
 #include "cli/fitreport.h"
+#include "fit/conditionsfit.h"
 #include "fit/curvefit.h"
 #include "fit/fiteach.h"
 #include "fit/curvereader.h"
@@ -26,6 +27,8 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <tuple>
+#include <vector>
 
 namespace pybindings {
 
@@ -182,6 +185,42 @@ std::string fitJson(const Doubles &v, const Doubles &i, double S, double T, cons
     return cli::fitJson({result, measured, figures, cli::fitWarnings(result, figures), options.cells});
 }
 
+// The fit across conditions as `mirelka-cli fit --conditions --json` prints it; curve k is named
+// "curves[k]" in the report and in messages.
+std::string fitConditionsJson(const std::vector<std::tuple<Doubles, Doubles, double, double>> &curves, double S,
+                              double T, const std::map<std::string, double> &fix, const std::optional<std::string> &sign,
+                              double cells, Value Eg, Value dEgdT, Value alpha)
+{
+    std::vector<fit::ConditionsCurve> measured;
+    for (std::size_t k = 0; k < curves.size(); ++k) {
+        const std::string name = "curves[" + std::to_string(k) + "]";
+        const auto &[v, i, G, Tcell] = curves[k];
+        try {
+            measured.push_back({measuredCurve(v, i, sign), G, Tcell, name});
+        } catch (const std::exception &e) {
+            throw std::invalid_argument(name + ": " + e.what());
+        }
+    }
+    fit::FitOptions options;
+    options.S = S;
+    options.T = T;
+    options.cells = cellsInSeries(cells);
+    options.held = heldValues(fix, options.diodes);
+    const model::CellParameters d;
+    model::DeviceParameters fitted = device(d.S, d.Jo, d.Jph, d.Rs, d.Rsh, d.n, T, {Value(), Value(), Value(), Eg, dEgdT, alpha}).parameters;
+    py::gil_scoped_release release;
+    const fit::ConditionsFitResult result = fit::fitConditions(measured, options, fitted.temperature);
+    fitted.cell = result.fit.cell;
+    fitted.conditions.cells = options.cells;
+    const model::ExactFigures figures = model::ExactDevice(fitted).figures();
+    cli::ConditionsReport across{T, fitted.temperature, {}};
+    for (std::size_t k = 0; k < measured.size(); ++k)
+        across.curves.push_back({measured[k].name, measured[k].G, measured[k].Tcell, result.curves[k],
+                                 measured[k].curve.sign, measured[k].curve.signForced});
+    const std::vector<std::string> warnings = cli::fitWarnings(result.fit, figures, options.cells);
+    return cli::fitJson({result.fit, measured.front().curve, figures, warnings, options.cells, &across, T});
+}
+
 // The row `mirelka-cli fit --each` writes for a manifest line "name,G,T".
 std::string fitRow(const std::string &path, const std::string &name, double G, double T, double S, double cells)
 {
@@ -231,6 +270,9 @@ void addLab(py::module_ &module)
     module.def("_fit_json", &fitJson, "v"_a, "i"_a, "S"_a, "T"_a, "fix"_a, "sign"_a = none, "cells"_a = 1,
                "model"_a = "one-diode", "dark"_a = false, "bounds"_a = std::map<std::string, std::pair<double, double>>(),
                "The fit as `mirelka-cli fit --json` prints it.");
+    module.def("_fit_conditions_json", &fitConditionsJson, "curves"_a, "S"_a, "T"_a, "fix"_a, "sign"_a = none,
+               "cells"_a = 1, "Eg"_a = none, "dEgdT"_a = none, "alpha"_a = none,
+               "The fit across conditions as `mirelka-cli fit --conditions --json` prints it.");
     module.def("_fit_row", &fitRow, "path"_a, "name"_a, "G"_a, "T"_a, "S"_a, "cells"_a = 1,
                "One fleet row with its line end.");
     module.def("_fit_row_header", &fit::eachHeader, "The fleet table's header line.");

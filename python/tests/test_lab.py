@@ -194,3 +194,33 @@ def test_second_diode_and_the_two_diode_and_dark_fits_are_the_command_lines(cli,
     assert mirelka.fit(Vd, Id, dark=True) == json.loads(out)
     with pytest.raises(ValueError, match="model must be 'one-diode' or 'two-diode'"):
         mirelka.fit(Vd, Id, model='three-diode')
+
+
+def test_fit_conditions_is_the_command_lines(cli, tmp_path):
+    # One 36-cell module's curves at three conditions, 0.2 % noise, written as a manifest's files.
+    module = {'S': 156.25, 'Jo': 2e-11, 'Jph': 0.038, 'Rs': 0.004, 'Rsh': 4.0, 'n': 1.3, 'T': 298.15}
+    rng = np.random.default_rng(7)
+    curves, manifest = [], 'file,G,T\n'
+    for k, (G, Tcell) in enumerate([(300.0, 290.0), (800.0, 318.0), (1000.0, 330.0)]):
+        V, I = mirelka.curve(**module, G=G, Tcell=Tcell, cells=36, from_=0.0, step=0.3, to=27.0)
+        i = -I + rng.normal(0, 0.002 * 6, I.size)
+        (tmp_path / f'c{k}.csv').write_text('V,I\n' + ''.join(f'{a!r},{b!r}\n' for a, b in zip(V.tolist(), i.tolist())))
+        manifest += f'c{k}.csv,{G!r},{Tcell!r}\n'
+        curves.append((V, i, G, Tcell))
+    (tmp_path / 'm.csv').write_text(manifest)
+    status, out, _ = run(cli, 'fit', '--conditions', str(tmp_path / 'm.csv'), '--json', '--S=156.25', '--cells=36',
+                         '--T=298.15', '--Eg=1.12', '--fix=Rs=0.004')
+    assert status == 0
+    expected = json.loads(out)
+    got = mirelka.fit_conditions(curves, S=156.25, T=298.15, cells=36, Eg=1.12, fix={'Rs': 0.004})
+    assert [c.pop('file') for c in got['curves']] == ['curves[0]', 'curves[1]', 'curves[2]']
+    assert [c.pop('file') for c in expected['curves']] == ['c0.csv', 'c1.csv', 'c2.csv']
+    assert got == expected
+    assert got['temperature']['Eg'] == 1.12 and got['Rs'] == 0.004 and got['held'] == ['Rs']
+    assert abs(got['n'] / 1.3 - 1) < 0.02
+    for message, kwargs in [('at least one curve', {'curves': []}),
+                            ('^G must be a finite number greater than 0$', {'curves': [(*curves[0][:2], 0.0, 300.0)]}),
+                            (r'^curves\[0\]: points: only 2 points', {'curves': [(curves[0][0][:2], curves[0][1][:2], 800.0, 300.0)]}),
+                            ('^Eg must be a finite number greater than 0$', {'curves': curves, 'Eg': 0.0})]:
+        with pytest.raises(ValueError, match=message):
+            mirelka.fit_conditions(**kwargs)

@@ -1,0 +1,286 @@
+#include "fit/conditionsfit.h"
+#include "model/conditions.h"
+#include "model/exactcell.h"
+
+#include <Eigen/Dense>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <optional>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+using model::CellParameters;
+using model::DeviceParameters;
+
+struct Condition {
+    double G;
+    double Tcell;
+};
+
+DeviceParameters at(const DeviceParameters &device, Condition c)
+{
+    DeviceParameters d = device;
+    d.conditions.G = c.G;
+    d.conditions.Tcell = c.Tcell;
+    return d;
+}
+
+// The device's curve at each condition from a little below 0 V to just past Voc, the
+// delivered current disturbed by normal noise of `noise` times the curve's Isc.
+std::vector<fit::ConditionsCurve> curveSet(const DeviceParameters &device, const std::vector<Condition> &conditions,
+                                           double noise, int points, unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::normal_distribution<double> normal(0, 1);
+    std::vector<fit::ConditionsCurve> curves;
+    for (const Condition &c : conditions) {
+        const model::ExactDevice d(at(device, c));
+        const model::ExactFigures f = d.figures();
+        fit::ConditionsCurve curve;
+        curve.G = c.G;
+        curve.Tcell = c.Tcell;
+        curve.name = std::to_string(static_cast<int>(c.G)) + "-" + std::to_string(static_cast<int>(c.Tcell));
+        const double from = -0.02 * f.Voc, to = 1.02 * f.Voc;
+        for (int k = 0; k < points; ++k) {
+            const double V = from + (to - from) * k / (points - 1);
+            curve.curve.V.push_back(V);
+            curve.curve.I.push_back(d.current(V) + noise * f.Isc * normal(random));
+        }
+        curves.push_back(std::move(curve));
+    }
+    return curves;
+}
+
+fit::FitOptions optionsFor(const DeviceParameters &device)
+{
+    fit::FitOptions o;
+    o.S = device.cell.S;
+    o.T = device.cell.T;
+    o.cells = device.conditions.cells;
+    return o;
+}
+
+double parameter(const CellParameters &cell, std::size_t k)
+{
+    return cell.*fit::fittedField(k).value;
+}
+
+// The Jacobian of every curve's device current by the logarithms of the reference parameters,
+// by central differences, and the residuals: an independent check of the fit's analytic
+// slopes at the translated cells.
+struct Linearised {
+    Eigen::MatrixXd J;
+    Eigen::VectorXd r;
+};
+
+Linearised differences(const DeviceParameters &fitted, const std::vector<fit::ConditionsCurve> &curves)
+{
+    std::vector<std::array<double, fit::fittedCount>> rows;
+    std::vector<double> residuals;
+    for (const fit::ConditionsCurve &c : curves) {
+        const Condition condition{c.G, c.Tcell};
+        const model::ExactDevice device(at(fitted, condition));
+        std::array<std::optional<model::ExactDevice>, 2 * fit::fittedCount> moved;
+        for (std::size_t k = 0; k < fit::fittedCount; ++k) {
+            for (int side = 0; side < 2; ++side) {
+                DeviceParameters d = at(fitted, condition);
+                d.cell.*fit::fittedField(k).value *= std::exp(side ? 1e-6 : -1e-6);
+                moved[2 * k + side].emplace(d);
+            }
+        }
+        for (std::size_t i = 0; i < c.curve.V.size(); ++i) {
+            const double V = c.curve.V[i];
+            residuals.push_back(device.current(V) - c.curve.I[i]);
+            std::array<double, fit::fittedCount> row;
+            for (std::size_t k = 0; k < fit::fittedCount; ++k)
+                row[k] = (moved[2 * k + 1]->current(V) - moved[2 * k]->current(V)) / 2e-6;
+            rows.push_back(row);
+        }
+    }
+    Linearised l{Eigen::MatrixXd(static_cast<Eigen::Index>(rows.size()), static_cast<Eigen::Index>(fit::fittedCount)),
+                 Eigen::VectorXd(static_cast<Eigen::Index>(rows.size()))};
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        l.r(static_cast<Eigen::Index>(i)) = residuals[i];
+        for (std::size_t k = 0; k < fit::fittedCount; ++k)
+            l.J(static_cast<Eigen::Index>(i), static_cast<Eigen::Index>(k)) = rows[i][k];
+    }
+    return l;
+}
+
+// The standard errors s^2 (J^T J)^-1 of the logarithms, taken to the parameters.
+std::array<double, fit::fittedCount> differenceErrors(const DeviceParameters &fitted,
+                                                      const std::vector<fit::ConditionsCurve> &curves)
+{
+    const Linearised l = differences(fitted, curves);
+    const double n = static_cast<double>(l.r.size());
+    const Eigen::MatrixXd covariance = (l.J.transpose() * l.J).inverse() * (l.r.squaredNorm() / (n - fit::fittedCount));
+    std::array<double, fit::fittedCount> errors;
+    for (std::size_t k = 0; k < fit::fittedCount; ++k)
+        errors[k] = parameter(fitted.cell, k) * std::sqrt(covariance(static_cast<Eigen::Index>(k), static_cast<Eigen::Index>(k)));
+    return errors;
+}
+
+// A single silicon cell and a 36-cell module, each measured at seven conditions from 200 to
+// 1100 W/m² and 288 to 338 K with 0.2 % noise: the joint fit finds the reference cell within a
+// few percent (and within four standard errors), Pmax at the reference conditions within
+// 0.5 %, and standard errors that a difference Jacobian of the device's currents confirms.
+TEST(ConditionsFit, RecoversTheDeviceFromCurvesAtManyConditions)
+{
+    DeviceParameters cell;
+    cell.cell = {25, 3e-12, 0.035, 0.012, 40, 1.2, 298.15};
+    DeviceParameters module36;
+    module36.cell = {156.25, 2e-11, 0.038, 0.004, 4, 1.3, 298.15};
+    module36.temperature = {1.121, -0.0002677, 0.0004};
+    module36.conditions.cells = 36;
+    const std::vector<Condition> conditions = {{200, 288.15}, {400, 298.15}, {600, 313.15}, {800, 318.15},
+                                               {1000, 298.15}, {1000, 328.15}, {1100, 338.15}};
+    const struct {
+        const char *name;
+        DeviceParameters device;
+    } cases[] = {{"cell", cell}, {"36-cell module", module36}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<fit::ConditionsCurve> curves = curveSet(c.device, conditions, 0.002, 80, 11);
+        const fit::ConditionsFitResult r = fit::fitConditions(curves, optionsFor(c.device), c.device.temperature);
+        EXPECT_TRUE(r.fit.converged);
+        EXPECT_EQ(r.fit.points, 7u * 80u);
+        EXPECT_EQ(r.fit.cell.T, c.device.cell.T);
+        EXPECT_EQ(r.fit.cell.S, c.device.cell.S);
+        for (std::size_t k = 0; k < fit::fittedCount; ++k) {
+            const double truth = parameter(c.device.cell, k), found = parameter(r.fit.cell, k);
+            EXPECT_LT(std::fabs(found / truth - 1), 0.05) << fit::fittedName(k);
+            EXPECT_LT(std::fabs(found - truth), 4 * r.fit.standardError[k]) << fit::fittedName(k);
+        }
+        DeviceParameters fitted = c.device;
+        fitted.cell = r.fit.cell;
+        const double truePmax = model::ExactDevice(c.device).figures().Pmax;
+        EXPECT_LT(std::fabs(model::ExactDevice(fitted).figures().Pmax / truePmax - 1), 0.005);
+
+        // Each curve's RMSE is its noise, 0.2 % of its Isc; the whole RMSE pools them.
+        ASSERT_EQ(r.curves.size(), conditions.size());
+        double squares = 0;
+        for (std::size_t i = 0; i < conditions.size(); ++i) {
+            const double Isc = model::ExactDevice(at(c.device, conditions[i])).figures().Isc;
+            EXPECT_NEAR(r.curves[i].rmse / (0.002 * Isc), 1, 0.35) << curves[i].name;
+            EXPECT_EQ(r.curves[i].points, 80u);
+            EXPECT_TRUE(r.curves[i].crossesZero);
+            squares += r.curves[i].rmse * r.curves[i].rmse * 80;
+        }
+        EXPECT_NEAR(r.fit.rmse, std::sqrt(squares / (7 * 80)), 1e-12 * r.fit.rmse);
+        EXPECT_TRUE(r.fit.warnings.empty()) << r.fit.warnings.front();
+
+        const std::array<double, fit::fittedCount> errors = differenceErrors(fitted, curves);
+        for (std::size_t k = 0; k < fit::fittedCount; ++k)
+            EXPECT_NEAR(r.fit.standardError[k] / errors[k], 1, 1e-3) << fit::fittedName(k);
+    }
+}
+
+// One curve at 800 W/m² and 318 K: the reference cell is the curve's own fit translated back,
+// its standard errors scaled with the parameters; the true cell lies within four of them. A held
+// reference value stays as given.
+TEST(ConditionsFit, OneCurveIsItsOwnFitTranslatedBack)
+{
+    DeviceParameters device;
+    device.cell = {25, 3e-12, 0.035, 0.012, 300, 1.2, 298.15};
+    const Condition condition{800, 318};
+    const std::vector<fit::ConditionsCurve> curves = curveSet(device, {condition}, 0.002, 100, 3);
+    const fit::ConditionsFitResult joint = fit::fitConditions(curves, optionsFor(device), device.temperature);
+
+    fit::FitOptions own = optionsFor(device);
+    own.T = condition.Tcell;
+    const fit::FitResult alone = fit::fitCurve(curves[0].curve, own);
+    const DeviceParameters back = model::referenceCell(alone.cell, condition.G, device.cell.T, device.temperature);
+    for (std::size_t k = 0; k < fit::fittedCount; ++k) {
+        const double p = parameter(joint.fit.cell, k);
+        EXPECT_NEAR(p / parameter(back.cell, k), 1, 1e-6) << fit::fittedName(k);
+        EXPECT_NEAR(joint.fit.standardError[k] / p, alone.standardError[k] / parameter(alone.cell, k),
+                    1e-4 * alone.standardError[k] / parameter(alone.cell, k))
+            << fit::fittedName(k);
+        EXPECT_LT(std::fabs(p - parameter(device.cell, k)), 4 * joint.fit.standardError[k]) << fit::fittedName(k);
+    }
+    EXPECT_NEAR(joint.fit.rmse / alone.rmse, 1, 1e-6);
+
+    fit::FitOptions held = optionsFor(device);
+    held.held[fit::fitted::n] = 1.2;
+    held.held[fit::fitted::Rs] = 0.012;
+    const fit::ConditionsFitResult withHeld = fit::fitConditions(curves, held, device.temperature);
+    EXPECT_EQ(withHeld.fit.cell.n, 1.2);
+    EXPECT_EQ(withHeld.fit.cell.Rs, 0.012);
+    EXPECT_TRUE(withHeld.fit.held[fit::fitted::n] && withHeld.fit.held[fit::fitted::Rs]);
+    EXPECT_EQ(withHeld.fit.standardError[fit::fitted::n], 0);
+    EXPECT_NEAR(withHeld.fit.cell.Jph / device.cell.Jph, 1, 0.01);
+}
+
+// Curves of thousands of points are searched on a sample and finished on every point: the
+// result is the optimum of every point (each column of the difference Jacobian is orthogonal to
+// the residuals), and the truth lies within four standard errors.
+TEST(ConditionsFit, LongCurvesAreSearchedOnASampleAndFinishedOnAll)
+{
+    DeviceParameters device;
+    device.cell = {25, 3e-12, 0.035, 0.012, 40, 1.2, 298.15};
+    const std::vector<fit::ConditionsCurve> curves = curveSet(device, {{300, 290}, {900, 330}}, 0.002, 2500, 9);
+    const fit::ConditionsFitResult r = fit::fitConditions(curves, optionsFor(device), device.temperature);
+    EXPECT_TRUE(r.fit.converged);
+    EXPECT_EQ(r.fit.points, 5000u);
+    DeviceParameters fitted = device;
+    fitted.cell = r.fit.cell;
+    const Linearised l = differences(fitted, curves);
+    for (std::size_t k = 0; k < fit::fittedCount; ++k) {
+        const Eigen::VectorXd column = l.J.col(static_cast<Eigen::Index>(k));
+        EXPECT_LT(std::fabs(column.dot(l.r)) / (column.norm() * l.r.norm()), 1e-6) << fit::fittedName(k);
+        EXPECT_LT(std::fabs(parameter(r.fit.cell, k) - parameter(device.cell, k)), 4 * r.fit.standardError[k])
+            << fit::fittedName(k);
+    }
+}
+
+TEST(ConditionsFit, RefusesWhatItCannotFit)
+{
+    DeviceParameters device;
+    device.cell = {25, 3e-12, 0.035, 0.012, 300, 1.2, 298.15};
+    const std::vector<fit::ConditionsCurve> curves = curveSet(device, {{800, 318}, {400, 300}}, 0.002, 40, 5);
+    const fit::FitOptions plain = optionsFor(device);
+    const auto refusal = [&](std::vector<fit::ConditionsCurve> c, fit::FitOptions o) -> std::string {
+        try {
+            fit::fitConditions(c, o, device.temperature);
+        } catch (const model::DomainError &e) {
+            return std::string("domain: ") + e.what();
+        } catch (const std::invalid_argument &e) {
+            return std::string("argument: ") + e.what();
+        }
+        return "fitted";
+    };
+    fit::FitOptions twoDiode = plain, dark = plain, bounded = plain, badT = plain, badHeld = plain;
+    twoDiode.diodes = fit::DiodeModel::Two;
+    dark.dark = true;
+    bounded.bounds[fit::fitted::n] = fit::Bound{1, 2};
+    badT.T = 0;
+    badHeld.held[fit::fitted::Rsh] = -1;
+    std::vector<fit::ConditionsCurve> dim = curves, cold = curves, shortCurve = curves;
+    dim[1].G = 0;
+    cold[0].Tcell = -3;
+    shortCurve[1].curve.V.resize(5);
+    shortCurve[1].curve.I.resize(5);
+    const std::string oneDiode = "argument: a fit across conditions fits the one-diode model to lit curves, without bounds";
+    EXPECT_EQ(refusal({}, plain), "argument: a fit across conditions needs at least one curve");
+    EXPECT_EQ(refusal(curves, twoDiode), oneDiode);
+    EXPECT_EQ(refusal(curves, dark), oneDiode);
+    EXPECT_EQ(refusal(curves, bounded), oneDiode);
+    EXPECT_EQ(refusal(curves, badT), "domain: T must be greater than 0");
+    EXPECT_EQ(refusal(curves, badHeld), "domain: Rsh must be greater than 0");
+    EXPECT_EQ(refusal(dim, plain), "domain: G must be a finite number greater than 0");
+    EXPECT_EQ(refusal(cold, plain), "domain: Tcell must be a finite number greater than 0");
+    EXPECT_EQ(refusal(shortCurve, plain), "argument: 400-300: a fit needs a current for each of at least 6 voltages");
+
+    // Cancelled: FitCancelled, at once.
+    fit::FitOptions cancelled = plain;
+    cancelled.progress = [](double) { return false; };
+    EXPECT_THROW(fit::fitConditions(curves, cancelled, device.temperature), fit::FitCancelled);
+}
+
+} // namespace
