@@ -18,13 +18,12 @@ struct FitPlotData {
     std::vector<FitPoint> measured;              ///< the measured points
     std::vector<model::CurvePoint> fittedCurve;  ///< the fitted cell's curve over their range
     std::optional<model::ExactFigures> figures;  ///< the fitted cell's figures, marked on the curve
-    std::vector<ReferenceCurve> references;      ///< further curves in muted colours (a lit plot only)
+    std::vector<ReferenceCurve> references;      ///< further curves in muted colours, under the fitted one
     QString title;                               ///< above the plot; empty for none
     IvPlotNames names{QStringLiteral("fit"), QStringLiteral("P–V"), QStringLiteral("grid search"),
                       QStringLiteral("measured"), QStringLiteral("fit")};
     QString residualTitle = QStringLiteral("ΔI"); ///< the residual axis' quantity (measured − fit)
     bool logarithmic = false; ///< a dark curve: |I| on a logarithmic axis, without figures
-    std::vector<ReferenceCurve> references;      ///< kept curves in muted colours (the dark chart's only)
 };
 
 /// The share of the largest current below which a dark plot leaves a current out (no logarithm worth showing).
