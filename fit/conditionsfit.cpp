@@ -1,19 +1,16 @@
 #include "fit/conditionsfit.h"
 
-#include "fit/currentslopes.h"
+#include "fit/currentresiduals.h"
 #include "fit/fitsolver.h"
 #include "model/cellmodel.h"
 #include "model/conditions.h"
 #include "model/conditiontable.h"
-#include "model/exactcell.h"
 
 #include <Eigen/Dense>
-#include <ceres/cost_function.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <limits>
 #include <optional>
 #include <stdexcept>
 
@@ -41,98 +38,10 @@ namespace fit {
 
 namespace {
 
-constexpr std::size_t noCurve = std::numeric_limits<std::size_t>::max();
-
 // The points of all curves one after another (cell voltages), with the curve of each point.
 struct Pooled {
     Points points;
     std::vector<std::size_t> curveOf;
-};
-
-// The translated cells along a run of points: a new cell (and its slopes) where the curve changes.
-class TranslatedCells {
-public:
-    TranslatedCells(const std::vector<model::DeviceParameters> &devices, const model::CellParameters &reference)
-        : m_devices(devices)
-        , m_reference(reference)
-    {
-    }
-
-    const CurrentSlopes &of(std::size_t curve)
-    {
-        if (curve != m_curve) {
-            model::DeviceParameters d = m_devices[curve];
-            d.cell = m_reference;
-            m_slopes.reset();
-            m_cell.emplace(model::operatingCell(d));
-            m_slopes.emplace(*m_cell);
-            m_curve = curve;
-        }
-        return *m_slopes;
-    }
-
-private:
-    const std::vector<model::DeviceParameters> &m_devices;
-    model::CellParameters m_reference;
-    std::size_t m_curve = noCurve;
-    std::optional<model::ExactCell> m_cell;
-    std::optional<CurrentSlopes> m_slopes;
-};
-
-// Residuals of a run of pooled points, each against the reference cell translated to its curve.
-class ConditionsResiduals : public ceres::CostFunction {
-public:
-    ConditionsResiduals(const ParameterSet &set, const std::vector<model::DeviceParameters> &devices,
-                        const std::size_t *curveOf, const double *V, const double *I, std::size_t count, double scale,
-                        const std::atomic<bool> &cancelled)
-        : m_set(set)
-        , m_devices(devices)
-        , m_curveOf(curveOf)
-        , m_V(V)
-        , m_I(I)
-        , m_scale(scale)
-        , m_cancelled(cancelled)
-    {
-        set_num_residuals(static_cast<int>(count));
-        mutable_parameter_block_sizes()->push_back(static_cast<int>(set.freeCount()));
-    }
-
-    bool Evaluate(double const *const *parameters, double *residuals, double **jacobians) const override
-    {
-        if (m_cancelled.load(std::memory_order_relaxed))
-            return false;
-        const std::size_t count = static_cast<std::size_t>(num_residuals());
-        const std::size_t free = m_set.freeCount();
-        double *jacobian = jacobians ? jacobians[0] : nullptr;
-        try {
-            TranslatedCells cells(m_devices, m_set.cell(parameters[0]));
-            std::array<double, fittedCount> d;
-            for (std::size_t i = 0; i < count; ++i) {
-                const double I = cells.of(m_curveOf[i])(m_V[i], d);
-                residuals[i] = (I - m_I[i]) / m_scale;
-                if (!std::isfinite(residuals[i]))
-                    return false;
-                for (std::size_t j = 0; jacobian && j < free; ++j) {
-                    const double v = d[m_set.fittedOf(j)] / m_scale;
-                    if (!std::isfinite(v))
-                        return false;
-                    jacobian[i * free + j] = v;
-                }
-            }
-        } catch (const model::DomainError &) {
-            return false;
-        }
-        return true;
-    }
-
-private:
-    const ParameterSet &m_set;
-    const std::vector<model::DeviceParameters> &m_devices;
-    const std::size_t *m_curveOf;
-    const double *m_V;
-    const double *m_I;
-    double m_scale;
-    const std::atomic<bool> &m_cancelled;
 };
 
 // Reference values held in a fit across conditions are held at their translated values in the
@@ -264,7 +173,7 @@ ConditionsFitResult fitConditions(const std::vector<ConditionsCurve> &curves, co
     const auto blocksOf = [&](const Pooled &pool) -> ResidualBlocks {
         return [&, p = &pool](const double *V, const double *I, std::size_t count) {
             const std::size_t first = static_cast<std::size_t>(V - p->points.V.data());
-            return new ConditionsResiduals(set, devices, &p->curveOf[first], V, I, count, scale, cancelled);
+            return new CurrentResiduals(set, V, I, count, scale, cancelled, PointConditions{devices, &p->curveOf[first]});
         };
     };
     Optimum best;
@@ -300,7 +209,7 @@ ConditionsFitResult fitConditions(const std::vector<ConditionsCurve> &curves, co
     // Standard errors from J^T J over every point, each row by the slopes at its curve's conditions.
     const std::size_t free = set.freeCount();
     Eigen::MatrixXd JtJ = Eigen::MatrixXd::Zero(static_cast<Eigen::Index>(free), static_cast<Eigen::Index>(free));
-    TranslatedCells cells(devices, result.cell);
+    TranslatedSlopes cells(result.cell, &devices);
     std::array<double, fittedCount> d;
     double squares = 0;
     out.curves.resize(curves.size());

@@ -1,19 +1,44 @@
 #include "fit/currentresiduals.h"
 
-#include "fit/currentslopes.h"
-#include "model/exactcell.h"
+#include "model/conditions.h"
 
 #include <cmath>
 
 namespace fit {
 
+TranslatedSlopes::TranslatedSlopes(const model::CellParameters &reference,
+                                   const std::vector<model::DeviceParameters> *devices)
+    : m_devices(devices)
+    , m_reference(reference)
+{
+}
+
+const CurrentSlopes &TranslatedSlopes::of(std::size_t curve)
+{
+    if (curve != m_curve) {
+        m_slopes.reset();
+        if (m_devices) {
+            model::DeviceParameters d = (*m_devices)[curve];
+            d.cell = m_reference;
+            m_cell.emplace(model::operatingCell(d));
+        } else {
+            m_cell.emplace(m_reference);
+        }
+        m_slopes.emplace(*m_cell);
+        m_curve = curve;
+    }
+    return *m_slopes;
+}
+
 CurrentResiduals::CurrentResiduals(const ParameterSet &set, const double *V, const double *I,
-                                   std::size_t count, double scale, const std::atomic<bool> &cancelled)
+                                   std::size_t count, double scale, const std::atomic<bool> &cancelled,
+                                   std::optional<PointConditions> conditions)
     : m_set(set)
     , m_V(V)
     , m_I(I)
     , m_scale(scale)
     , m_cancelled(cancelled)
+    , m_conditions(conditions)
 {
     set_num_residuals(static_cast<int>(count));
     mutable_parameter_block_sizes()->push_back(static_cast<int>(set.freeCount()));
@@ -28,11 +53,10 @@ bool CurrentResiduals::Evaluate(double const *const *parameters, double *residua
     const std::size_t free = m_set.freeCount();
     double *jacobian = jacobians ? jacobians[0] : nullptr;
     try {
-        const model::ExactCell cell(m_set.cell(parameters[0]));
-        const CurrentSlopes slopes(cell);
+        TranslatedSlopes slopes(m_set.cell(parameters[0]), m_conditions ? &m_conditions->devices : nullptr);
         std::array<double, fittedCount> d;
         for (std::size_t i = 0; i < count; ++i) {
-            const double I = slopes(m_V[i], d);
+            const double I = slopes.of(m_conditions ? m_conditions->curveOf[i] : 0)(m_V[i], d);
             residuals[i] = (I - m_I[i]) / m_scale;
             if (!std::isfinite(residuals[i]))
                 return false;
