@@ -338,6 +338,10 @@ void TestAnalysisWindow::boxesStepByDecadesOrLeadingDigits_data()
     QTest::newRow("T keeps its digits") << 6 << "306.15" << 1 << "307.15";
     QTest::newRow("Rs from 0") << 3 << "0" << 1 << "0.001";
     QTest::newRow("Rs stays at 0") << 3 << "0" << -1 << "0";
+    QTest::newRow("Jo2 up from 0 (absent)") << 7 << "0" << 1 << "1e-10";
+    QTest::newRow("Jo2 on by decades") << 7 << "0" << 11 << "1e-09";
+    QTest::newRow("Jo2 stays at 0") << 7 << "0" << -1 << "0";
+    QTest::newRow("n2 down") << 8 << "2" << -1 << "1.99";
 }
 
 void TestAnalysisWindow::boxesStepByDecadesOrLeadingDigits()
@@ -347,7 +351,9 @@ void TestAnalysisWindow::boxesStepByDecadesOrLeadingDigits()
     QFETCH(int, steps);
     QFETCH(QString, stepped);
     AnalysisWindow window;
-    ParameterSpinBox *box = window.parameterBoxes[std::size_t(parameter)];
+    const std::size_t seven = window.parameterBoxes.size();
+    ParameterSpinBox *box = std::size_t(parameter) < seven ? window.parameterBoxes[std::size_t(parameter)]
+                                                            : window.secondDiodeBoxes[std::size_t(parameter) - seven];
     QVERIFY(box->setValueText(text));
     box->stepBy(steps);
     QCOMPARE(box->text(), stepped);

@@ -176,8 +176,8 @@ QWidget *AnalysisWindow::makeParameterPanel(char separator)
         grid->addWidget(new QLabel(QString::fromUtf8(field.unit), parameterGroup), int(i), 2);
         connect(box, &ParameterSpinBox::valueChanged, this, &AnalysisWindow::scheduleRedraw);
     }
-    // The second diode below the first: Jo2 steps by decades as Jo does.
-    const stepping::Scale secondScales[] = {stepping::Scale::Logarithmic, stepping::Scale::Linear};
+    // The second diode below the first: Jo2 steps by decades as Jo does, and up from 0 (absent).
+    const stepping::Scale secondScales[] = {stepping::Scale::Optional, stepping::Scale::Linear};
     for (std::size_t i = 0; i < secondDiodeBoxes.size(); ++i) {
         const model::SecondDiodeField &field = model::secondDiodeFields[i];
         auto *box = new ParameterSpinBox(field.defaultText, secondScales[i], separator, parameterGroup);

@@ -55,7 +55,13 @@ double steppedValue(double value, int steps, Scale scale)
         return std::isfinite(value) && value >= 1 ? std::max(1.0, std::round(value) + steps) : value;
     const int direction = steps < 0 ? -1 : 1;
     for (int i = 0; i != steps; i += direction) {
-        const double next = scale == Scale::Logarithmic ? logarithmicStep(value, direction) : linearStep(value, direction);
+        double next = value;
+        if (scale == Scale::Linear)
+            next = linearStep(value, direction);
+        else if (scale == Scale::Optional && value == 0)
+            next = direction > 0 ? firstFromZero : 0;
+        else
+            next = logarithmicStep(value, direction);
         if (!std::isfinite(next) || next == value)
             break;
         value = next;

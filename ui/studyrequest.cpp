@@ -66,7 +66,7 @@ StudyRequest suggestedStudy(const model::DeviceParameters &device, std::size_t p
 {
     constexpr std::uint64_t suggestedCount = 51;
     // A recombination diode's saturation current density usually lies within these decades.
-    constexpr double secondDiodeLow = 1e-10, secondDiodeHigh = 1e-6;
+    constexpr double secondDiodeLow = stepping::firstFromZero, secondDiodeHigh = 1e-6;
     StudyRequest request;
     request.base = device;
     request.parameter = parameter;
