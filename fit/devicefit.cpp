@@ -23,9 +23,6 @@ namespace fit {
 
 namespace {
 
-// A dark curve's logarithmic comparison turns into a plain difference of currents below this
-// share of its largest current: nine decades below it, well under any meter's floor.
-constexpr double darkFloor = 1e-9;
 // Every start runs this many steps; the best few then run on to the optimum. The two-diode
 // optimum lies in a long flat valley (the diodes trade current along it), which
 // Levenberg–Marquardt walks in many short steps.
@@ -200,7 +197,7 @@ FitResult fitDevice(const MeasuredCurve &curve, const FitOptions &options)
     const Points sample = sampleOf(curve);
     const bool sampled = sample.V.size() < curve.V.size();
     const double largest = largestCurrent(curve.I);
-    const ResidualForm form = options.dark ? ResidualForm{true, darkFloor * largest} : ResidualForm{false, largest};
+    const ResidualForm form = options.dark ? ResidualForm::dark(largest) : ResidualForm{false, largest};
 
     // A tenth of the progress for the starts, when they take a fit of their own.
     ProgressCallback startProgress(options, cancelled, 0, 0.1);

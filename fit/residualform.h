@@ -10,6 +10,10 @@
 
 namespace fit {
 
+/// The share of a dark curve's largest |I| below which its logarithmic comparison turns into a
+/// plain difference of currents: nine decades below it, well under any meter's floor.
+inline constexpr double darkFloor = 1e-9;
+
 /// The map of currents into the space a fit's residuals are differences in.
 struct ResidualForm {
     bool logarithmic = false; ///< a dark curve's logarithmic comparison
@@ -25,6 +29,9 @@ struct ResidualForm {
         const double u = I / (2 * scale);
         return 1 / (2 * scale * std::sqrt(1 + u * u));
     }
+
+    /// The form of a dark curve whose largest |I| is largest (a curve all at 0 A counts as 1 A).
+    static ResidualForm dark(double largest) { return {true, darkFloor * (largest > 0 ? largest : 1)}; }
 };
 
 } // namespace fit

@@ -57,8 +57,29 @@ QValueAxis *followingAxis(QValueAxis *model)
 
 } // namespace
 
+std::vector<double> residualValues(const std::vector<FitPoint> &points, ResidualScale scale)
+{
+    std::vector<double> values;
+    values.reserve(points.size());
+    if (scale == ResidualScale::Current) {
+        for (const FitPoint &p : points)
+            values.push_back(-(p.I - p.Ifit));
+        return values;
+    }
+    // The dark fit's own comparison, with its floor from the same measured currents: points
+    // near 0 A turn smoothly into a difference of currents over the floor, never a division by 0.
+    double largest = 0;
+    for (const FitPoint &p : points)
+        if (std::isfinite(p.I))
+            largest = std::max(largest, std::abs(p.I));
+    const fit::ResidualForm form = fit::ResidualForm::dark(largest);
+    for (const FitPoint &p : points)
+        values.push_back(100 * (form.of(p.Ifit) - form.of(p.I)));
+    return values;
+}
+
 std::unique_ptr<QChart> buildResidualChart(const std::vector<FitPoint> &points, const QChart &above,
-                                           const QString &quantity)
+                                           ResidualScale scale)
 {
     std::unique_ptr<QChart> chart(newChart());
     chart->legend()->hide();
@@ -67,23 +88,29 @@ std::unique_ptr<QChart> buildResidualChart(const std::vector<FitPoint> &points, 
     // The voltages are shown as the curve panel shows them; its axis title names their unit.
     const double vFactor = model ? unitScaleFor(std::max(std::abs(model->min()), std::abs(model->max()))).factor : 1;
 
+    const std::vector<double> values = residualValues(points, scale);
     Extent spread;
-    for (const FitPoint &p : points)
-        spread.add(std::abs(p.I - p.Ifit));
+    for (const double value : values)
+        spread.add(std::abs(value));
     const double largest = spread.empty() ? 0 : spread.high;
-    const UnitScale scale = unitScaleFor(largest);
+    const bool current = scale == ResidualScale::Current;
+    // Currents take a metric prefix; a share stays in per cent.
+    const UnitScale unit = current ? unitScaleFor(largest) : UnitScale{};
     // Room for the whole marker of the largest residual.
-    const AxisRange range = symmetricRange(largest * scale.factor * residualRoom);
-    auto *y = newValueAxis(range, axisTitle(quantity, scale, QStringLiteral("A")), colour::measured.darker(120));
+    const AxisRange range = symmetricRange(largest * unit.factor * residualRoom);
+    auto *y = newValueAxis(range,
+                           current ? axisTitle(QStringLiteral("ΔI"), unit, QStringLiteral("A"))
+                                   : axisTitle(QStringLiteral("ΔI/|I|"), unit, QStringLiteral("%")),
+                           colour::measured.darker(120));
     chart->addAxis(x, Qt::AlignBottom);
     chart->addAxis(y, Qt::AlignLeft);
 
     AxisRange xRange{x->min(), x->max(), (x->max() - x->min()) / 5};
     QList<QPointF> residuals;
     residuals.reserve(static_cast<qsizetype>(points.size()));
-    for (const FitPoint &p : points) {
-        if (std::isfinite(p.V) && std::isfinite(p.I - p.Ifit))
-            residuals.append(QPointF(p.V * vFactor, -(p.I - p.Ifit) * scale.factor));
+    for (std::size_t k = 0; k < points.size(); ++k) {
+        if (std::isfinite(points[k].V) && std::isfinite(values[k]))
+            residuals.append(QPointF(points[k].V * vFactor, values[k] * unit.factor));
     }
     const double reach = 1000 * (x->max() - x->min());
     attach(chart.get(), newLine({QPointF(x->min() - reach, 0), QPointF(x->max() + reach, 0)}, QString(), colour::zeroLine, 1),
@@ -164,7 +191,7 @@ std::unique_ptr<PlotFigure> buildFitFigure(const FitPlotData &data)
 {
     if (data.logarithmic) {
         std::unique_ptr<QChart> top = buildDarkChart(data);
-        std::unique_ptr<QChart> bottom = buildResidualChart(data.measured, *top, data.residualTitle);
+        std::unique_ptr<QChart> bottom = buildResidualChart(data.measured, *top, ResidualScale::Logarithmic);
         bottomAxis(*top)->setTitleVisible(false);
         auto figure = std::make_unique<PlotFigure>();
         figure->addChart(top.release(), 0, 0);
@@ -184,14 +211,14 @@ std::unique_ptr<PlotFigure> buildFitFigure(const FitPlotData &data)
         curve.measuredPoints.push_back({p.V, p.I});
     auto figure = std::make_unique<PlotFigure>();
     figure->addChart(buildIvChart(curve).release(), 0, 0);
-    addResidualPanel(*figure, data.measured, data.residualTitle);
+    addResidualPanel(*figure, data.measured);
     return figure;
 }
 
-void addResidualPanel(PlotFigure &figure, const std::vector<FitPoint> &points, const QString &quantity)
+void addResidualPanel(PlotFigure &figure, const std::vector<FitPoint> &points, ResidualScale scale)
 {
     QChart &top = *figure.charts().front();
-    figure.addChart(buildResidualChart(points, top, quantity).release(), 1, 0);
+    figure.addChart(buildResidualChart(points, top, scale).release(), 1, 0);
     // The residual panel's axis names the shared voltage.
     if (QValueAxis *voltage = bottomAxis(top))
         voltage->setTitleVisible(false);

@@ -2,6 +2,7 @@
 // The fit plot: measured points with the fitted curve over them (the I–V plot's layers), and
 // below it the residuals against the same voltage axis.
 
+#include "fit/residualform.h"
 #include "plot/ivplot.h"
 
 namespace plot {
@@ -22,26 +23,38 @@ struct FitPlotData {
     QString title;                               ///< above the plot; empty for none
     IvPlotNames names{QStringLiteral("fit"), QStringLiteral("P–V"), QStringLiteral("grid search"),
                       QStringLiteral("measured"), QStringLiteral("fit")};
-    QString residualTitle = QStringLiteral("ΔI"); ///< the residual axis' quantity (measured − fit)
-    bool logarithmic = false; ///< a dark curve: |I| on a logarithmic axis, without figures
+    bool logarithmic = false; ///< a dark curve: |I| on a logarithmic axis, without figures, relative residuals
 };
 
-/// The share of the largest current below which a dark plot leaves a current out (no logarithm worth showing).
-inline constexpr double darkCurrentFloor = 1e-9;
+/// The share of the largest current below which a dark plot leaves a current out (no logarithm
+/// worth showing): the dark fit's own floor.
+inline constexpr double darkCurrentFloor = fit::darkFloor;
+
+/// What a residual panel shows of each point, measured against fitted current.
+enum class ResidualScale {
+    Current,     ///< measured minus fitted delivered current, A
+    Logarithmic, ///< a dark fit's: the difference of their logarithms as the fit takes it, %
+};
+
+/// The residual of each point as the panel shows it (NaN where there is none): measured minus
+/// fitted delivered current (A), or the dark fit's fitted minus measured in its logarithmic form
+/// (asinh(I/2c), c its floor below the largest measured |I|) as a share (≈ ΔI/|I|, in %), so that
+/// a forward current measured 1 % above the fit reads about −1 % as it reads −1 % of I lit.
+std::vector<double> residualValues(const std::vector<FitPoint> &points, ResidualScale scale);
 
 /// The curve panel of a dark fit: the measured |I| as points and the fitted |I| as a line
 /// against V, on a logarithmic current axis (currents below darkCurrentFloor of the largest are left out).
 std::unique_ptr<QChart> buildDarkChart(const FitPlotData &data);
 
-/// Builds the residual chart of points: measured minus fitted delivered current against V, on
-/// a voltage axis like above's bottom axis that follows its zooming (the caller owns it).
+/// Builds the residual chart of points (residualValues in scale) against V, on a voltage axis
+/// like above's bottom axis that follows its zooming (the caller owns it).
 std::unique_ptr<QChart> buildResidualChart(const std::vector<FitPoint> &points, const QChart &above,
-                                           const QString &quantity = QStringLiteral("ΔI"));
+                                           ResidualScale scale = ResidualScale::Current);
 
 /// Puts the residual panel of points under the figure's first chart, with the fit plot's shares
 /// of the height; the voltage axis' title moves to the residual panel.
 void addResidualPanel(PlotFigure &figure, const std::vector<FitPoint> &points,
-                      const QString &quantity = QStringLiteral("ΔI"));
+                      ResidualScale scale = ResidualScale::Current);
 
 /// Keeps the plot areas of two charts shown one under the other in views of the same width on
 /// the same left and right edges: a chart's margin grows where the other's axis is wider.

@@ -266,3 +266,120 @@ TEST(DarkPlot, ShowsTheDecadesThatMatterNotACurrentNextToZero)
         for (const QPointF &p : static_cast<QXYSeries *>(series)->points())
             EXPECT_GE(p.y(), 0.3 * plot::darkCurrentFloor);
 }
+
+namespace {
+
+// A dark cell, a diode over a shunt: every decade from its shunt's microamperes to 0.3 A.
+double darkCurrent(double V)
+{
+    return 5e-13 * std::expm1(V / 0.02585) + V / 2000;
+}
+
+QValueAxis *residualAxis(const plot::PlotFigure &figure)
+{
+    return qobject_cast<QValueAxis *>(figure.charts().back()->axes(Qt::Vertical).front());
+}
+
+std::vector<double> residualDots(const plot::PlotFigure &figure)
+{
+    std::vector<double> dots;
+    for (QAbstractSeries *series : figure.charts().back()->series())
+        if (auto *scatter = qobject_cast<QScatterSeries *>(series))
+            for (const QPointF &p : scatter->points())
+                dots.push_back(p.y());
+    return dots;
+}
+
+} // namespace
+
+TEST(DarkPlot, ResidualsAreTheFitsRelativeDifferenceInEveryDecade)
+{
+    // Measured 1 % above the fitted cell at every point, from -0.1 V (reverse, negative
+    // currents) through 0 A at 0 V to 0.7 V: the dark fit weighs the difference of logarithms, so
+    // the residual panel shows 100 (ln|I_fit| - ln|I|) %, about -1 % in forward bias and +1 %
+    // in reverse bias (the sign the lit panel's measured minus fitted delivered current has), in
+    // the shunt's microamperes as at 0.3 A.
+    plot::FitPlotData data;
+    data.logarithmic = true;
+    for (int k = -10; k <= 70; ++k) {
+        const double V = 0.01 * k;
+        data.measured.push_back({V, 1.01 * darkCurrent(V), darkCurrent(V)});
+        data.fittedCurve.push_back({V, darkCurrent(V)});
+    }
+    const std::vector<double> dark = plot::residualValues(data.measured, plot::ResidualScale::Logarithmic);
+    const std::vector<double> lit = plot::residualValues(data.measured, plot::ResidualScale::Current);
+    ASSERT_EQ(dark.size(), data.measured.size());
+    for (std::size_t k = 0; k < dark.size(); ++k) {
+        const plot::FitPoint &p = data.measured[k];
+        if (p.I == 0) {
+            EXPECT_EQ(dark[k], 0) << "at 0 V";
+            continue;
+        }
+        const long double logs = std::log(std::fabs(static_cast<long double>(p.Ifit))) -
+                                 std::log(std::fabs(static_cast<long double>(p.I)));
+        EXPECT_NEAR(dark[k], static_cast<double>((p.I < 0 ? -100 : 100) * logs), 1e-6)
+            << "at " << p.V << " V, " << p.I << " A";
+        EXPECT_NEAR(std::fabs(dark[k]), 100 * std::log1p(0.01), 1e-6) << "at " << p.V << " V";
+        EXPECT_EQ(std::signbit(dark[k]), std::signbit(lit[k])) << "at " << p.V << " V";
+    }
+
+    // The panel draws them on a percentage axis that holds them, none flattened by the amperes.
+    const std::unique_ptr<plot::PlotFigure> figure = plot::buildFitFigure(data);
+    figure->layout(plot::ivPlotSize);
+    QValueAxis *axis = residualAxis(*figure);
+    ASSERT_NE(axis, nullptr);
+    EXPECT_EQ(axis->titleText(), QStringLiteral("ΔI/|I| [%]"));
+    EXPECT_GE(axis->max(), 100 * std::log1p(0.01));
+    EXPECT_LE(axis->max(), 2.5);
+    EXPECT_DOUBLE_EQ(axis->min(), -axis->max());
+    const std::vector<double> dots = residualDots(*figure);
+    EXPECT_EQ(dots.size(), data.measured.size());
+    for (const double y : dots)
+        EXPECT_TRUE(y == 0 || std::fabs(std::fabs(y) - 100 * std::log1p(0.01)) < 1e-6) << y;
+
+    // A lit fit's panel keeps its currents.
+    data.logarithmic = false;
+    EXPECT_EQ(residualAxis(*plot::buildFitFigure(data))->titleText(), QStringLiteral("ΔI [mA]"));
+}
+
+TEST(DarkPlot, ResidualsNearZeroAmperesStayFinite)
+{
+    // Points at and around 0 A, of either sign and far below the fit's floor (1e-9 of the
+    // largest current), beside a fitted cell that may not be solved there: the fit takes them
+    // as plain differences over the floor, and so does the panel, with no point lost to a
+    // division by 0 and nothing infinite on the axis.
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        double I, Ifit;
+        bool drawn;
+    } cases[] = {
+        {0, 0, true},         {0, 5e-6, true},   {5e-6, 0, true},    {4.5e-44, 5e-6, true}, {-1e-11, 2e-12, true},
+        {1e-300, -1e-300, true}, {0.3, 0.31, true}, {-2e-4, -1.9e-4, true}, {1e-6, nan, false},     {1e-6, inf, false},
+    };
+    plot::FitPlotData data;
+    data.logarithmic = true;
+    for (const Case &c : cases)
+        data.measured.push_back({0.01 * static_cast<double>(data.measured.size()), c.I, c.Ifit});
+    data.fittedCurve = {{0, 0}, {0.1, 0.3}};
+    const std::vector<double> values = plot::residualValues(data.measured, plot::ResidualScale::Logarithmic);
+    ASSERT_EQ(values.size(), std::size(cases));
+    for (std::size_t k = 0; k < values.size(); ++k) {
+        EXPECT_EQ(std::isfinite(values[k]), cases[k].drawn) << cases[k].I << " A against " << cases[k].Ifit << " A";
+        // None reads more than the floor's nine decades, about 2100 %.
+        if (cases[k].drawn) {
+            EXPECT_LT(std::fabs(values[k]), 100 * std::log(1e9) * 1.01);
+        }
+    }
+    EXPECT_EQ(values[0], 0);
+    EXPECT_GT(values[1], 0);
+    EXPECT_LT(values[2], 0);
+
+    const std::unique_ptr<plot::PlotFigure> figure = plot::buildFitFigure(data);
+    figure->layout(plot::ivPlotSize);
+    const std::vector<double> dots = residualDots(*figure);
+    EXPECT_EQ(dots.size(), std::size(cases) - 2);
+    for (const double y : dots)
+        EXPECT_TRUE(std::isfinite(y));
+    EXPECT_TRUE(std::isfinite(residualAxis(*figure)->max()));
+}

@@ -793,6 +793,12 @@ void AnalysisWindow::showMatrix()
     matrixView->replaceFigure(plot::buildMatrixFigure(*view.matrix));
 }
 
+// The residuals as the chosen fit compares the currents: a dark fit's relative, a lit one's in A.
+plot::ResidualScale AnalysisWindow::residualScale() const
+{
+    return measuredPanel->fitModel().dark ? plot::ResidualScale::Logarithmic : plot::ResidualScale::Current;
+}
+
 void AnalysisWindow::showResiduals()
 {
     QChart *old = residualView->chart();
@@ -800,7 +806,7 @@ void AnalysisWindow::showResiduals()
     if (m_residuals.empty()) {
         residualView->setChart(new QChart);
     } else {
-        std::unique_ptr<QChart> residuals = plot::buildResidualChart(m_residuals, *plotView->chart(), QStringLiteral("ΔI"));
+        std::unique_ptr<QChart> residuals = plot::buildResidualChart(m_residuals, *plotView->chart(), residualScale());
         plot::alignUnder(*residuals, *plotView->chart());
         residualView->setChart(residuals.release());
     }
@@ -820,7 +826,7 @@ std::unique_ptr<plot::PlotFigure> AnalysisWindow::shownFigure() const
     auto figure = std::make_unique<plot::PlotFigure>();
     figure->addChart(buildShownChart().release(), 0, 0);
     if (!m_residuals.empty())
-        plot::addResidualPanel(*figure, m_residuals);
+        plot::addResidualPanel(*figure, m_residuals, residualScale());
     return figure;
 }
 

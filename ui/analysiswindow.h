@@ -151,6 +151,7 @@ private:
     plot::IvPlotData ivPlotData(const model::DeviceParameters &device) const;
     plot::FitPlotData darkPlotData() const;
     std::unique_ptr<QChart> buildShownChart() const;
+    plot::ResidualScale residualScale() const;
     void showResiduals();
     void showStudy();
     std::unique_ptr<plot::PlotFigure> shownFigure() const;
