@@ -654,6 +654,27 @@ void TestAnalysisWindow::darkCurveIsFittedOnALogarithmicAxis()
     QVERIFY2(near(window.secondDiode().Jo2, second.Jo2, 0.15), qPrintable(QString::number(window.secondDiode().Jo2)));
     QVERIFY(window.logCurrentBox->isChecked());
     QVERIFY(logarithmicCurrentAxis(*window.plotView->chart()));
+    // The residual panel shows what the dark fit compares, the currents' difference of
+    // logarithms in %: a few times the 0.3 % noise. The saved picture shows the same panel; a
+    // lit fit's residuals are currents again.
+    const auto residualAxis = [&window] {
+        return qobject_cast<QValueAxis *>(window.residualView->chart()->axes(Qt::Vertical).front());
+    };
+    QCOMPARE(residualAxis()->titleText(), QString("ΔI/|I| [%]"));
+    QVERIFY2(residualAxis()->max() <= 5, qPrintable(QString::number(residualAxis()->max())));
+    {
+        SaveDialogAnswers answer({directory.filePath("dark.svg")});
+        window.savePlot();
+    }
+    QFile saved(directory.filePath("dark.svg"));
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QVERIFY(QString::fromUtf8(saved.readAll()).contains("/|I| [%]"));
+    window.measuredPanel->darkBox->setChecked(false);
+    window.redraw();
+    QVERIFY2(residualAxis()->titleText().startsWith("ΔI ["), qPrintable(residualAxis()->titleText()));
+    window.measuredPanel->darkBox->setChecked(true);
+    window.redraw();
+    QVERIFY(window.logCurrentBox->isChecked());
     // Kept curves stay on the logarithmic axis.
     window.keepButton->click();
     QStringList series;
