@@ -36,10 +36,10 @@ enum class ResidualScale {
     Logarithmic, ///< a dark fit's: the difference of their logarithms as the fit takes it, %
 };
 
-/// The residual of each point as the panel shows it (NaN where there is none): measured minus
-/// fitted delivered current (A), or the dark fit's fitted minus measured in its logarithmic form
-/// (asinh(I/2c), c its floor below the largest measured |I|) as a share (≈ ΔI/|I|, in %), so that
-/// a forward current measured 1 % above the fit reads about −1 % as it reads −1 % of I lit.
+/// The residual of each point as the panel shows it (not finite where there is none): measured
+/// minus fitted delivered current, A; or, for a dark fit, 100 (ln|I_fit| - ln|I|) % as the fit
+/// takes it (asinh(I/2c), c its floor below the largest measured |I|), so that a forward current
+/// measured 1 % above the fit reads about -1 %, with the sign the delivered current gives lit.
 std::vector<double> residualValues(const std::vector<FitPoint> &points, ResidualScale scale);
 
 /// The curve panel of a dark fit: the measured |I| as points and the fitted |I| as a line
