@@ -139,12 +139,13 @@ std::unique_ptr<QChart> buildDarkChart(const FitPlotData &data)
                 largest = std::max(largest, std::abs(p.I));
     const double floor = largest * darkCurrentFloor;
     const auto shown = [floor](double I) { return std::isfinite(I) && I != 0 && std::abs(I) >= floor; };
-    Extent voltage, current;
+    Extent voltage, current, dots;
     for (const FitPoint &p : data.measured) {
-        voltage.add(p.V);
+        dots.add(p.V);
         if (shown(p.I))
             current.add(std::abs(p.I));
     }
+    voltage = dots;
     for (const model::CurvePoint &p : data.fittedCurve) {
         voltage.add(p.V);
         if (shown(p.I))
@@ -156,6 +157,7 @@ std::unique_ptr<QChart> buildDarkChart(const FitPlotData &data)
             if (shown(p.I))
                 current.add(std::abs(p.I));
         }
+    leaveDotRoom(voltage, dots);
     if (voltage.empty())
         voltage.add(0);
     if (current.empty())

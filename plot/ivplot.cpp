@@ -24,8 +24,6 @@ namespace {
 constexpr double clipShare = 0.25;
 // Room above the highest point for the labels of the marks.
 constexpr double headroom = 1.1;
-// The share of the voltage span left on either side of plotted points.
-constexpr double dotRoom = 0.02;
 
 // The extent of a delivered quantity (current or power) of points: everything up to open circuit
 // (V < 0, or V >= 0 while -I >= 0), and past it no further down than clipShare of the largest
@@ -139,11 +137,7 @@ Scales scalesFor(const IvPlotData &data)
         for (const model::CurvePoint &p : *points)
             dots.add(p.V);
     }
-    if (!dots.empty()) {
-        const double room = dotRoom * (voltage.high - voltage.low);
-        voltage.add(dots.low - room);
-        voltage.add(dots.high + room);
-    }
+    leaveDotRoom(voltage, dots);
     s.x = tightRange(voltage.low * s.v.factor, voltage.high * s.v.factor);
     if (data.showPower && !data.curve.empty()) {
         std::tie(s.current, s.power) = zeroAlignedRanges(i.low * s.i.factor, i.high * s.i.factor,

@@ -37,6 +37,18 @@ struct Extent {
     bool empty() const { return low > high; }
 };
 
+/// Widens `span` so that markers of points spanning `dots` show whole at either end: 2 % of the
+/// span beyond the outermost points.
+inline void leaveDotRoom(Extent &span, const Extent &dots)
+{
+    constexpr double dotRoom = 0.02;
+    if (dots.empty())
+        return;
+    const double room = dotRoom * (span.high - span.low);
+    span.add(dots.low - room);
+    span.add(dots.high + room);
+}
+
 /// A round range covering [low, high] with 4 to 8 intervals; a zero-width span is widened.
 AxisRange niceRange(double low, double high);
 
