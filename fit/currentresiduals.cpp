@@ -33,21 +33,15 @@ const CurrentSlopes &TranslatedSlopes::of(std::size_t curve)
 CurrentResiduals::CurrentResiduals(const ParameterSet &set, const double *V, const double *I,
                                    std::size_t count, double scale, const std::atomic<bool> &cancelled,
                                    std::optional<PointConditions> conditions)
-    : m_set(set)
-    , m_V(V)
-    , m_I(I)
+    : RunResiduals(set, V, I, count, cancelled)
     , m_scale(scale)
-    , m_cancelled(cancelled)
     , m_conditions(conditions)
 {
-    set_num_residuals(static_cast<int>(count));
-    mutable_parameter_block_sizes()->push_back(static_cast<int>(set.freeCount()));
 }
 
 bool CurrentResiduals::Evaluate(double const *const *parameters, double *residuals, double **jacobians) const
 {
-    // A failed evaluation makes the solver shrink its step; a cancelled fit fails them all.
-    if (m_cancelled.load(std::memory_order_relaxed))
+    if (cancelled())
         return false;
     const std::size_t count = static_cast<std::size_t>(num_residuals());
     const std::size_t free = m_set.freeCount();

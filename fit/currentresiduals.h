@@ -5,10 +5,9 @@
 
 #include "fit/currentslopes.h"
 #include "fit/parameterset.h"
+#include "fit/runresiduals.h"
 #include "model/device.h"
 #include "model/exactcell.h"
-
-#include <ceres/cost_function.h>
 
 #include <atomic>
 #include <cstddef>
@@ -44,7 +43,7 @@ private:
 
 /// Residuals of a run of points for Ceres, scaled by a current so that the fit does not
 /// depend on the size of the cell.
-class CurrentResiduals : public ceres::CostFunction {
+class CurrentResiduals : public RunResiduals {
 public:
     /// Points V[i], I[i] (model sign) for i < count, measured where `conditions` says (the
     /// reference conditions when absent, conditions.curveOf pointing at the run's first point);
@@ -56,11 +55,7 @@ public:
     bool Evaluate(double const *const *parameters, double *residuals, double **jacobians) const override;
 
 private:
-    const ParameterSet &m_set;
-    const double *m_V;
-    const double *m_I;
     double m_scale;
-    const std::atomic<bool> &m_cancelled;
     std::optional<PointConditions> m_conditions;
 };
 

@@ -9,19 +9,14 @@ namespace fit {
 
 DeviceResiduals::DeviceResiduals(const ParameterSet &set, const double *V, const double *I, std::size_t count,
                                  ResidualForm form, const std::atomic<bool> &cancelled)
-    : m_set(set)
-    , m_V(V)
-    , m_I(I)
+    : RunResiduals(set, V, I, count, cancelled)
     , m_form(form)
-    , m_cancelled(cancelled)
 {
-    set_num_residuals(static_cast<int>(count));
-    mutable_parameter_block_sizes()->push_back(static_cast<int>(set.freeCount()));
 }
 
 bool DeviceResiduals::Evaluate(double const *const *parameters, double *residuals, double **jacobians) const
 {
-    if (m_cancelled.load(std::memory_order_relaxed))
+    if (cancelled())
         return false;
     const std::size_t count = static_cast<std::size_t>(num_residuals());
     const std::size_t free = m_set.freeCount();

@@ -5,8 +5,7 @@
 
 #include "fit/parameterset.h"
 #include "fit/residualform.h"
-
-#include <ceres/cost_function.h>
+#include "fit/runresiduals.h"
 
 #include <atomic>
 #include <cstddef>
@@ -14,7 +13,7 @@
 namespace fit {
 
 /// Residuals of a run of points for Ceres.
-class DeviceResiduals : public ceres::CostFunction {
+class DeviceResiduals : public RunResiduals {
 public:
     /// Points V[i], I[i] (model sign) for i < count; the arrays outlive this object.
     DeviceResiduals(const ParameterSet &set, const double *V, const double *I, std::size_t count,
@@ -23,11 +22,7 @@ public:
     bool Evaluate(double const *const *parameters, double *residuals, double **jacobians) const override;
 
 private:
-    const ParameterSet &m_set;
-    const double *m_V;
-    const double *m_I;
     ResidualForm m_form;
-    const std::atomic<bool> &m_cancelled;
 };
 
 } // namespace fit

@@ -19,6 +19,44 @@ constexpr int bracketedSteps = 300;
 // Steps a curve point may take from the point before it before it is bracketed afresh.
 constexpr int curveSteps = 3;
 
+// One step of a bracketed Newton search from a point: the sign of the function there (which
+// end of the bracket the point replaces; 0 is the solution), the Newton step's point, and
+// whether that point is the solution to its last bits.
+struct Proposal {
+    double sign;
+    double next;
+    bool converged;
+};
+
+// The safeguarded Newton search of the current and of the junction voltage: [lo, hi] always
+// holds the solution; a step that leaves it, or that does not halve it every other step, is
+// replaced by its midpoint, so the bracket reaches its last bits within bracketedSteps.
+template <class Propose>
+double bracketedNewton(double lo, double hi, double x, Propose propose)
+{
+    double width = hi - lo, widthBefore = 2 * width;
+    for (int i = 0; i < bracketedSteps && lo < hi; ++i) {
+        const Proposal p = propose(x);
+        if (p.sign < 0)
+            lo = x;
+        else if (p.sign > 0)
+            hi = x;
+        else
+            return x;
+        if (p.converged && p.next >= lo && p.next <= hi)
+            return p.next;
+        double next = p.next;
+        if (!(next > lo && next < hi) || hi - lo > widthBefore / 2)
+            next = lo + (hi - lo) / 2;
+        if (next == x || hi - lo <= 2 * eps * std::max(std::fabs(lo), std::fabs(hi)))
+            return next;
+        widthBefore = width;
+        width = hi - lo;
+        x = next;
+    }
+    return x;
+}
+
 CellParameters alone(CellParameters p, double Jo, double n, double Jph, double Rs)
 {
     p.Jo = Jo;
@@ -171,27 +209,10 @@ double TwoDiodeCell::bracketedCurrent(double V) const
         hi = I = std::min(I1, I2);
         lo = zero;
     }
-    double width = hi - lo, widthBefore = 2 * width;
-    for (int i = 0; i < bracketedSteps && lo < hi; ++i) {
-        const Step s = newtonStep(V, I);
-        if (s.g < 0)
-            lo = I;
-        else if (s.g > 0)
-            hi = I;
-        else
-            return I;
-        if (s.converged && s.I >= lo && s.I <= hi)
-            return s.I;
-        double next = s.I;
-        if (!(next > lo && next < hi) || hi - lo > widthBefore / 2)
-            next = lo + (hi - lo) / 2;
-        if (next == I || hi - lo <= 2 * eps * std::max(std::fabs(lo), std::fabs(hi)))
-            return next;
-        widthBefore = width;
-        width = hi - lo;
-        I = next;
-    }
-    return I;
+    return bracketedNewton(lo, hi, I, [&](double at) {
+        const Step s = newtonStep(V, at);
+        return Proposal{s.g, s.I, s.converged};
+    });
 }
 
 double TwoDiodeCell::current(double V) const
@@ -230,34 +251,19 @@ double TwoDiodeCell::junctionVoltage(double through) const
         lo = x = std::max(x1, x2);
         hi = 0;
     }
-    double width = hi - lo, widthBefore = 2 * width;
-    for (int i = 0; i < bracketedSteps && lo < hi; ++i) {
-        const Diodes d = diodes(x);
-        const double phi = d.Dm1 + x * m_G - through;
+    return bracketedNewton(lo, hi, x, [&](double at) {
+        const Diodes d = diodes(at);
+        const double phi = d.Dm1 + at * m_G - through;
         const double dphi = d.dD + m_G;
-        if (phi < 0)
-            lo = x;
-        else if (phi > 0)
-            hi = x;
-        else
-            return x;
         const double dx = phi / dphi;
-        double next = x - dx;
-        const double noise = eps * (4 * std::fabs(d.Dm1) + std::fabs(x) * dphi + std::fabs(through)) / dphi;
+        const double next = at - dx;
+        const double noise = eps * (4 * std::fabs(d.Dm1) + std::fabs(at) * dphi + std::fabs(through)) / dphi;
         const double move = std::fabs(dx) * d.rate;
         const double after = d.ddD / (2 * dphi) * dx * dx;
-        if (std::isfinite(dx) && next >= lo && next <= hi &&
-            ((move <= 1e-3 && after <= 0x1p-54 * std::fabs(next)) || (move < 0.1 && std::fabs(dx) <= 4 * noise)))
-            return next;
-        if (!(next > lo && next < hi) || hi - lo > widthBefore / 2)
-            next = lo + (hi - lo) / 2;
-        if (next == x || hi - lo <= 2 * eps * std::max(std::fabs(lo), std::fabs(hi)))
-            return next;
-        widthBefore = width;
-        width = hi - lo;
-        x = next;
-    }
-    return x;
+        const bool converged = std::isfinite(dx) && ((move <= 1e-3 && after <= 0x1p-54 * std::fabs(next)) ||
+                                                     (move < 0.1 && std::fabs(dx) <= 4 * noise));
+        return Proposal{phi, next, converged};
+    });
 }
 
 double TwoDiodeCell::voltage(double I) const

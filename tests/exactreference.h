@@ -1,7 +1,9 @@
 #pragma once
-// An independent solution of the one-diode cell equation at 50 digits, for tests of the exact mode.
+// An independent solution of the cell equation (one diode, or two) at 50 digits, for tests of the
+// exact mode.
 
 #include "model/cellparameters.h"
+#include "model/device.h"
 
 #include <boost/multiprecision/cpp_bin_float.hpp>
 
@@ -16,17 +18,23 @@ using HP = boost::multiprecision::cpp_bin_float_50;
 // point by golden-section search on the power.
 class Reference {
 public:
-    explicit Reference(const model::CellParameters &p)
+    explicit Reference(const model::CellParameters &p, const model::SecondDiode &d = {})
         : m_Io(HP(p.Jo) * p.S)
+        , m_Io2(HP(d.Jo2) * p.S)
         , m_Iph(HP(p.Jph) * p.S)
         , m_Vt(HP(p.n) * HP(1.38e-23) * p.T / HP(1.6e-19))
+        , m_Vt2(HP(d.n2) * HP(1.38e-23) * p.T / HP(1.6e-19))
         , m_Rs(p.Rs)
         , m_Rsh(p.Rsh)
     {
     }
 
     /// The model current at junction voltage x.
-    HP junctionCurrent(const HP &x) const { return m_Io * (exp(x / m_Vt) - 1) - m_Iph + x / m_Rsh; }
+    HP junctionCurrent(const HP &x) const
+    {
+        const HP first = m_Io * (exp(x / m_Vt) - 1) - m_Iph + x / m_Rsh;
+        return m_Io2 == 0 ? first : first + m_Io2 * (exp(x / m_Vt2) - 1);
+    }
     /// The model current at terminal voltage V.
     HP current(const HP &V) const
     {
@@ -46,7 +54,8 @@ public:
         return (voltage(I + h) - voltage(I - h)) / (2 * h);
     }
     HP Iph() const { return m_Iph; }
-    HP Io() const { return m_Io; }
+    /// Both saturation currents.
+    HP Io() const { return m_Io + m_Io2; }
     HP Rs() const { return m_Rs; }
 
     struct PowerPoint {
@@ -102,7 +111,7 @@ private:
         return (lo + hi) / 2;
     }
 
-    HP m_Io, m_Iph, m_Vt, m_Rs, m_Rsh;
+    HP m_Io, m_Io2, m_Iph, m_Vt, m_Vt2, m_Rs, m_Rsh;
 };
 
 } // namespace mirelka_test

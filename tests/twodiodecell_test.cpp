@@ -1,8 +1,8 @@
 #include "model/exactcell.h"
 #include "model/twodiodecell.h"
 #include "platform/numbertext.h"
+#include "tests/exactreference.h"
 
-#include <boost/multiprecision/cpp_bin_float.hpp>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,98 +17,8 @@ namespace {
 using model::CellParameters;
 using model::SecondDiode;
 using model::TwoDiodeCell;
-using HP = boost::multiprecision::cpp_bin_float_50;
-
-// The two-diode equation with the same double parameters and constants, solved at 50 digits by
-// bisection on its implicit form; slopes by central differences, the maximum power point by
-// golden-section search on the power.
-class Reference {
-public:
-    Reference(const CellParameters &p, const SecondDiode &d)
-        : m_Io(HP(p.Jo) * p.S)
-        , m_Io2(HP(d.Jo2) * p.S)
-        , m_Iph(HP(p.Jph) * p.S)
-        , m_Vt(HP(p.n) * HP(1.38e-23) * p.T / HP(1.6e-19))
-        , m_Vt2(HP(d.n2) * HP(1.38e-23) * p.T / HP(1.6e-19))
-        , m_Rs(p.Rs)
-        , m_Rsh(p.Rsh)
-    {
-    }
-
-    HP junctionCurrent(const HP &x) const
-    {
-        return m_Io * (exp(x / m_Vt) - 1) + m_Io2 * (exp(x / m_Vt2) - 1) - m_Iph + x / m_Rsh;
-    }
-    HP current(const HP &V) const
-    {
-        return bisect([&](const HP &I) { return I - junctionCurrent(V - m_Rs * I); });
-    }
-    HP junction(const HP &I) const
-    {
-        return bisect([&](const HP &x) { return junctionCurrent(x) - I; });
-    }
-    HP voltage(const HP &I) const { return junction(I) + m_Rs * I; }
-    HP slopeResistance(const HP &I) const
-    {
-        const HP h = HP(1e-18) * (abs(I) + m_Iph + m_Io);
-        return (voltage(I + h) - voltage(I - h)) / (2 * h);
-    }
-    HP Iph() const { return m_Iph; }
-    HP Io() const { return m_Io + m_Io2; }
-    HP Rs() const { return m_Rs; }
-
-    struct PowerPoint {
-        HP V, I;
-    };
-    PowerPoint maximumPower(HP lo, HP hi) const
-    {
-        const auto power = [&](const HP &x) {
-            const HP I = junctionCurrent(x);
-            return -(x + m_Rs * I) * I;
-        };
-        const HP ratio = (sqrt(HP(5)) - 1) / 2;
-        HP a = hi - ratio * (hi - lo), b = lo + ratio * (hi - lo);
-        HP Pa = power(a), Pb = power(b);
-        while (hi - lo > HP(1e-40) * abs(hi)) {
-            if (Pa < Pb) {
-                lo = a;
-                a = b;
-                Pa = Pb;
-                b = lo + ratio * (hi - lo);
-                Pb = power(b);
-            } else {
-                hi = b;
-                b = a;
-                Pb = Pa;
-                a = hi - ratio * (hi - lo);
-                Pa = power(a);
-            }
-        }
-        const HP x = (lo + hi) / 2;
-        const HP I = junctionCurrent(x);
-        return {x + m_Rs * I, -I};
-    }
-
-private:
-    template <class F>
-    static HP bisect(const F &f)
-    {
-        HP lo = -1, hi = 1;
-        while (f(lo) > 0)
-            lo *= 16;
-        while (f(hi) < 0)
-            hi *= 16;
-        for (int i = 0; i < 4000; ++i) {
-            const HP mid = (lo + hi) / 2;
-            if (mid == lo || mid == hi || hi - lo < HP(1e-35) * std::max(abs(lo), abs(hi)))
-                break;
-            (f(mid) < 0 ? lo : hi) = mid;
-        }
-        return (lo + hi) / 2;
-    }
-
-    HP m_Io, m_Io2, m_Iph, m_Vt, m_Vt2, m_Rs, m_Rsh;
-};
+using mirelka_test::HP;
+using mirelka_test::Reference;
 
 struct Cell {
     const char *name;
