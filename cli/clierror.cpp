@@ -12,6 +12,11 @@ CliError::CliError(const std::string &message, ExitStatus status)
 {
 }
 
+std::string optionWords(const platform::FieldError &error)
+{
+    return error.worded([](std::string_view field) { return "--" + std::string(field); });
+}
+
 void printError(std::string_view message)
 {
     printNote(fp::withFullStop(message));

@@ -2,6 +2,8 @@
 // How mirelka-cli ends: its exit statuses, the error that carries one, and its messages on
 // standard error.
 
+#include "platform/fielderror.h"
+
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -26,6 +28,9 @@ public:
 private:
     ExitStatus m_status;
 };
+
+/// The message with its fields named as options: "--step must be greater than 0".
+std::string optionWords(const platform::FieldError &error);
 
 /// Writes "mirelka-cli: MESSAGE." on standard error (the full stop added as in the window's boxes).
 void printError(std::string_view message);

@@ -1,7 +1,7 @@
 #include "cli/coefficientscommand.h"
 
 #include "cli/output.h"
-#include "cli/coefficientsreport.h"
+#include "report/coefficientsreport.h"
 #include "fit/coefficients.h"
 
 namespace cli {
@@ -39,7 +39,7 @@ ExitStatus CoefficientsCommand::run()
     const std::vector<fit::DeviceCurve> curves = fit::readDeviceCurves(m_manifest, curveReadOptions(m_reading));
     const fit::CoefficientSet set = fit::determineCoefficients(curves, target);
     Output out("-");
-    out.write(m_json ? coefficientsJson(set) : coefficientsText(set));
+    out.write(m_json ? report::jsonText(report::coefficientsJson(set)) + '\n' : report::coefficientsText(set));
     out.finish();
     return ExitStatus::Success;
 }

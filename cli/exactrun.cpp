@@ -1,17 +1,17 @@
 #include "cli/exactrun.h"
 
 #include "cli/drawing.h"
-#include "cli/exactrange.h"
-#include "cli/figurestext.h"
 #include "cli/interruption.h"
 #include "cli/options.h"
 #include "cli/output.h"
 #include "model/conditions.h"
+#include "model/curverange.h"
 #include "model/exactcell.h"
 #include "model/parametertable.h"
 #include "model/twodiodecell.h"
 #include "model/pointstext.h"
 #include "platform/numbertext.h"
+#include "report/figurestext.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,11 +32,11 @@ void writePoints(Output &out, const model::ExactDevice &device, const model::Cur
                  const std::vector<model::CurvePoint> &whole)
 {
     out.write(model::curveTableHeader());
-    for (std::size_t first = 0; first < range.count; first += curveSlice) {
+    for (std::size_t first = 0; first < range.count; first += model::curveSlice) {
         stopIfInterrupted();
-        const std::size_t count = std::min(curveSlice, range.count - first);
+        const std::size_t count = std::min(model::curveSlice, range.count - first);
         const auto begin = whole.begin() + static_cast<std::ptrdiff_t>(std::min(first, whole.size()));
-        out.write(model::curveTableRows(whole.empty() ? exactCurveSlice(device, range, first)
+        out.write(model::curveTableRows(whole.empty() ? model::exactCurveSlice(device, range, first)
                                                       : std::vector<model::CurvePoint>(begin, begin + count)));
     }
     out.finish();
@@ -115,9 +115,9 @@ ExitStatus runExact(const model::CellParameters &p, const ExactOptions &options,
     const model::ExactDevice solved(device);
     const model::ExactFigures figures = solved.figures();
     const model::CurveRange range =
-        exactCurveRange(readVoltage(options.from), readVoltage(options.step), readVoltage(options.to), figures.Voc);
-    requireFiniteCurrents(solved, range);
-    const std::vector<std::string> warnings = figureWarnings(figures, device.conditions.cells);
+        model::exactCurveRange(readVoltage(options.from), readVoltage(options.step), readVoltage(options.to), figures.Voc);
+    model::requireFiniteCurrents(solved, range);
+    const std::vector<std::string> warnings = report::figureWarnings(figures, device.conditions.cells);
 
     // Opened once everything is read and checked, so that a refusal leaves the files untouched.
     std::optional<Output> points;
@@ -141,9 +141,9 @@ ExitStatus runExact(const model::CellParameters &p, const ExactOptions &options,
     if (Output::isStandardOutput(outputs.points) || Output::isStandardOutput(outputs.png))
         return ExitStatus::Success;
     Output out("-");
-    const Json json = exactDeviceJson(device, solved.cell().parameters(), figures, range.count,
+    const report::Json json = report::exactDeviceJson(device, solved.cell().parameters(), figures, range.count,
                                       model::anyConditionGiven(options.conditions), options.Jo2.has_value());
-    out.write(outputs.json ? jsonText(json) + '\n' : exactFiguresText(figures));
+    out.write(outputs.json ? report::jsonText(json) + '\n' : report::exactFiguresText(figures));
     out.finish();
     return ExitStatus::Success;
 }

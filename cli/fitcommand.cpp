@@ -1,8 +1,6 @@
 #include "cli/fitcommand.h"
 
 #include "cli/curveoptions.h"
-#include "cli/figurestext.h"
-#include "cli/fitreport.h"
 #include "cli/interruption.h"
 #include "cli/options.h"
 #include "cli/output.h"
@@ -19,6 +17,8 @@
 #include "platform/numbertext.h"
 #include "plot/fitplot.h"
 #include "qtchart/offscreenapplication.h"
+#include "report/figurestext.h"
+#include "report/fitreport.h"
 
 #include <QApplication>
 
@@ -127,7 +127,7 @@ void writeResiduals(Output &out, const fit::MeasuredCurve &curve, const model::E
     out.write("V,I,I_fit,residual\n");
     for (std::size_t first = 0; first < curve.V.size(); first += residualRowsAtOnce) {
         stopIfInterrupted();
-        out.write(residualRows(curve, device, first, std::min(curve.V.size(), first + residualRowsAtOnce)));
+        out.write(report::residualRows(curve, device, first, std::min(curve.V.size(), first + residualRowsAtOnce)));
     }
     out.finish();
 }
@@ -313,7 +313,7 @@ ExitStatus FitCommand::run()
     fitted.conditions.cells = options.cells;
     const model::ExactDevice device(fitted);
     const model::ExactFigures figures = device.figures();
-    const std::vector<std::string> warnings = fitWarnings(*result, figures, options.cells);
+    const std::vector<std::string> warnings = report::fitWarnings(*result, figures, options.cells);
     for (const std::string &warning : warnings)
         printError("warning: " + warning);
 
@@ -326,9 +326,9 @@ ExitStatus FitCommand::run()
     }
     if (residualsToStdout || Output::isStandardOutput(m_png))
         return ExitStatus::Success;
-    const FitReport report{*result, curve, figures, warnings, options.cells, nullptr, options.T};
+    const report::FitReport fitReport{*result, curve, figures, warnings, options.cells, nullptr, options.T};
     Output out("-");
-    out.write(m_json ? fitJson(report) : fitText(report));
+    out.write(m_json ? report::jsonText(report::fitJson(fitReport)) + '\n' : report::fitText(fitReport));
     out.finish();
     return ExitStatus::Success;
 }
@@ -397,7 +397,7 @@ ExitStatus FitCommand::runConditions(fit::FitOptions options, const fit::ReadOpt
     fitted.temperature = temperature;
     fitted.conditions.cells = options.cells;
     const model::ExactFigures figures = model::ExactDevice(fitted).figures();
-    const std::vector<std::string> warnings = fitWarnings(result->fit, figures, options.cells);
+    const std::vector<std::string> warnings = report::fitWarnings(result->fit, figures, options.cells);
     for (const std::string &warning : warnings)
         printError("warning: " + warning);
 
@@ -410,13 +410,13 @@ ExitStatus FitCommand::runConditions(fit::FitOptions options, const fit::ReadOpt
     }
     if (Output::isStandardOutput(m_residuals) || Output::isStandardOutput(m_png))
         return ExitStatus::Success;
-    ConditionsReport across{options.T, temperature, {}};
+    report::ConditionsReport across{options.T, temperature, {}};
     for (std::size_t c = 0; c < curves.size(); ++c)
         across.curves.push_back({curves[c].name, curves[c].G, curves[c].Tcell, result->curves[c], curves[c].curve.sign,
                                  curves[c].curve.signForced});
-    const FitReport report{result->fit, curves.front().curve, figures, warnings, options.cells, &across, options.T};
+    const report::FitReport fitReport{result->fit, curves.front().curve, figures, warnings, options.cells, &across, options.T};
     Output out("-");
-    out.write(m_json ? fitJson(report) : fitText(report));
+    out.write(m_json ? report::jsonText(report::fitJson(fitReport)) + '\n' : report::fitText(fitReport));
     out.finish();
     return ExitStatus::Success;
 }

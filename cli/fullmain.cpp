@@ -1,39 +1,18 @@
 // mirelka-cli-full: every command of mirelka-cli, with drawing, the fit's solver and the
 // study's threads. mirelka-cli hands it the command lines it cannot serve (cli/handover.h);
-// map of the command line: cli/registry.h.
+// map of the command line: cli/subcommands.h.
 
-#include "cli/fitcommand.h"
-#include "cli/qtdrawing.h"
-#include "cli/matrixcommand.h"
 #include "cli/coefficientscommand.h"
-#include "cli/registry.h"
+#include "cli/fitcommand.h"
+#include "cli/matrixcommand.h"
+#include "cli/qtdrawing.h"
 #include "cli/runcommand.h"
-#include "cli/translatecommand.h"
 #include "cli/studycommand.h"
-
-namespace {
-
-cli::CommandMaker anyCommand(std::string_view name)
-{
-    if (name == "run")
-        return &cli::make<cli::RunCommand>;
-    if (name == "fit")
-        return &cli::make<cli::FitCommand>;
-    if (name == "matrix")
-        return &cli::make<cli::MatrixCommand>;
-    if (name == "study")
-        return &cli::make<cli::StudyCommand>;
-    if (name == "translate")
-        return &cli::make<cli::TranslateCommand>;
-    if (name == "coefficients")
-        return &cli::make<cli::CoefficientsCommand>;
-    return nullptr;
-}
-
-} // namespace
+#include "cli/subcommands.h"
+#include "cli/translatecommand.h"
 
 int main(int argc, char **argv)
 {
     cli::installQtDrawing();
-    return cli::runCommandLine(argc, argv, anyCommand);
+    return cli::runCommandLine(argc, argv, cli::subcommands<cli::Program::Full>);
 }

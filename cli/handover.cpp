@@ -1,7 +1,5 @@
 #include "cli/handover.h"
 
-#include "cli/registry.h"
-
 #include <cerrno>
 #include <cstring>
 #include <string_view>
@@ -11,10 +9,10 @@ namespace cli {
 
 namespace {
 
-bool isFullOnlySubcommand(std::string_view argument)
+bool isFullOnlySubcommand(std::string_view argument, std::span<const Subcommand> subcommands)
 {
-    for (const SubcommandName &s : subcommandNames) {
-        if (s.fullProgramOnly && argument == s.name)
+    for (const Subcommand &s : subcommands) {
+        if (!s.make && argument == s.name)
             return true;
     }
     return false;
@@ -38,11 +36,11 @@ bool isProgram(const std::string &path)
 
 } // namespace
 
-bool needsFullProgram(int argc, char **argv)
+bool needsFullProgram(int argc, char **argv, std::span<const Subcommand> subcommands)
 {
     for (int k = 1; k < argc; ++k) {
         const std::string_view argument = argv[k];
-        if (isFullOnlySubcommand(argument) || argument.starts_with("--png"))
+        if (isFullOnlySubcommand(argument, subcommands) || argument.starts_with("--png"))
             return true;
     }
     return false;

@@ -4,6 +4,9 @@
 // over, unchanged, to the full program: the same command line code with drawing, the fit's
 // solver and the study's threads, installed beside the libraries (lib/mirelka/).
 
+#include "cli/registry.h"
+
+#include <span>
 #include <string>
 
 namespace cli {
@@ -11,10 +14,11 @@ namespace cli {
 /// The full program's file name.
 inline constexpr const char *fullProgramName = "mirelka-cli-full";
 
-/// Whether a command line may need what only the full program has: a subcommand only it has, or
-/// an option naming a picture. Guessing yes is always safe (the full program reads every command
-/// line as this one would); guessing no is not, so any argument that looks so counts.
-bool needsFullProgram(int argc, char **argv);
+/// Whether a command line may need what only the full program has: a subcommand this program
+/// has no maker for, or an option naming a picture. Guessing yes is always safe (the full
+/// program reads every command line as this one would); guessing no is not, so any argument
+/// that looks so counts.
+bool needsFullProgram(int argc, char **argv, std::span<const Subcommand> subcommands);
 
 /// Where the full program lies: beside this program (the build tree), else in `relativeDir`
 /// from this program's folder (an installation); empty when neither exists.

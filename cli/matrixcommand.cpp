@@ -1,11 +1,11 @@
 #include "cli/matrixcommand.h"
 
 #include "cli/drawing.h"
-#include "cli/figurestext.h"
 #include "cli/options.h"
 #include "cli/output.h"
 #include "model/conditions.h"
-#include "model/matrixtext.h"
+#include "report/figurestext.h"
+#include "report/matrixtext.h"
 
 #include <optional>
 
@@ -54,7 +54,7 @@ ExitStatus MatrixCommand::run()
     std::optional<Output> png;
     if (!m_png.empty())
         png.emplace(m_png);
-    out.write(m_json ? jsonText(matrixJson(matrix)) + '\n' : model::matrixTable(matrix));
+    out.write(m_json ? report::jsonText(report::matrixJson(matrix)) + '\n' : report::matrixTable(matrix));
     out.finish();
     if (png) {
         png->write(drawing().matrixPlotPng(matrix));

@@ -6,6 +6,7 @@
 #include "platform/version.h"
 
 #include <cstdio>
+#include <string_view>
 #include <vector>
 
 namespace cli {
@@ -46,7 +47,7 @@ int exitCode(ExitStatus status)
 
 } // namespace
 
-int runCommandLine(int argc, char **argv, CommandFinder find)
+int runCommandLine(int argc, char **argv, std::span<const Subcommand> subcommands)
 {
     CLI::App app("Computes the I-V characteristic of an illuminated solar cell (one-diode model) and\n"
                  "prints its figures: Voc, Isc, Pmax, FF, Eff, Roc, Rsc.",
@@ -57,11 +58,14 @@ int runCommandLine(int argc, char **argv, CommandFinder find)
     app.set_version_flag("--version", std::string("mirelka-cli ") + mirelka::version, "print the version and exit");
 
     std::vector<std::pair<CLI::App *, std::unique_ptr<Command>>> commands;
-    commands.emplace_back(&app, find("run")(app));
-    for (const SubcommandName &s : subcommandNames) {
+    for (const Subcommand &s : subcommands) {
+        if (std::string_view(s.name) == "run")
+            commands.emplace_back(&app, s.make(app));
+    }
+    for (const Subcommand &s : subcommands) {
         CLI::App *sub = app.add_subcommand(s.name, s.description);
-        if (const CommandMaker make = find(s.name))
-            commands.emplace_back(sub, make(*sub));
+        if (s.make)
+            commands.emplace_back(sub, s.make(*sub));
     }
     app.require_subcommand(0, 1);
 
@@ -93,6 +97,9 @@ int runCommandLine(int argc, char **argv, CommandFinder find)
             std::fwrite(usage.data(), 1, usage.size(), stderr);
         }
         return exitCode(e.status());
+    } catch (const platform::FieldError &e) {
+        printError(optionWords(e));
+        return exitCode(ExitStatus::Failed);
     } catch (const std::exception &e) {
         printError(e.what());
         return exitCode(ExitStatus::Failed);

@@ -1,11 +1,11 @@
 #include "cli/runcommand.h"
 
-#include "cli/figurestext.h"
 #include "cli/options.h"
 #include "cli/output.h"
 #include "cli/runcomputation.h"
 #include "model/pointstext.h"
 #include "platform/limitedexp.h"
+#include "report/figurestext.h"
 
 #include <optional>
 
@@ -81,7 +81,8 @@ ExitStatus RunCommand::run()
     if (pointsToStdout || pngToStdout)
         return ExitStatus::Success;
     Output figures("-");
-    figures.write(m_json ? jsonText(figuresJson(*c.outcome)) + '\n' : figuresText(c.outcome->figures, separator));
+    figures.write(m_json ? report::jsonText(report::figuresJson(*c.outcome)) + '\n'
+                         : report::figuresText(c.outcome->figures, separator));
     figures.finish();
     return ExitStatus::Success;
 }

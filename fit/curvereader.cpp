@@ -149,6 +149,12 @@ bool looksNumeric(std::string_view field)
     return !field.empty() && ((field[0] >= '0' && field[0] <= '9') || field[0] == '.');
 }
 
+// What is wrong with a value that is not finite, in the column named `what`.
+std::string notFinite(double value, const char *what)
+{
+    return std::string(std::isnan(value) ? "NaN" : "infinity") + " in the " + what + " column";
+}
+
 bool isCount(std::string_view text)
 {
     return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -368,9 +374,8 @@ private:
                 return v;
             throw CurveError(m_name, line, quotedText(field) + " in the " + what + " column is out of range");
         case Reading::NaN:
-            throw CurveError(m_name, line, std::string("NaN in the ") + what + " column");
         case Reading::Infinity:
-            throw CurveError(m_name, line, std::string("infinity in the ") + what + " column");
+            throw CurveError(m_name, line, notFinite(v, what));
         case Reading::OutOfRange:
             throw CurveError(m_name, line, quotedText(field) + " in the " + what + " column is out of range");
         case Reading::Text:
@@ -417,6 +422,28 @@ CurrentSign detectSign(const MeasuredCurve &curve)
 bool allEqual(const std::vector<double> &values)
 {
     return std::all_of(values.begin(), values.end(), [&](double v) { return v == values.front(); });
+}
+
+// The checks every curve passes, then its current turned to the model's sign.
+MeasuredCurve checkedCurve(MeasuredCurve curve, const std::string &name, std::optional<CurrentSign> sign)
+{
+    if (curve.V.empty())
+        throw CurveError(name, 0, "no numeric rows");
+    if (curve.V.size() < minimumPoints)
+        throw CurveError(name, 0,
+                         "only " + std::to_string(curve.V.size()) + " points; a fit needs at least " +
+                             std::to_string(minimumPoints));
+    if (allEqual(curve.I))
+        throw CurveError(name, 0, "all currents are equal");
+    if (allEqual(curve.V))
+        throw CurveError(name, 0, "all voltages are equal");
+
+    curve.signForced = sign.has_value();
+    curve.sign = sign ? *sign : detectSign(curve);
+    if (curve.sign == CurrentSign::Generated)
+        for (double &i : curve.I)
+            i = -i;
+    return curve;
 }
 
 } // namespace
@@ -487,23 +514,21 @@ MeasuredCurve readCurve(std::istream &in, const std::string &name, const ReadOpt
 
     if (lines->wasEmpty())
         throw CurveError(name, 0, "the file is empty");
-    if (curve.V.empty())
-        throw CurveError(name, 0, "no numeric rows");
-    if (curve.V.size() < minimumPoints)
-        throw CurveError(name, 0,
-                         "only " + std::to_string(curve.V.size()) + " points; a fit needs at least " +
-                             std::to_string(minimumPoints));
-    if (allEqual(curve.I))
-        throw CurveError(name, 0, "all currents are equal");
-    if (allEqual(curve.V))
-        throw CurveError(name, 0, "all voltages are equal");
+    return checkedCurve(std::move(curve), name, options.sign);
+}
 
-    curve.signForced = options.sign.has_value();
-    curve.sign = options.sign ? *options.sign : detectSign(curve);
-    if (curve.sign == CurrentSign::Generated)
-        for (double &i : curve.I)
-            i = -i;
-    return curve;
+MeasuredCurve pointsCurve(std::vector<double> V, std::vector<double> I, const std::string &name,
+                          std::optional<CurrentSign> sign)
+{
+    for (std::size_t k = 0; k < V.size(); ++k) {
+        for (const auto &[value, what] : {std::pair{V[k], "voltage"}, std::pair{I[k], "current"}})
+            if (!std::isfinite(value))
+                throw CurveError(name, k + 1, notFinite(value, what));
+    }
+    MeasuredCurve curve;
+    curve.V = std::move(V);
+    curve.I = std::move(I);
+    return checkedCurve(std::move(curve), name, sign);
 }
 
 MeasuredCurve readCurveFile(const std::string &path, const ReadOptions &options)

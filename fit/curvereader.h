@@ -91,4 +91,10 @@ MeasuredCurve readCurve(std::istream &in, const std::string &name, const ReadOpt
 /// Reads a curve from a file. Throws CurveError, also when the file cannot be read.
 MeasuredCurve readCurveFile(const std::string &path, const ReadOptions &options = {});
 
+/// A curve given as numbers (the current as `sign` says, none: told by its trend), checked as a
+/// file's rows are: `name` stands for the file in messages, the point's number from 1 for its
+/// line. Throws CurveError.
+MeasuredCurve pointsCurve(std::vector<double> V, std::vector<double> I, const std::string &name,
+                          std::optional<CurrentSign> sign = {});
+
 } // namespace fit

@@ -167,6 +167,17 @@ void setCondition(DeviceParameters &device, const ConditionField &field, double 
     field.set(device, value);
 }
 
+DeviceParameters deviceAt(const CellParameters &cell, const ConditionValues &values)
+{
+    DeviceParameters device;
+    device.cell = cell;
+    for (std::size_t i = 0; i < conditionFields.size(); ++i)
+        if (values[i])
+            setCondition(device, conditionFields[i], *values[i]);
+    checkConditions(device.conditions, device.temperature);
+    return device;
+}
+
 bool anyConditionGiven(const ConditionTexts &texts)
 {
     for (const std::optional<std::string> &text : texts) {

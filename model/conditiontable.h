@@ -50,6 +50,13 @@ inline constexpr std::array<ConditionField, 6> conditionFields{{
 /// The texts of conditionFields as given, in its order; none: the default.
 using ConditionTexts = std::array<std::optional<std::string>, conditionFields.size()>;
 
+/// The values of conditionFields, in its order; none: the default.
+using ConditionValues = std::array<std::optional<double>, conditionFields.size()>;
+
+/// The cell with the given conditions and temperature model, checked: a value outside its
+/// domain throws DomainError naming the field.
+DeviceParameters deviceAt(const CellParameters &cell, const ConditionValues &values);
+
 /// Whether any of the texts was given.
 bool anyConditionGiven(const ConditionTexts &texts);
 

@@ -3,8 +3,6 @@ its current sign (negative while the cell delivers power): the exact figures, th
 the fit of a measured curve and the fleet's rows. The dicts hold what `mirelka-cli --exact
 --json` and `mirelka-cli fit --json` print, number for number."""
 
-import json
-
 import numpy as np
 
 from . import _mirelka
@@ -20,8 +18,8 @@ def exact(S=0.5, Jo=1e-13, Jph=10e-3, Rs=10.0, Rsh=50e3, n=1.0, T=300.0, G=None,
     follows temperature; with any of them the dict adds "conditions" (the conditions and the
     translated cell). Jo2 (A/cm²) and n2 add the two-diode model's second diode (the dict then
     holds them). A "warnings" list comes when there is something to warn of."""
-    return json.loads(_mirelka._exact_json(S, Jo, Jph, Rs, Rsh, n, T, G, Tcell, cells, Eg, dEgdT,
-                                           alpha, from_, step, to, Jo2, n2))
+    return _mirelka._exact(S, Jo, Jph, Rs, Rsh, n, T, G, Tcell, cells, Eg, dEgdT, alpha, from_, step, to,
+                           Jo2, n2)
 
 
 def curve(S=0.5, Jo=1e-13, Jph=10e-3, Rs=10.0, Rsh=50e3, n=1.0, T=300.0, G=None, Tcell=None,
@@ -38,7 +36,7 @@ def matrix(S=0.5, Jo=1e-13, Jph=10e-3, Rs=10.0, Rsh=50e3, n=1.0, T=300.0, cells=
     """The device at IEC 61853-1's 28 conditions (7 irradiances, 4 cell temperatures): the dict
     of `mirelka-cli matrix --json` ("rows", each G, Tcell and the figures there, and the
     temperature coefficients at 1000 W/m²). The parameters as for exact()."""
-    return json.loads(_mirelka._matrix_json(S, Jo, Jph, Rs, Rsh, n, T, cells, Eg, dEgdT, alpha))
+    return _mirelka._matrix(S, Jo, Jph, Rs, Rsh, n, T, cells, Eg, dEgdT, alpha)
 
 
 def fit(v, i, S=1.0, T=300.0, fix=None, sign=None, cells=1, model="one-diode", dark=False, bounds=None):
@@ -52,8 +50,8 @@ def fit(v, i, S=1.0, T=300.0, fix=None, sign=None, cells=1, model="one-diode", d
     logarithms, the model's sign unless `sign` says): as `fit --model --dark --bounds`."""
     v = np.asarray(v, dtype=float)
     i = np.asarray(i, dtype=float)
-    return json.loads(_mirelka._fit_json(v, i, S, T, dict(fix or {}), sign, cells, model, bool(dark),
-                                         {name: (float(lo), float(hi)) for name, (lo, hi) in (bounds or {}).items()}))
+    return _mirelka._fit(v, i, S, T, dict(fix or {}), sign, cells, model, bool(dark),
+                         {name: (float(lo), float(hi)) for name, (lo, hi) in (bounds or {}).items()})
 
 
 def fit_conditions(curves, S=1.0, T=298.15, fix=None, sign=None, cells=1, Eg=None, dEgdT=None, alpha=None):
@@ -67,7 +65,7 @@ def fit_conditions(curves, S=1.0, T=298.15, fix=None, sign=None, cells=1, Eg=Non
         raise ValueError('fit_conditions needs at least one curve')
     given = [(np.asarray(v, dtype=float), np.asarray(i, dtype=float), float(G), float(Tcell))
              for v, i, G, Tcell in curves]
-    return json.loads(_mirelka._fit_conditions_json(given, S, T, dict(fix or {}), sign, cells, Eg, dEgdT, alpha))
+    return _mirelka._fit_conditions(given, S, T, dict(fix or {}), sign, cells, Eg, dEgdT, alpha)
 
 
 def fit_row_header():

@@ -2,8 +2,6 @@
 coefficients they need determined from a device's curves: `mirelka-cli translate` and
 `mirelka-cli coefficients --json`, number for number."""
 
-import json
-
 import numpy as np
 
 from . import _mirelka
@@ -33,4 +31,4 @@ def coefficients(manifest, to=(1000.0, 298.15)):
     beta, alpha_rel, beta_rel, Rs, kappa, B1, B2, None where not determined, each with its
     _spread, and notes)."""
     G, T = to
-    return json.loads(_mirelka._coefficients_json(str(manifest), (float(G), float(T))))
+    return _mirelka._coefficients(str(manifest), (float(G), float(T)))

@@ -22,13 +22,14 @@ using Doubles = py::array_t<double, py::array::c_style | py::array::forcecast>;
 /// Adds _singlediode, _i_from_v and _v_from_i (pvlib's arguments and sign) to `module`.
 void addSingleDiode(py::module_ &module);
 
-/// The arrays read as mirelka-cli reads a text table of V,I points; `sign` "generated" or "model" (default: told by the data).
+/// The arrays as a measured curve's points, checked as mirelka-cli checks a file's rows; `sign`
+/// "generated" or "model" (default: told by the data).
 fit::MeasuredCurve measuredCurve(const Doubles &v, const Doubles &i, const std::optional<std::string> &sign);
 
-/// Adds _translate and _coefficients_json.
+/// Adds _translate and _coefficients.
 void addTranslation(py::module_ &module);
 
-/// Adds the lab's functions: _exact_json, _curve, _fit_json, _fit_row and _fit_row_header.
+/// Adds the lab's functions: _exact, _matrix, _curve, _fit, _fit_conditions, _fit_row and _fit_row_header.
 void addLab(py::module_ &module);
 
 } // namespace pybindings

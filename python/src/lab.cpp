@@ -1,31 +1,30 @@
 // The lab's own functions in its units (cm², A/cm², Ω, K): the exact figures and curve as
 // `mirelka-cli --exact` gives them, the fit as `mirelka-cli fit --json` reports it, and one
-// curve of a fleet as a CSV row. The reports are the command line's own texts; the package
-// reads the JSON ones into dicts.
+// curve of a fleet as a CSV row. The reports are the command line's own (report/), handed to
+// Python as values.
 
 #include "python/src/bindings.h"
 #include "python/src/blocks.h"
+#include "python/src/values.h"
 
-#include "cli/exactrange.h"
-#include "cli/figurestext.h"
-#include "cli/fitreport.h"
 #include "fit/conditionsfit.h"
 #include "fit/curvefit.h"
 #include "fit/fiteach.h"
 #include "fit/curvereader.h"
 #include "model/conditions.h"
 #include "model/conditiontable.h"
+#include "model/curverange.h"
 #include "model/exactcell.h"
 #include "model/parametertable.h"
 #include "model/twodiodecell.h"
-#include "platform/numbertext.h"
+#include "report/figurestext.h"
+#include "report/fitreport.h"
 
 #include <pybind11/stl.h>
 
 #include <array>
 #include <map>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -38,22 +37,19 @@ using namespace py::literals;
 
 using Value = std::optional<double>;
 
-// The conditions as the command line's texts (shortest round-trip, so the same doubles), read
-// and checked by the command line's reader.
-struct Device {
-    model::ConditionTexts texts;
-    model::DeviceParameters parameters;
-};
-
-Device device(double S, double Jo, double Jph, double Rs, double Rsh, double n, double T,
-              const std::array<Value, model::conditionFields.size()> &conditions)
+// The device at the conditions given, checked as the command line checks it.
+model::DeviceParameters device(double S, double Jo, double Jph, double Rs, double Rsh, double n, double T,
+                               const model::ConditionValues &conditions)
 {
-    Device d;
-    for (std::size_t i = 0; i < conditions.size(); ++i)
-        if (conditions[i])
-            d.texts[i] = fp::shortestText(*conditions[i]);
-    d.parameters = model::readDevice({S, Jo, Jph, Rs, Rsh, n, T}, d.texts, '.');
-    return d;
+    return model::deviceAt({S, Jo, Jph, Rs, Rsh, n, T}, conditions);
+}
+
+bool anyGiven(const model::ConditionValues &conditions)
+{
+    for (const Value &value : conditions)
+        if (value)
+            return true;
+    return false;
 }
 
 // The second diode as --Jo2 and --n2 give it: none without Jo2.
@@ -68,43 +64,51 @@ model::SecondDiode secondDiode(Value Jo2, Value n2)
     return second;
 }
 
-std::string exactJson(double S, double Jo, double Jph, double Rs, double Rsh, double n, double T, Value G,
-                      Value Tcell, Value cells, Value Eg, Value dEgdT, Value alpha, Value from, Value step, Value to,
-                      Value Jo2, Value n2)
+py::object exact(double S, double Jo, double Jph, double Rs, double Rsh, double n, double T, Value G, Value Tcell,
+                 Value cells, Value Eg, Value dEgdT, Value alpha, Value from, Value step, Value to, Value Jo2, Value n2)
 {
-    py::gil_scoped_release release;
-    Device d = device(S, Jo, Jph, Rs, Rsh, n, T, {G, Tcell, cells, Eg, dEgdT, alpha});
-    d.parameters.second = secondDiode(Jo2, n2);
-    const model::ExactDevice solved(d.parameters);
-    const model::ExactFigures figures = solved.figures();
-    const model::CurveRange range = cli::exactCurveRange(from, step, to, figures.Voc);
-    cli::requireFiniteCurrents(solved, range);
-    return cli::jsonText(cli::exactDeviceJson(d.parameters, solved.cell().parameters(), figures, range.count,
-                                              model::anyConditionGiven(d.texts), Jo2.has_value()));
+    const model::ConditionValues conditions{G, Tcell, cells, Eg, dEgdT, alpha};
+    report::Json json;
+    {
+        py::gil_scoped_release release;
+        model::DeviceParameters d = device(S, Jo, Jph, Rs, Rsh, n, T, conditions);
+        d.second = secondDiode(Jo2, n2);
+        const model::ExactDevice solved(d);
+        const model::ExactFigures figures = solved.figures();
+        const model::CurveRange range = model::exactCurveRange(from, step, to, figures.Voc);
+        model::requireFiniteCurrents(solved, range);
+        json = report::exactDeviceJson(d, solved.cell().parameters(), figures, range.count, anyGiven(conditions),
+                                       Jo2.has_value());
+    }
+    return pythonValue(json);
 }
 
-std::string matrixJson(double S, double Jo, double Jph, double Rs, double Rsh, double n, double T, Value cells, Value Eg,
-                       Value dEgdT, Value alpha)
+py::object matrix(double S, double Jo, double Jph, double Rs, double Rsh, double n, double T, Value cells, Value Eg,
+                  Value dEgdT, Value alpha)
 {
-    py::gil_scoped_release release;
-    const Device d = device(S, Jo, Jph, Rs, Rsh, n, T, {Value(), Value(), cells, Eg, dEgdT, alpha});
-    return cli::jsonText(cli::matrixJson(model::conditionsMatrix(d.parameters)));
+    report::Json json;
+    {
+        py::gil_scoped_release release;
+        const model::DeviceParameters d = device(S, Jo, Jph, Rs, Rsh, n, T, {Value(), Value(), cells, Eg, dEgdT, alpha});
+        json = report::matrixJson(model::conditionsMatrix(d));
+    }
+    return pythonValue(json);
 }
 
 py::tuple curve(double S, double Jo, double Jph, double Rs, double Rsh, double n, double T, Value G, Value Tcell,
                 Value cells, Value Eg, Value dEgdT, Value alpha, Value from, Value step, Value to)
 {
-    const model::ExactDevice solved(device(S, Jo, Jph, Rs, Rsh, n, T, {G, Tcell, cells, Eg, dEgdT, alpha}).parameters);
-    const model::CurveRange range = cli::exactCurveRange(from, step, to, solved.figures().Voc);
-    cli::requireFiniteCurrents(solved, range);
+    const model::ExactDevice solved(device(S, Jo, Jph, Rs, Rsh, n, T, {G, Tcell, cells, Eg, dEgdT, alpha}));
+    const model::CurveRange range = model::exactCurveRange(from, step, to, solved.figures().Voc);
+    model::requireFiniteCurrents(solved, range);
     py::array_t<double> V(static_cast<py::ssize_t>(range.count));
     py::array_t<double> I(static_cast<py::ssize_t>(range.count));
     double *v = V.mutable_data();
     double *i = I.mutable_data();
     {
         py::gil_scoped_release release;
-        inBlocks(range.count, cli::curveSlice, [&](std::size_t first, std::size_t) {
-            const std::vector<model::CurvePoint> points = cli::exactCurveSlice(solved, range, first);
+        inBlocks(range.count, model::curveSlice, [&](std::size_t first, std::size_t) {
+            const std::vector<model::CurvePoint> points = model::exactCurveSlice(solved, range, first);
             for (std::size_t k = 0; k < points.size(); ++k) {
                 v[first + k] = points[k].V;
                 i[first + k] = points[k].I;
@@ -153,15 +157,12 @@ fit::DiodeModel diodeModel(const std::string &name)
 // The number of cells in series, checked as --cells is.
 int cellsInSeries(double cells)
 {
-    const model::CellParameters d;
-    std::array<Value, model::conditionFields.size()> conditions{};
-    for (std::size_t k = 0; k < conditions.size(); ++k)
-        if (std::string_view(model::conditionFields[k].name) == "cells")
-            conditions[k] = cells;
-    return device(d.S, d.Jo, d.Jph, d.Rs, d.Rsh, d.n, d.T, conditions).parameters.conditions.cells;
+    model::DeviceParameters d;
+    model::setCondition(d, model::conditionFields[2], cells);
+    return d.conditions.cells;
 }
 
-std::string fitJson(const Doubles &v, const Doubles &i, double S, double T, const std::map<std::string, double> &fix,
+py::object fitCurve(const Doubles &v, const Doubles &i, double S, double T, const std::map<std::string, double> &fix,
                     const std::optional<std::string> &sign, double cells, const std::string &model, bool dark,
                     const std::map<std::string, std::pair<double, double>> &bounded)
 {
@@ -175,21 +176,25 @@ std::string fitJson(const Doubles &v, const Doubles &i, double S, double T, cons
     options.dark = dark;
     options.held = heldValues(fix, options.diodes);
     options.bounds = bounds(bounded, options.diodes);
-    py::gil_scoped_release release;
-    const fit::FitResult result = fit::fitCurve(measured, options);
-    model::DeviceParameters fitted;
-    fitted.cell = result.cell;
-    fitted.second = result.second;
-    fitted.conditions.cells = options.cells;
-    const model::ExactFigures figures = model::ExactDevice(fitted).figures();
-    return cli::fitJson({result, measured, figures, cli::fitWarnings(result, figures), options.cells});
+    report::Json json;
+    {
+        py::gil_scoped_release release;
+        const fit::FitResult result = fit::fitCurve(measured, options);
+        model::DeviceParameters fitted;
+        fitted.cell = result.cell;
+        fitted.second = result.second;
+        fitted.conditions.cells = options.cells;
+        const model::ExactFigures figures = model::ExactDevice(fitted).figures();
+        json = report::fitJson({result, measured, figures, report::fitWarnings(result, figures), options.cells});
+    }
+    return pythonValue(json);
 }
 
 // The fit across conditions as `mirelka-cli fit --conditions --json` prints it; curve k is named
 // "curves[k]" in the report and in messages.
-std::string fitConditionsJson(const std::vector<std::tuple<Doubles, Doubles, double, double>> &curves, double S,
-                              double T, const std::map<std::string, double> &fix, const std::optional<std::string> &sign,
-                              double cells, Value Eg, Value dEgdT, Value alpha)
+py::object fitConditions(const std::vector<std::tuple<Doubles, Doubles, double, double>> &curves, double S, double T,
+                         const std::map<std::string, double> &fix, const std::optional<std::string> &sign, double cells,
+                         Value Eg, Value dEgdT, Value alpha)
 {
     std::vector<fit::ConditionsCurve> measured;
     for (std::size_t k = 0; k < curves.size(); ++k) {
@@ -206,19 +211,24 @@ std::string fitConditionsJson(const std::vector<std::tuple<Doubles, Doubles, dou
     options.T = T;
     options.cells = cellsInSeries(cells);
     options.held = heldValues(fix, options.diodes);
-    const model::CellParameters d;
-    model::DeviceParameters fitted = device(d.S, d.Jo, d.Jph, d.Rs, d.Rsh, d.n, T, {Value(), Value(), Value(), Eg, dEgdT, alpha}).parameters;
-    py::gil_scoped_release release;
-    const fit::ConditionsFitResult result = fit::fitConditions(measured, options, fitted.temperature);
-    fitted.cell = result.fit.cell;
-    fitted.conditions.cells = options.cells;
-    const model::ExactFigures figures = model::ExactDevice(fitted).figures();
-    cli::ConditionsReport across{T, fitted.temperature, {}};
-    for (std::size_t k = 0; k < measured.size(); ++k)
-        across.curves.push_back({measured[k].name, measured[k].G, measured[k].Tcell, result.curves[k],
-                                 measured[k].curve.sign, measured[k].curve.signForced});
-    const std::vector<std::string> warnings = cli::fitWarnings(result.fit, figures, options.cells);
-    return cli::fitJson({result.fit, measured.front().curve, figures, warnings, options.cells, &across, T});
+    model::CellParameters reference;
+    reference.T = T;
+    model::DeviceParameters fitted = model::deviceAt(reference, {Value(), Value(), Value(), Eg, dEgdT, alpha});
+    report::Json json;
+    {
+        py::gil_scoped_release release;
+        const fit::ConditionsFitResult result = fit::fitConditions(measured, options, fitted.temperature);
+        fitted.cell = result.fit.cell;
+        fitted.conditions.cells = options.cells;
+        const model::ExactFigures figures = model::ExactDevice(fitted).figures();
+        report::ConditionsReport across{T, fitted.temperature, {}};
+        for (std::size_t k = 0; k < measured.size(); ++k)
+            across.curves.push_back({measured[k].name, measured[k].G, measured[k].Tcell, result.curves[k],
+                                     measured[k].curve.sign, measured[k].curve.signForced});
+        const std::vector<std::string> warnings = report::fitWarnings(result.fit, figures, options.cells);
+        json = report::fitJson({result.fit, measured.front().curve, figures, warnings, options.cells, &across, T});
+    }
+    return pythonValue(json);
 }
 
 // The row `mirelka-cli fit --each` writes for a manifest line "name,G,T".
@@ -233,46 +243,43 @@ std::string fitRow(const std::string &path, const std::string &name, double G, d
 
 } // namespace
 
-// The arrays as the text table mirelka-cli would read, one point a line, so that the fit sees
-// what the command line sees; "points:LINE" in a message is the point's number from 1.
+// The arrays as the points of a measured curve, checked as a file's rows are; "points:K" in a
+// message is point K, from 1.
 fit::MeasuredCurve measuredCurve(const Doubles &v, const Doubles &i, const std::optional<std::string> &sign)
 {
     if (v.ndim() != 1 || i.ndim() != 1 || v.size() != i.size())
         throw std::invalid_argument("v and i must be one-dimensional arrays of the same length");
-    fit::ReadOptions options;
+    std::optional<fit::CurrentSign> given;
     if (sign) {
         if (*sign != "generated" && *sign != "model")
             throw std::invalid_argument("sign must be 'generated' or 'model'");
-        options.sign = *sign == "generated" ? fit::CurrentSign::Generated : fit::CurrentSign::Model;
+        given = *sign == "generated" ? fit::CurrentSign::Generated : fit::CurrentSign::Model;
     }
-    std::string text;
-    for (py::ssize_t k = 0; k < v.size(); ++k)
-        text += fp::shortestText(v.data()[k]) + ',' + fp::shortestText(i.data()[k]) + '\n';
-    std::istringstream in(text);
-    return fit::readCurve(in, "points", options);
+    return fit::pointsCurve(std::vector<double>(v.data(), v.data() + v.size()),
+                            std::vector<double>(i.data(), i.data() + i.size()), "points", given);
 }
 
 void addLab(py::module_ &module)
 {
     const model::CellParameters d;
     const auto none = py::none();
-    module.def("_exact_json", &exactJson, "S"_a = d.S, "Jo"_a = d.Jo, "Jph"_a = d.Jph, "Rs"_a = d.Rs, "Rsh"_a = d.Rsh,
+    module.def("_exact", &exact, "S"_a = d.S, "Jo"_a = d.Jo, "Jph"_a = d.Jph, "Rs"_a = d.Rs, "Rsh"_a = d.Rsh,
                "n"_a = d.n, "T"_a = d.T, "G"_a = none, "Tcell"_a = none, "cells"_a = none, "Eg"_a = none,
                "dEgdT"_a = none, "alpha"_a = none, "from_"_a = none, "step"_a = none, "to"_a = none,
-               "Jo2"_a = none, "n2"_a = none, "The exact figures as `mirelka-cli --exact --json` prints them.");
-    module.def("_matrix_json", &matrixJson, "S"_a = d.S, "Jo"_a = d.Jo, "Jph"_a = d.Jph, "Rs"_a = d.Rs, "Rsh"_a = d.Rsh,
+               "Jo2"_a = none, "n2"_a = none, "The exact figures, the object `mirelka-cli --exact --json` prints.");
+    module.def("_matrix", &matrix, "S"_a = d.S, "Jo"_a = d.Jo, "Jph"_a = d.Jph, "Rs"_a = d.Rs, "Rsh"_a = d.Rsh,
                "n"_a = d.n, "T"_a = d.T, "cells"_a = none, "Eg"_a = none, "dEgdT"_a = none, "alpha"_a = none,
-               "The 28 conditions as `mirelka-cli matrix --json` prints them.");
+               "The 28 conditions, the object `mirelka-cli matrix --json` prints.");
     module.def("_curve", &curve, "S"_a = d.S, "Jo"_a = d.Jo, "Jph"_a = d.Jph, "Rs"_a = d.Rs, "Rsh"_a = d.Rsh,
                "n"_a = d.n, "T"_a = d.T, "G"_a = none, "Tcell"_a = none, "cells"_a = none, "Eg"_a = none,
                "dEgdT"_a = none, "alpha"_a = none, "from_"_a = none, "step"_a = none, "to"_a = none,
                "The exact curve (V, I), the points `mirelka-cli --exact --points` writes.");
-    module.def("_fit_json", &fitJson, "v"_a, "i"_a, "S"_a, "T"_a, "fix"_a, "sign"_a = none, "cells"_a = 1,
+    module.def("_fit", &fitCurve, "v"_a, "i"_a, "S"_a, "T"_a, "fix"_a, "sign"_a = none, "cells"_a = 1,
                "model"_a = "one-diode", "dark"_a = false, "bounds"_a = std::map<std::string, std::pair<double, double>>(),
-               "The fit as `mirelka-cli fit --json` prints it.");
-    module.def("_fit_conditions_json", &fitConditionsJson, "curves"_a, "S"_a, "T"_a, "fix"_a, "sign"_a = none,
+               "The fit, the object `mirelka-cli fit --json` prints.");
+    module.def("_fit_conditions", &fitConditions, "curves"_a, "S"_a, "T"_a, "fix"_a, "sign"_a = none,
                "cells"_a = 1, "Eg"_a = none, "dEgdT"_a = none, "alpha"_a = none,
-               "The fit across conditions as `mirelka-cli fit --conditions --json` prints it.");
+               "The fit across conditions, the object `mirelka-cli fit --conditions --json` prints.");
     module.def("_fit_row", &fitRow, "path"_a, "name"_a, "G"_a, "T"_a, "S"_a, "cells"_a = 1,
                "One fleet row with its line end.");
     module.def("_fit_row_header", &fit::eachHeader, "The fleet table's header line.");

@@ -1,9 +1,28 @@
 #include "python/src/bindings.h"
 
+#include "fit/curvereader.h"
+#include "platform/fielderror.h"
+
 #include <exception>
 #include <stdexcept>
+#include <string>
 
-// Every failure of the lab reaches Python as a ValueError with the command line's message.
+namespace {
+
+// The keyword a library's field is given by: "alpha-rel" is alpha_rel, "from" from_.
+std::string keyword(std::string_view field)
+{
+    std::string name(field);
+    for (char &c : name)
+        if (c == '-')
+            c = '_';
+    return name == "from" ? "from_" : name;
+}
+
+} // namespace
+
+// A value the lab refuses reaches Python as a ValueError with the library's message, its fields
+// named by their keywords; any other failure as pybind11 translates it (RuntimeError, MemoryError …).
 PYBIND11_MODULE(_mirelka, module)
 {
     module.doc() = "Mirelka's exact solver, fit and fleet rows over numpy arrays.";
@@ -11,9 +30,11 @@ PYBIND11_MODULE(_mirelka, module)
         try {
             if (failure)
                 std::rethrow_exception(failure);
-        } catch (const std::runtime_error &e) {
+        } catch (const platform::FieldError &e) {
+            PyErr_SetString(PyExc_ValueError, e.worded(keyword).c_str());
+        } catch (const std::invalid_argument &e) {
             PyErr_SetString(PyExc_ValueError, e.what());
-        } catch (const std::logic_error &e) {
+        } catch (const fit::CurveError &e) {
             PyErr_SetString(PyExc_ValueError, e.what());
         }
     });

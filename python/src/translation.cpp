@@ -2,11 +2,11 @@
 // a device's curves, as `mirelka-cli translate` and `mirelka-cli coefficients --json` give them.
 
 #include "python/src/bindings.h"
+#include "python/src/values.h"
 
-#include "cli/coefficientsreport.h"
 #include "fit/coefficients.h"
 #include "fit/iec60891.h"
-#include "platform/numbertext.h"
+#include "report/coefficientsreport.h"
 
 #include <pybind11/stl.h>
 
@@ -66,14 +66,18 @@ py::tuple translate(const Doubles &v, const Doubles &i, const GT &from, const GT
                           translated.warnings);
 }
 
-std::string coefficientsJson(const std::string &manifest, const GT &to)
+py::object coefficientSet(const std::string &manifest, const GT &to)
 {
     const fit::Conditions target{to.first, to.second};
     if (!(target.G > 0) || !(target.T > 0))
         throw std::invalid_argument("to: the irradiance and the temperature must be greater than 0");
-    py::gil_scoped_release release;
-    const std::vector<fit::DeviceCurve> curves = fit::readDeviceCurves(manifest, {});
-    return cli::coefficientsJson(fit::determineCoefficients(curves, target));
+    report::Json json;
+    {
+        py::gil_scoped_release release;
+        const std::vector<fit::DeviceCurve> curves = fit::readDeviceCurves(manifest, {});
+        json = report::coefficientsJson(fit::determineCoefficients(curves, target));
+    }
+    return pythonValue(json);
 }
 
 } // namespace
@@ -82,8 +86,8 @@ void addTranslation(py::module_ &module)
 {
     module.def("_translate", &translate, "v"_a, "i"_a, "from_"_a, "to"_a, "procedure"_a, "coefficients"_a,
                "sign"_a = py::none(), "The translated curve (V, I) and its warnings, as `mirelka-cli translate`.");
-    module.def("_coefficients_json", &coefficientsJson, "manifest"_a, "to"_a,
-               "The coefficients as `mirelka-cli coefficients --json` prints them.");
+    module.def("_coefficients", &coefficientSet, "manifest"_a, "to"_a,
+               "The coefficients, the object `mirelka-cli coefficients --json` prints.");
 }
 
 } // namespace pybindings

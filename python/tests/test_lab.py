@@ -1,6 +1,7 @@
 """The lab's functions give what mirelka-cli gives for the same cell or curve, number for number."""
 
 import json
+import re
 import subprocess
 
 import numpy as np
@@ -33,6 +34,12 @@ def cli_message(stderr):
     """mirelka-cli's message without its name and full stop."""
     assert stderr.startswith('mirelka-cli: ') and stderr.endswith('.\n'), stderr
     return stderr[len('mirelka-cli: '):-2]
+
+
+def keywords(message):
+    """The command line's message as Python words it: an option --alpha-rel is the keyword
+    alpha_rel, --from from_."""
+    return re.sub(r'--([A-Za-z][\w-]*)', lambda m: 'from_' if m[1] == 'from' else m[1].replace('-', '_'), message)
 
 
 @pytest.mark.parametrize('cell', CELLS)
@@ -79,7 +86,8 @@ def test_exact_refusals_carry_the_command_lines_messages(cli, args, flags):
     for call in (mirelka.exact, mirelka.curve):
         with pytest.raises(ValueError) as raised:
             call(**args)
-        assert str(raised.value) == cli_message(err)
+        assert str(raised.value) == keywords(cli_message(err))
+        assert '--' not in str(raised.value)
 
 
 @pytest.fixture

@@ -5,9 +5,9 @@
 
 #include <string>
 
-namespace model {
+namespace report {
 
 /// "G,Tcell,Voc,Isc,Pmax,FF,Eff,Vmp,Imp" and one row per condition (an empty FF for a dark device).
-std::string matrixTable(const ConditionsMatrix &matrix);
+std::string matrixTable(const model::ConditionsMatrix &matrix);
 
-} // namespace model
+} // namespace report

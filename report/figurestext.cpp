@@ -1,11 +1,11 @@
-#include "cli/figurestext.h"
+#include "report/figurestext.h"
 
 #include "model/figurelist.h"
 #include "platform/numbertext.h"
 
 #include <cmath>
 
-namespace cli {
+namespace report {
 
 namespace {
 
@@ -137,4 +137,4 @@ Json exactDeviceJson(const model::DeviceParameters &device, const model::CellPar
     return json;
 }
 
-} // namespace cli
+} // namespace report

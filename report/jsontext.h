@@ -7,7 +7,7 @@
 
 #include <string>
 
-namespace cli {
+namespace report {
 
 /// A JSON value whose object keys keep the order they were added in.
 using Json = nlohmann::ordered_json;
@@ -18,4 +18,4 @@ Json jsonNumber(double value);
 /// The value on one line, without a line end; invalid UTF-8 in a string is replaced, not refused.
 std::string jsonText(const Json &value);
 
-} // namespace cli
+} // namespace report

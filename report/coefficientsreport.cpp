@@ -1,9 +1,9 @@
-#include "cli/coefficientsreport.h"
+#include "report/coefficientsreport.h"
 
-#include "cli/jsontext.h"
+#include "report/jsontext.h"
 #include "platform/numbertext.h"
 
-namespace cli {
+namespace report {
 
 namespace {
 
@@ -58,7 +58,7 @@ std::string coefficientsText(const fit::CoefficientSet &set)
     return text;
 }
 
-std::string coefficientsJson(const fit::CoefficientSet &set)
+Json coefficientsJson(const fit::CoefficientSet &set)
 {
     Json json = Json::object();
     for (const Row &row : rows) {
@@ -67,7 +67,7 @@ std::string coefficientsJson(const fit::CoefficientSet &set)
         json[std::string(row.name) + "_spread"] = c.value ? jsonNumber(c.spread) : Json(nullptr);
     }
     json["notes"] = set.notes;
-    return jsonText(json) + '\n';
+    return json;
 }
 
-} // namespace cli
+} // namespace report

@@ -8,11 +8,12 @@
 #include "model/conditions.h"
 #include "model/exactcell.h"
 #include "model/twodiodecell.h"
+#include "report/jsontext.h"
 
 #include <string>
 #include <vector>
 
-namespace cli {
+namespace report {
 
 /// One curve of a fit across conditions as the report lists it.
 struct ConditionsCurveReport {
@@ -55,10 +56,10 @@ std::string fitText(const FitReport &report);
 /// max_residual, points, sign, figures and warnings; a two-diode fit adds Jo2, n2, their
 /// errors and "model":"two-diode", a dark fit "dark":true and log_rmse; a fit across
 /// conditions "reference", "temperature" and "curves" in place of "measured".
-std::string fitJson(const FitReport &report);
+Json fitJson(const FitReport &report);
 
 /// The rows "V,I,I_fit,residual" of points [first, last), currents in the file's sign.
 std::string residualRows(const fit::MeasuredCurve &curve, const model::ExactDevice &device, std::size_t first,
                          std::size_t last);
 
-} // namespace cli
+} // namespace report

@@ -3,7 +3,7 @@
 // search's as the window's result fields show them, the exact mode's with 10 significant
 // digits), or one JSON object.
 
-#include "cli/jsontext.h"
+#include "report/jsontext.h"
 #include "model/characteristicrun.h"
 #include "model/conditions.h"
 #include "model/device.h"
@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace cli {
+namespace report {
 
 /// The grid search's seven lines as the window's result fields show the numbers.
 std::string figuresText(const model::CurveFigures &figures, char separator);
@@ -48,4 +48,4 @@ Json exactDeviceJson(const model::DeviceParameters &device, const model::CellPar
                      const model::ExactFigures &figures, std::size_t points, bool conditionsGiven,
                      bool secondGiven = false);
 
-} // namespace cli
+} // namespace report

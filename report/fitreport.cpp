@@ -1,6 +1,6 @@
-#include "cli/fitreport.h"
+#include "report/fitreport.h"
 
-#include "cli/figurestext.h"
+#include "report/figurestext.h"
 #include "model/cellmodel.h"
 #include "platform/numbertext.h"
 
@@ -8,7 +8,7 @@
 #include <charconv>
 #include <vector>
 
-namespace cli {
+namespace report {
 
 namespace {
 
@@ -145,7 +145,7 @@ std::vector<std::string> fitWarnings(const fit::FitResult &result, const model::
     return warnings;
 }
 
-std::string fitJson(const FitReport &report)
+Json fitJson(const FitReport &report)
 {
     const fit::FitResult &r = report.result;
     Json json = Json::object();
@@ -202,7 +202,7 @@ std::string fitJson(const FitReport &report)
         json["cells"] = report.cells;
     json["figures"] = exactFiguresJson(report.figures);
     json["warnings"] = report.warnings;
-    return jsonText(json) + '\n';
+    return json;
 }
 
 std::string residualRows(const fit::MeasuredCurve &curve, const model::ExactDevice &device, std::size_t first,
@@ -218,4 +218,4 @@ std::string residualRows(const fit::MeasuredCurve &curve, const model::ExactDevi
     return rows;
 }
 
-} // namespace cli
+} // namespace report

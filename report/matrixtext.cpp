@@ -1,4 +1,4 @@
-#include "model/matrixtext.h"
+#include "report/matrixtext.h"
 
 #include "platform/numbertext.h"
 
@@ -6,35 +6,35 @@
 #include <optional>
 #include <utility>
 
-namespace model {
+namespace report {
 
 namespace {
 
 // The columns after G and Tcell, in table order.
-constexpr std::array<std::pair<const char *, double ExactFigures::*>, 7> columns{{
-    {"Voc", &ExactFigures::Voc},
-    {"Isc", &ExactFigures::Isc},
-    {"Pmax", &ExactFigures::Pmax},
+constexpr std::array<std::pair<const char *, double model::ExactFigures::*>, 7> columns{{
+    {"Voc", &model::ExactFigures::Voc},
+    {"Isc", &model::ExactFigures::Isc},
+    {"Pmax", &model::ExactFigures::Pmax},
     {"FF", nullptr}, // optional: none for a dark device
-    {"Eff", &ExactFigures::efficiency},
-    {"Vmp", &ExactFigures::Vmp},
-    {"Imp", &ExactFigures::Imp},
+    {"Eff", &model::ExactFigures::efficiency},
+    {"Vmp", &model::ExactFigures::Vmp},
+    {"Imp", &model::ExactFigures::Imp},
 }};
 
-std::optional<double> column(const ExactFigures &f, double ExactFigures::*value)
+std::optional<double> column(const model::ExactFigures &f, double model::ExactFigures::*value)
 {
     return value ? std::optional<double>(f.*value) : f.FF;
 }
 
 } // namespace
 
-std::string matrixTable(const ConditionsMatrix &matrix)
+std::string matrixTable(const model::ConditionsMatrix &matrix)
 {
     std::string text = "G,Tcell";
     for (const auto &[name, value] : columns)
         text += std::string(",") + name;
     text += '\n';
-    for (const MatrixRow &row : matrix.rows) {
+    for (const model::MatrixRow &row : matrix.rows) {
         text += fp::shortestText(row.G) + ',' + fp::shortestText(row.Tcell);
         for (const auto &[name, value] : columns) {
             text += ',';
@@ -46,4 +46,4 @@ std::string matrixTable(const ConditionsMatrix &matrix)
     return text;
 }
 
-} // namespace model
+} // namespace report

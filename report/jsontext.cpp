@@ -1,10 +1,10 @@
-#include "cli/jsontext.h"
+#include "report/jsontext.h"
 
 #include "platform/numbertext.h"
 
 #include <cmath>
 
-namespace cli {
+namespace report {
 
 Json jsonNumber(double value)
 {
@@ -41,4 +41,4 @@ std::string jsonText(const Json &value)
     }
 }
 
-} // namespace cli
+} // namespace report
