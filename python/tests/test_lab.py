@@ -122,6 +122,12 @@ def test_fit_refusals_carry_the_command_lines_messages(cli, measured, tmp_path):
         ({'v': V, 'i': i, 'fix': {'Rs': -1.0}}, path.read_text(), ['--fix=Rs=-1']),
         ({'v': np.ones(8), 'i': i[:8]}, ''.join(f'1,{b!r}\n' for b in i[:8]), []),
     ]
+    # A point that is not finite is named by its number, as a file's row by its line.
+    for column, k, value in [(0, 2, np.nan), (1, 5, -np.inf)]:
+        points = [V.copy(), i.copy()]
+        points[column][k] = value
+        cases.append(({'v': points[0], 'i': points[1]},
+                      ''.join(f'{a!r},{b!r}\n' for a, b in zip(*points)), []))
     for kwargs, text, flags in cases:
         short = tmp_path / 'refused.csv'
         short.write_text(text)
@@ -130,7 +136,7 @@ def test_fit_refusals_carry_the_command_lines_messages(cli, measured, tmp_path):
         with pytest.raises(ValueError) as raised:
             mirelka.fit(**kwargs)
         # The file's name and line stand for the arrays' "points" and point number.
-        assert str(raised.value).replace('points: ', f'{short}: ') == cli_message(err)
+        assert str(raised.value).replace('points:', f'{short}:', 1) == cli_message(err)
     with pytest.raises(ValueError, match="^fix: 'x' is not one of Jo, Jph, Rs, Rsh, n$"):
         mirelka.fit(V, i, fix={'x': 1.0})
     with pytest.raises(ValueError, match='same length'):
