@@ -34,8 +34,11 @@ CoefficientsCommand::CoefficientsCommand(CLI::App &app)
 ExitStatus CoefficientsCommand::run()
 {
     const fit::Conditions target = conditionsOption("to", m_to);
-    if (!(target.G > 0) || !(target.T > 0))
-        throw CliError("--to: the irradiance and the temperature must be greater than 0", ExitStatus::Usage);
+    try {
+        fit::checkTarget(target);
+    } catch (const platform::FieldError &e) {
+        throw CliError(optionWords(e), ExitStatus::Usage);
+    }
     const std::vector<fit::DeviceCurve> curves = fit::readDeviceCurves(m_manifest, curveReadOptions(m_reading));
     const fit::CoefficientSet set = fit::determineCoefficients(curves, target);
     Output out("-");

@@ -3,7 +3,6 @@
 #include "cli/clierror.h"
 #include "cli/options.h"
 #include "cli/output.h"
-#include "platform/numbertext.h"
 
 #include <iostream>
 #include <tuple>
@@ -65,11 +64,8 @@ fit::Conditions conditionsOption(const std::string &option, const std::string &t
     if (comma == std::string::npos || text.find(',', comma + 1) != std::string::npos)
         throw CliError("--" + option + ": give the irradiance and the temperature as G,T (W/m^2, K)",
                        ExitStatus::Usage);
-    try {
-        return {fp::textToFloat(text.substr(0, comma), separator), fp::textToFloat(text.substr(comma + 1), separator)};
-    } catch (const std::exception &e) {
-        throw CliError("--" + option + ": " + e.what(), ExitStatus::Usage);
-    }
+    return {optionNumber(option, text.substr(0, comma), ExitStatus::Usage),
+            optionNumber(option, text.substr(comma + 1), ExitStatus::Usage)};
 }
 
 } // namespace cli

@@ -10,7 +10,6 @@
 #include "model/parametertable.h"
 #include "model/twodiodecell.h"
 #include "model/pointstext.h"
-#include "platform/numbertext.h"
 #include "report/figurestext.h"
 
 #include <algorithm>
@@ -22,9 +21,9 @@ namespace cli {
 
 namespace {
 
-std::optional<double> readVoltage(const std::optional<std::string> &text)
+std::optional<double> readVoltage(const char *name, const std::optional<std::string> &text)
 {
-    return text ? std::optional<double>(fp::textToFloat(*text, separator)) : std::nullopt;
+    return text ? std::optional<double>(optionNumber(name, *text)) : std::nullopt;
 }
 
 // The points in slices; from `whole` when the curve was solved whole for the plot.
@@ -81,13 +80,8 @@ model::SecondDiode secondDiode(const ExactOptions &options)
 {
     model::SecondDiode second;
     for (const auto &[field, text] : {std::pair{&model::secondDiodeFields[0], &options.Jo2}, {&model::secondDiodeFields[1], &options.n2}}) {
-        if (!*text)
-            continue;
-        try {
-            second.*field->value = fp::textToFloat(**text, separator);
-        } catch (const std::exception &e) {
-            throw CliError(std::string("--") + field->name + ": " + e.what(), ExitStatus::Failed);
-        }
+        if (*text)
+            second.*field->value = optionNumber(field->name, **text);
     }
     return second;
 }
@@ -110,12 +104,13 @@ void checkExactOptions(const ExactOptions &options)
 ExitStatus runExact(const model::CellParameters &p, const ExactOptions &options, const RunOutputs &outputs)
 {
     // Without --Jo2 and the conditions the device is the one-diode cell, bit for bit.
-    model::DeviceParameters device = model::readDevice(p, options.conditions, separator);
+    model::DeviceParameters device = deviceAt(p, options.conditions);
     device.second = secondDiode(options);
     const model::ExactDevice solved(device);
     const model::ExactFigures figures = solved.figures();
     const model::CurveRange range =
-        model::exactCurveRange(readVoltage(options.from), readVoltage(options.step), readVoltage(options.to), figures.Voc);
+        model::exactCurveRange(readVoltage("from", options.from), readVoltage("step", options.step),
+                               readVoltage("to", options.to), figures.Voc);
     model::requireFiniteCurrents(solved, range);
     const std::vector<std::string> warnings = report::figureWarnings(figures, device.conditions.cells);
 

@@ -91,7 +91,7 @@ fit::HeldValues heldValues(const std::vector<std::string> &held, fit::DiodeModel
     fit::HeldValues values;
     for (const std::string &item : held) {
         const std::size_t k = namedParameter("--fix", item, diodes, "NAME=VALUE");
-        values[k] = fp::textToFloat(item.substr(item.find('=') + 1), separator);
+        values[k] = optionNumber("fix", item.substr(item.find('=') + 1));
     }
     return values;
 }
@@ -105,8 +105,7 @@ fit::Bounds bounds(const std::vector<std::string> &items, fit::DiodeModel diodes
         const std::size_t colon = range.find(':');
         if (colon == std::string::npos)
             throw CliError("--bounds: '" + item + "' is not NAME=LO:HI", ExitStatus::Usage);
-        bounds[k] = fit::Bound{fp::textToFloat(range.substr(0, colon), separator),
-                               fp::textToFloat(range.substr(colon + 1), separator)};
+        bounds[k] = fit::Bound{optionNumber("bounds", range.substr(0, colon)), optionNumber("bounds", range.substr(colon + 1))};
     }
     return bounds;
 }
@@ -119,7 +118,7 @@ int cellsInSeries(const std::optional<std::string> &text)
         if (std::string_view(model::conditionFields[i].name) == "cells")
             texts[i] = text;
     }
-    return model::readDevice({}, texts, separator).conditions.cells;
+    return deviceAt({}, texts).conditions.cells;
 }
 
 void writeResiduals(Output &out, const fit::MeasuredCurve &curve, const model::ExactDevice &device)
@@ -276,8 +275,8 @@ ExitStatus FitCommand::run()
     fit::FitOptions options;
     options.diodes = m_model == "two-diode" ? fit::DiodeModel::Two : fit::DiodeModel::One;
     options.dark = m_dark;
-    options.S = fp::textToFloat(m_S, separator);
-    options.T = fp::textToFloat(m_T, separator);
+    options.S = optionNumber("S", m_S);
+    options.T = optionNumber("T", m_T);
     options.held = heldValues(m_held, options.diodes);
     options.bounds = bounds(m_bounds, options.diodes);
     options.cells = cellsInSeries(m_cells);
@@ -339,8 +338,8 @@ std::vector<fit::ConditionsCurve> FitCommand::conditionsCurves(const fit::ReadOp
     if (m_conditions.empty()) {
         // FILE at --G and --Tcell, read as the device's conditions give them (Tcell: T unless given).
         model::CellParameters cell;
-        cell.T = fp::textToFloat(m_T, separator);
-        const model::DeviceParameters device = model::readDevice(cell, m_conditionTexts, separator);
+        cell.T = optionNumber("T", m_T);
+        const model::DeviceParameters device = deviceAt(cell, m_conditionTexts);
         curves.push_back({readMeasuredCurve(m_file, reading), device.conditions.G, model::cellTemperature(device), m_file});
         return curves;
     }
@@ -367,7 +366,7 @@ ExitStatus FitCommand::runConditions(fit::FitOptions options, const fit::ReadOpt
     // The temperature model (and FILE's conditions) checked before any output is opened.
     model::CellParameters cell;
     cell.T = options.T;
-    model::DeviceParameters fitted = model::readDevice(cell, m_conditionTexts, separator);
+    model::DeviceParameters fitted = deviceAt(cell, m_conditionTexts);
     const model::TemperatureModel temperature = fitted.temperature;
 
     std::optional<Output> residuals;

@@ -1,10 +1,38 @@
 #include "cli/options.h"
 
+#include "model/conditions.h"
 #include "model/parametertable.h"
+#include "platform/numbertext.h"
 
 #include <algorithm>
 
 namespace cli {
+
+double optionNumber(std::string_view name, std::string_view text, ExitStatus status)
+{
+    try {
+        return fp::numberFromText(text, separator);
+    } catch (const fp::NumberTextError &e) {
+        throw CliError("--" + std::string(name) + ": " + e.what(), status);
+    }
+}
+
+model::CellParameters cellParameters(const model::ParameterTexts &texts)
+{
+    model::CellParameters p;
+    for (std::size_t i = 0; i < model::parameterFields.size(); ++i)
+        p.*model::parameterFields[i].value = optionNumber(model::parameterFields[i].name, texts[i]);
+    return p;
+}
+
+model::DeviceParameters deviceAt(const model::CellParameters &cell, const model::ConditionTexts &texts)
+{
+    model::ConditionValues values;
+    for (std::size_t i = 0; i < model::conditionFields.size(); ++i)
+        if (texts[i])
+            values[i] = optionNumber(model::conditionFields[i].name, *texts[i]);
+    return model::deviceAt(cell, values);
+}
 
 void addParameterOptions(CLI::App &app, model::ParameterTexts &texts)
 {

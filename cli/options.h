@@ -1,6 +1,7 @@
 #pragma once
 // The option groups subcommands share, added to any CLI11 app or subcommand.
 
+#include "cli/clierror.h"
 #include "model/characteristicrun.h"
 #include "model/conditiontable.h"
 
@@ -14,6 +15,17 @@ namespace cli {
 
 /// The decimal separator of every parameter text on the command line.
 inline constexpr char separator = '.';
+
+/// The number an option's text gives, read as the window reads its fields; throws CliError
+/// (`status`) naming the option: "--S: '0,5' is not a number".
+double optionNumber(std::string_view name, std::string_view text, ExitStatus status = ExitStatus::Failed);
+
+/// The seven parameters the texts of --S ... --T give (optionNumber, in their order).
+model::CellParameters cellParameters(const model::ParameterTexts &texts);
+
+/// The cell at the conditions the texts of --G ... --alpha give (optionNumber), checked
+/// (model::DomainError naming the value).
+model::DeviceParameters deviceAt(const model::CellParameters &cell, const model::ConditionTexts &texts);
 
 /// Adds --S ... --T (both "--S 0.5" and "--S=0.5"; the last one given counts) reading into
 /// `texts`, which start as the window's initial texts; help from model/parametertable.h.

@@ -48,7 +48,7 @@ ExitStatus RunCommand::run()
     const bool pngToStdout = Output::isStandardOutput(m_png);
     if (pointsToStdout && pngToStdout)
         throw CliError("--points and --png cannot both write to standard output", ExitStatus::Usage);
-    const model::CellParameters p = model::readCellParameters(m_texts, separator);
+    const model::CellParameters p = cellParameters(m_texts);
     if (m_exact.enabled)
         return runExact(p, m_exact, {m_points, m_png, m_json});
 
@@ -62,9 +62,9 @@ ExitStatus RunCommand::run()
 
     const RunComputation c = computeRun(p, points.has_value(), png.has_value());
     if (c.expOverflowed)
-        printNote(fp::expOverflowMessage);
+        printNote(model::gridSearchContinued(fp::expOverflowMessage));
     if (!c.outcome) {
-        printError(c.failure); // before the outputs, so that it is told even when one fails
+        printError(model::gridSearchStopped(c.failure)); // before the outputs, so that it is told even when one fails
         if (c.unreachable)
             printNote("the grid search reaches currents between -5.5 mA and 5 mA only: --exact solves any cell");
     }

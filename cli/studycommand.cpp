@@ -12,7 +12,6 @@
 #include "study/parametername.h"
 #include "study/studyrun.h"
 #include "model/parametertable.h"
-#include "platform/numbertext.h"
 
 #include <QApplication>
 
@@ -93,11 +92,10 @@ std::unique_ptr<study::CellSource> StudyCommand::cellsToStudy(study::StudyMode m
             throw CliError(std::string("--") + model::conditionFields[i].name + " needs --exact", ExitStatus::Usage);
     }
     conditions = model::anyConditionGiven(m_conditions);
-    model::DeviceParameters base =
-        model::readDevice(model::readCellParameters(m_texts, separator), m_conditions, separator);
+    model::DeviceParameters base = deviceAt(cellParameters(m_texts), m_conditions);
     for (const auto &[field, text] : {std::pair{&model::secondDiodeFields[0], &m_Jo2}, {&model::secondDiodeFields[1], &m_n2}})
         if (!text->empty())
-            base.second.*field->value = fp::textToFloat(*text, separator);
+            base.second.*field->value = optionNumber(field->name, *text);
     if (!m_cells.empty()) {
         auto file = std::make_unique<study::CellsFile>(m_cells, base);
         if (file->namesConditions() && !exact)

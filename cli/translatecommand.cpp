@@ -3,7 +3,6 @@
 #include "cli/options.h"
 #include "cli/output.h"
 #include "fit/iec60891.h"
-#include "platform/numbertext.h"
 
 #include <optional>
 
@@ -21,15 +20,6 @@ constexpr const char *notes =
     "standard error.\n"
     "Exit status: 0 success, 1 an unreadable curve, G or T not above 0 or an output that\n"
     "cannot be written, 2 a wrong command line or a missing coefficient.";
-
-double number(const std::string &option, const std::string &text)
-{
-    try {
-        return fp::textToFloat(text, separator);
-    } catch (const std::exception &e) {
-        throw CliError("--" + option + ": " + e.what(), ExitStatus::Usage);
-    }
-}
 
 } // namespace
 
@@ -67,9 +57,9 @@ ExitStatus TranslateCommand::run()
     request.to = conditionsOption("to", m_to);
     for (const fit::CoefficientField &c : fit::coefficientFields)
         if (!m_coefficients[c.name].empty())
-            request.coefficients.*c.value = number(c.name, m_coefficients[c.name]);
+            request.coefficients.*c.value = optionNumber(c.name, m_coefficients[c.name], ExitStatus::Usage);
     if (!m_coefficients["epsilon"].empty())
-        request.coefficients.epsilon = number("epsilon", m_coefficients["epsilon"]);
+        request.coefficients.epsilon = optionNumber("epsilon", m_coefficients["epsilon"], ExitStatus::Usage);
     const fit::ReadOptions reading = curveReadOptions(m_reading);
     if (!m_from.empty())
         request.from = conditionsOption("from", m_from);
@@ -78,7 +68,7 @@ ExitStatus TranslateCommand::run()
         // the default conditions stand in for the file's until it is read).
         fit::checkTranslation(request);
     } catch (const fit::MissingCoefficients &e) {
-        throw CliError(e.what(), ExitStatus::Usage);
+        throw CliError(optionWords(e), ExitStatus::Usage);
     }
 
     Output out(m_out);

@@ -1,6 +1,7 @@
 #include "fit/coefficients.h"
 
 #include "fit/curvemanifest.h"
+#include "platform/fielderror.h"
 #include "platform/numbertext.h"
 
 #include <boost/math/tools/minima.hpp>
@@ -169,8 +170,15 @@ std::vector<DeviceCurve> readDeviceCurves(const std::string &manifest, const Rea
     return curves;
 }
 
+void checkTarget(const Conditions &target)
+{
+    if (!(target.G > 0) || !(target.T > 0))
+        throw platform::FieldError("{to}: the irradiance and the temperature must be greater than 0");
+}
+
 CoefficientSet determineCoefficients(const std::vector<DeviceCurve> &curves, const Conditions &target)
 {
+    checkTarget(target);
     CoefficientSet set;
     set.target = target;
     std::vector<MeasuredFigures> figures;

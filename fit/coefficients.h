@@ -57,7 +57,11 @@ struct CoefficientSet {
 /// The curves a manifest lists (see curvemanifest.h), read with `options`; throws CurveError.
 std::vector<DeviceCurve> readDeviceCurves(const std::string &manifest, const ReadOptions &options);
 
-/// Determines the coefficients for translating to `target`. Curves count as at the target
+/// Refuses (platform::FieldError, field to) target conditions whose irradiance or temperature
+/// is not above 0.
+void checkTarget(const Conditions &target);
+
+/// Determines the coefficients for translating to `target` (checked as checkTarget does). Curves count as at the target
 /// irradiance within 1 %, at one temperature within 0.5 K. Throws std::invalid_argument
 /// naming a curve whose figures cannot be read.
 CoefficientSet determineCoefficients(const std::vector<DeviceCurve> &curves, const Conditions &target);

@@ -114,12 +114,9 @@ void checkTranslation(const TranslationRequest &r)
     requirePositive(r.to.G, "the target irradiance G2");
     requirePositive(r.to.T, "the target temperature T2");
     const std::vector<std::string> missing = missingCoefficients(r.procedure, r.coefficients);
-    if (!missing.empty()) {
-        std::string names;
-        for (const std::string &name : missing)
-            names += (names.empty() ? "--" : ", --") + name;
-        throw MissingCoefficients("procedure " + std::to_string(static_cast<int>(r.procedure)) + " needs " + names);
-    }
+    if (!missing.empty())
+        throw MissingCoefficients("procedure " + std::to_string(static_cast<int>(r.procedure)) + " needs " +
+                                  platform::fieldList(missing));
 }
 
 TranslatedCurve translateCurve(const MeasuredCurve &curve, const TranslationRequest &r)

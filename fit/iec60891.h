@@ -5,6 +5,7 @@
 // Voc), the curve keeps the sign its file was read in.
 
 #include "fit/curvereader.h"
+#include "platform/fielderror.h"
 
 #include <optional>
 #include <stdexcept>
@@ -19,10 +20,11 @@ public:
     using std::invalid_argument::invalid_argument;
 };
 
-/// A procedure asked for without the coefficients it needs; the message names them.
-class MissingCoefficients : public std::invalid_argument {
+/// A procedure asked for without the coefficients it needs; the message names them as fields:
+/// "procedure 1 needs {beta}, {kappa}".
+class MissingCoefficients : public platform::FieldError {
 public:
-    using std::invalid_argument::invalid_argument;
+    using platform::FieldError::FieldError;
 };
 
 /// Irradiance and cell temperature.

@@ -20,6 +20,16 @@ CellParameters readCellParameters(const ParameterTexts &texts, char separator)
     return p;
 }
 
+std::string gridSearchStopped(std::string_view message)
+{
+    return "the grid search stopped: " + std::string(message);
+}
+
+std::string gridSearchContinued(std::string_view message)
+{
+    return "the grid search continued after: " + std::string(message);
+}
+
 RunOutcome runCharacteristic(const CellParameters &p, const RunHooks &hooks)
 {
     RunOutcome outcome;

@@ -9,6 +9,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace model {
 
@@ -42,5 +43,13 @@ CellParameters readCellParameters(const ParameterTexts &texts, char separator);
 
 /// Runs one characteristic; throws the faults of the computation and NoConvergenceError.
 RunOutcome runCharacteristic(const CellParameters &p, const RunHooks &hooks = {});
+
+/// A message of the grid search that ended a run (the window's words) in the command line's
+/// English: "the grid search stopped: 0 による浮動小数点数除算".
+std::string gridSearchStopped(std::string_view message);
+
+/// A message of the grid search that did not end the run, likewise: "the grid search continued
+/// after: exp: OVERFLOW error".
+std::string gridSearchContinued(std::string_view message);
 
 } // namespace model

@@ -3,7 +3,6 @@
 #include "model/cellmodel.h"
 #include "model/conditiontable.h"
 #include "model/figuretracker.h"
-#include "platform/numbertext.h"
 
 #include <cmath>
 #include <string>
@@ -185,25 +184,6 @@ bool anyConditionGiven(const ConditionTexts &texts)
             return true;
     }
     return false;
-}
-
-DeviceParameters readDevice(const CellParameters &cell, const ConditionTexts &texts, char separator)
-{
-    DeviceParameters device;
-    device.cell = cell;
-    for (std::size_t i = 0; i < conditionFields.size(); ++i) {
-        if (!texts[i])
-            continue;
-        double value;
-        try {
-            value = fp::textToFloat(*texts[i], separator);
-        } catch (const std::runtime_error &e) { // not a number, or beyond the double range
-            throw DomainError(std::string(conditionFields[i].name) + ": " + e.what());
-        }
-        setCondition(device, conditionFields[i], value);
-    }
-    checkConditions(device.conditions, device.temperature);
-    return device;
 }
 
 ConditionsMatrix conditionsMatrix(const DeviceParameters &device)

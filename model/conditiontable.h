@@ -60,10 +60,6 @@ DeviceParameters deviceAt(const CellParameters &cell, const ConditionValues &val
 /// Whether any of the texts was given.
 bool anyConditionGiven(const ConditionTexts &texts);
 
-/// The cell with the given conditions and temperature model read and checked; a text that is
-/// not a number or a value outside its domain throws DomainError naming the field.
-DeviceParameters readDevice(const CellParameters &cell, const ConditionTexts &texts, char separator);
-
 /// Stores `value` as `field` of `device`; throws DomainError for a cell count that is not a
 /// whole number from 1 to maximumCells (the other values are checked by checkConditions).
 void setCondition(DeviceParameters &device, const ConditionField &field, double value);

@@ -162,6 +162,17 @@ ConversionError::ConversionError(std::string_view text)
 {
 }
 
+double numberFromText(std::string_view text, char separator)
+{
+    try {
+        return textToFloat(text, separator);
+    } catch (const ConversionError &) {
+        throw NumberTextError("'" + std::string(text) + "' is not a number");
+    } catch (const FloatingPointError &) {
+        throw NumberTextError("'" + std::string(text) + "' is beyond the range of a double");
+    }
+}
+
 double textToFloat(std::string_view text, char separator)
 {
     const std::size_t n = text.size();

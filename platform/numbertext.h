@@ -14,10 +14,21 @@ public:
     explicit ConversionError(std::string_view text);
 };
 
+/// A text the command line or a file gives that is no number, or a number beyond a double; the
+/// message is in English and quotes the text: "'0,5' is not a number".
+class NumberTextError : public std::invalid_argument {
+public:
+    using std::invalid_argument::invalid_argument;
+};
+
 /// Reads a field's text as a number: blanks, sign, digits, separator, exponent; digits
 /// accumulated and scaled in extended precision, then rounded to double.
 /// Throws ConversionError for a malformed text, FloatingPointError(Overflow) beyond the double range.
 double textToFloat(std::string_view text, char separator);
+
+/// Reads a text as textToFloat does, for the command line and files: a refusal throws
+/// NumberTextError ("'0,5' is not a number", "'1e500' is beyond the range of a double").
+double numberFromText(std::string_view text, char separator);
 
 /// Writes a value by the pattern "#0.###…" with at most `decimals` fraction digits.
 std::string formatFloat(double value, int decimals, char separator);

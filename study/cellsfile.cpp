@@ -118,8 +118,8 @@ bool CellsFile::readRow(model::DeviceParameters &device)
         const std::size_t parameter = m_columns[i];
         double value = 0;
         try {
-            value = fp::textToFloat(field, '.');
-        } catch (const std::exception &e) {
+            value = fp::numberFromText(field, '.');
+        } catch (const fp::NumberTextError &e) {
             fail(std::string(parameterName(parameter)) + ": " + e.what());
         }
         if (parameter == parameterIndex("cells") && !wholeCells(value))

@@ -54,6 +54,16 @@ bool shownParameter(std::size_t i, bool conditions, bool secondDiode)
     return isSecondDiodeParameter(i) ? secondDiode : !isCondition(i) || conditions;
 }
 
+// The grid search's figures; its own message (the window's words) in the table's sentence.
+model::CurveFigures gridSearchFigures(const model::CellParameters &cell)
+{
+    try {
+        return model::runCharacteristic(cell).figures;
+    } catch (const std::runtime_error &e) {
+        throw std::runtime_error(model::gridSearchStopped(e.what()));
+    }
+}
+
 } // namespace
 
 StudyRow computeRow(const model::DeviceParameters &device, StudyMode mode)
@@ -64,7 +74,7 @@ StudyRow computeRow(const model::DeviceParameters &device, StudyMode mode)
         if (mode == StudyMode::GridSearch && device.second.Jo2 != 0)
             throw std::invalid_argument("the grid search has no second diode: --exact solves it");
         if (mode == StudyMode::GridSearch)
-            setFigures(row, model::runCharacteristic(device.cell).figures);
+            setFigures(row, gridSearchFigures(device.cell));
         else
             exactFigures(row);
     } catch (const std::exception &e) {

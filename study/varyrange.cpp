@@ -1,6 +1,5 @@
 #include "study/varyrange.h"
 
-#include "platform/fpfault.h"
 #include "platform/numbertext.h"
 #include "study/parametername.h"
 
@@ -43,11 +42,9 @@ std::size_t parameterOf(std::string_view text, std::string_view name)
 double bound(std::string_view text, std::string_view label, std::string_view field)
 {
     try {
-        return fp::textToFloat(field, '.');
-    } catch (const fp::ConversionError &) {
-        refuse(text, std::string(label) + " '" + std::string(field) + "' is not a number");
-    } catch (const fp::FloatingPointError &) {
-        refuse(text, std::string(label) + " '" + std::string(field) + "' is beyond the range of a double");
+        return fp::numberFromText(field, '.');
+    } catch (const fp::NumberTextError &e) {
+        refuse(text, std::string(label) + " " + e.what());
     }
 }
 

@@ -37,15 +37,15 @@ expect "Rsc line" 0 '^Rsc   50009\.969268534  Ω$' '' --
 expect "blanks around a text" 0 '^Voc   0\.65529502  V$' '' -- --S " 0.5 "
 expect "json" 0 '^\{"Voc":0\.65529501706[0-9]*,"Isc":.*"points":1000,"unconverged":76\}$' '' -- --json
 expect "points to stdout" 0 '^V,I,converged$' '' -- --points -
-expect "comma is not the separator" 1 '' "^mirelka-cli: '0,5' は浮動小数点数ではありません\.$" -- --S 0,5
-expect "empty text" 1 '' "^mirelka-cli: '' は浮動小数点数ではありません\.$" -- --Jph ""
-expect "first failing field wins" 1 '' "^mirelka-cli: 'x' は浮動小数点数ではありません\.$" -- --Rsh 0 --Jo x --T y
-expect "Rsh zero" 1 '' '^mirelka-cli: 0 による浮動小数点数除算\.$' -- --Rsh 0
-expect "n zero" 1 '' '^mirelka-cli: 0 による浮動小数点数除算\.$' -- --n 0
-expect "S zero" 1 '' '^mirelka-cli: 不正な浮動小数点数演算命令\.$' -- --S 0
-expect "input beyond a double" 1 '' '^mirelka-cli: 浮動小数点数のオーバーフロー\.$' -- --S 1e500
-expect "no convergence" 1 '' '^mirelka-cli: どの電圧でも電流が収束しませんでした\.$' -- --Jph 20e-3
-expect "exp overflow reported" 1 '' '^mirelka-cli: exp: OVERFLOW error$' -- --Rs 5000
+expect "comma is not the separator" 1 '' "^mirelka-cli: --S: '0,5' is not a number\.$" -- --S 0,5
+expect "empty text" 1 '' "^mirelka-cli: --Jph: '' is not a number\.$" -- --Jph ""
+expect "first failing field wins" 1 '' "^mirelka-cli: --Jo: 'x' is not a number\.$" -- --Rsh 0 --Jo x --T y
+expect "Rsh zero" 1 '' '^mirelka-cli: the grid search stopped: 0 による浮動小数点数除算\.$' -- --Rsh 0
+expect "n zero" 1 '' '^mirelka-cli: the grid search stopped: 0 による浮動小数点数除算\.$' -- --n 0
+expect "S zero" 1 '' '^mirelka-cli: the grid search stopped: 不正な浮動小数点数演算命令\.$' -- --S 0
+expect "input beyond a double" 1 '' "^mirelka-cli: --S: '1e500' is beyond the range of a double\.$" -- --S 1e500
+expect "no convergence" 1 '' '^mirelka-cli: the grid search stopped: どの電圧でも電流が収束しませんでした\.$' -- --Jph 20e-3
+expect "exp overflow reported" 1 '' '^mirelka-cli: the grid search continued after: exp: OVERFLOW error$' -- --Rs 5000
 expect "points file not writable" 1 '' "^mirelka-cli: cannot write '$tmp/none/p\.csv': No such file or directory\.$" -- --points "$tmp/none/p.csv"
 expect "unknown option" 2 '' '^usage: mirelka-cli ' -- --bogus
 expect "missing value" 2 '' '^mirelka-cli: --S: .*missing' -- --S
@@ -55,20 +55,20 @@ expect "version" 0 '^mirelka-cli 1\.1$' '' -- --version
 
 # The two spellings of an option; the last of a repeated one counts.
 expect "--S=TEXT" 0 '^Voc   0\.65529502  V$' '' -- --S=0.5 --Jo=1e-13 --T=300
-expect "--S=TEXT is read" 1 '' "^mirelka-cli: '0,5' は浮動小数点数ではありません\.$" -- --S=0,5
+expect "--S=TEXT is read" 1 '' "^mirelka-cli: --S: '0,5' is not a number\.$" -- --S=0,5
 expect "last one counts" 0 '^Voc   0\.65529502  V$' '' -- --S 9 --S=0.5
 
 # The run subcommand is the default run.
 expect "run" 0 '^Voc   0\.65529502  V$' '' -- run
-expect "run --S=TEXT" 1 '' "^mirelka-cli: 'abc' は浮動小数点数ではありません\.$" -- run --S=abc
+expect "run --S=TEXT" 1 '' "^mirelka-cli: --S: 'abc' is not a number\.$" -- run --S=abc
 expect "run, unknown option" 2 '' '^usage: mirelka-cli run ' -- run --bogus
 expect "option before run" 2 '' '^usage: mirelka-cli run ' -- --S 1 run
 expect "one output on stdout" 2 '' '^usage: mirelka-cli ' -- --points - --png -
 expect "empty output name" 2 '' '^usage: mirelka-cli ' -- --points ""
 
 # Nothing reaches standard output before the parameters are read.
-expect "refused, points to stdout" 1 '' "^mirelka-cli: 'abc' は" -- --S abc --points -
-expect "refused, png to stdout" 1 '' "^mirelka-cli: 'abc' は" -- --S abc --png -
+expect "refused, points to stdout" 1 '' "^mirelka-cli: --S: 'abc' is not" -- --S abc --points -
+expect "refused, png to stdout" 1 '' "^mirelka-cli: --S: 'abc' is not" -- --S abc --png -
 expect "png, no Qt message" 0 '^Voc   0\.65529502  V$' '' -- --png "$tmp/chart.png"
 expect "directory as output" 1 '' "^mirelka-cli: cannot write '$tmp': Is a directory\.$" -- --points "$tmp"
 
@@ -114,7 +114,7 @@ expect "exact json, dark cell" 0 '^\{"Voc":0,"Isc":0,"Pmax":0,"FF":null,"Eff":0,
 expect "exact as subcommand option" 0 '^Voc   0\.6553[0-9]{6}  V$' '' -- run --exact
 expect "exact, Rsh 0" 1 '' '^mirelka-cli: Rsh must be greater than 0\.$' -- --exact --Rsh 0
 expect "exact, Jph below 0" 1 '' '^mirelka-cli: Jph must be 0 or greater\.$' -- --exact --Jph -1e-3
-expect "exact, unreadable text" 1 '' "^mirelka-cli: 'x' は浮動小数点数ではありません\.$" -- --exact --n x
+expect "exact, unreadable text" 1 '' "^mirelka-cli: --n: 'x' is not a number\.$" -- --exact --n x
 expect "exact, figures beyond a double" 1 '' '^mirelka-cli: the figures of this cell lie outside the range of a double\.$' -- --exact --Jph 1e-300 --S 1e-10
 expect "exact, step 0" 1 '' '^mirelka-cli: --step must be greater than 0\.$' -- --exact --step 0
 expect "exact, to below from" 1 '' '^mirelka-cli: --to must not be below --from\.$' -- --exact --from 0.5 --to 0.4
@@ -133,7 +133,8 @@ if ! cmp -s <("$cli" --exact --points - --Jo2 0) <("$cli" --exact --points -); t
 else
     passes=$((passes + 1))
 fi
-expect "exact, unreadable step" 1 '' "^mirelka-cli: '1e-3V' は" -- --exact --step 1e-3V
+expect "exact, unreadable step" 1 '' "^mirelka-cli: --step: '1e-3V' is not a number\.$" -- --exact --step 1e-3V
+expect "exact, unreadable Jo2" 1 '' "^mirelka-cli: --Jo2: '1e-9A' is not a number\.$" -- --exact --Jo2 1e-9A
 expect "range needs exact" 2 '' '^mirelka-cli: --to needs --exact\.$' -- --to 0
 expect "exact, microampere cell" 0 '^Isc   9\.99[0-9]{7}e-07  A$' '' -- --exact --S 0.01 --Jo 1e-12 --Jph 1e-4 --Rs 100 --Rsh 1e7 --n 1.2
 expect "exact points" 0 '^-0\.2,-0\.005003?[0-9]*$' '' -- --exact --points -
@@ -159,8 +160,8 @@ for refusal in "G 0|G must be a finite number greater than 0" "G -5|G must be a 
     "Tcell 0|Tcell must be a finite number greater than 0" "cells 0|cells must be a whole number from 1 to 1000000" \
     "cells 2.5|cells must be a whole number from 1 to 1000000" "cells 1e7|cells must be a whole number from 1 to 1000000" \
     "Eg 0|Eg must be a finite number greater than 0" "Eg -1.1|Eg must be a finite number greater than 0" \
-    "dEgdT nan|dEgdT: 'nan' は浮動小数点数ではありません" "alpha 1e999|alpha: 浮動小数点数のオーバーフロー" \
-    "Tcell x|Tcell: 'x' は浮動小数点数ではありません"; do
+    "dEgdT nan|--dEgdT: 'nan' is not a number" "alpha 1e999|--alpha: '1e999' is beyond the range of a double" \
+    "Tcell x|--Tcell: 'x' is not a number"; do
     option=${refusal%%|*}
     # shellcheck disable=SC2086
     expect "exact refuses --$option" 1 '' "^mirelka-cli: ${refusal#*|}\\.\$" -- --exact --${option% *} "${option#* }"
@@ -369,7 +370,8 @@ expect "fit empty file" 1 '' "^mirelka-cli: $tmp/empty\.csv: the file is empty\.
 expect "fit text in a row" 1 '' "^mirelka-cli: $tmp/text\.csv:3: 'abc' in the current column is not a number\.$" -- fit "$tmp/text.csv"
 expect "fit few points" 1 '' "^mirelka-cli: $tmp/few\.csv: only 2 points; a fit needs at least 6\.$" -- fit "$tmp/few.csv"
 expect "fit held outside the domain" 1 '' '^mirelka-cli: Rsh must be greater than 0\.$' -- fit "$tmp/cell.csv" --fix Rsh=0
-expect "fit area text" 1 '' "^mirelka-cli: '0,5' は浮動小数点数ではありません\.$" -- fit "$tmp/cell.csv" --S 0,5
+expect "fit area text" 1 '' "^mirelka-cli: --S: '0,5' is not a number\.$" -- fit "$tmp/cell.csv" --S 0,5
+expect "fit held value text" 1 '' "^mirelka-cli: --fix: '1,2' is not a number\.$" -- fit "$tmp/cell.csv" --fix n=1,2
 expect "fit unknown held name" 2 '' '^mirelka-cli: --fix: .S=1. is not NAME=VALUE' -- fit "$tmp/cell.csv" --fix S=1
 expect "fit bad columns" 2 '' '^usage: mirelka-cli fit ' -- fit "$tmp/cell.csv" --columns 0,1
 expect "fit two diodes" 0 '"n2":2,.*"n2_err":[0-9.e-]+,"model":"two-diode",.*"rmse":0\.000732584' 'warning: Jo2 is at the edge' -- fit "$tmp/cell.csv" --T 306.15 --model two-diode --json
@@ -415,6 +417,9 @@ expect "coefficients" 0 '^Rs        0\.99[0-9]+ +Ω +\(spread' '' -- coefficient
 expect "coefficients json" 0 '^\{"alpha":[0-9.e-]+,"alpha_spread":.*"B2":null,"B2_spread":null,"notes":\["B2 needs' '' -- coefficients "$tmp/device/m.csv" --json
 expect "coefficients missing manifest" 1 '' "^mirelka-cli: $tmp/none\.csv: cannot open the manifest\.$" -- coefficients "$tmp/none.csv"
 expect "coefficients bad target" 2 '' '^mirelka-cli: --to: give the irradiance and the temperature as G,T' -- coefficients "$tmp/device/m.csv" --to 1000
+expect "coefficients target not above 0" 2 '' '^mirelka-cli: --to: the irradiance and the temperature must be greater than 0\.$' -- coefficients "$tmp/device/m.csv" --to 0,300
+expect "coefficients target text" 2 '' "^mirelka-cli: --to: 'x' is not a number\.$" -- coefficients "$tmp/device/m.csv" --to 1000,x
+expect "translate coefficient text" 2 '' "^mirelka-cli: --alpha: '4e-4/K' is not a number\.$" -- translate "$tmp/cell.csv" --from 1000,300 --to 1000,300 --procedure 4 --alpha 4e-4/K --Rs 0 --cells 1
 # fit --each: the device's curves, one row each, the same as fitting each file with its T.
 printf 'file,G,T\nb.csv,1000,298.15\nnone.csv,1000,300\nc.csv,1000,318.15\n' >"$tmp/device/each.csv"
 expect "fit each" 0 '^c\.csv,1000,318\.15,1\.[0-9]*e-11,' '' -- fit --each "$tmp/device/each.csv" --S 0.5 --jobs 2
@@ -495,7 +500,7 @@ for mode in "" --exact; do
     fi
 done
 expect "study summary" 0 '^S,Jo,Jph,' '^2 cells, 0 failed$' -- study --vary Rs=1:10:2
-expect "study failing cell" 0 '^0\.5,1e-13,0\.01,10,0,1,300,,,,,,,,0 による浮動小数点数除算$' '^3 cells, 1 failed$' \
+expect "study failing cell" 0 '^0\.5,1e-13,0\.01,10,0,1,300,,,,,,,,the grid search stopped: 0 による浮動小数点数除算$' '^3 cells, 1 failed$' \
     -- study --vary Rsh=0:5e4:3
 expect "study quiet" 0 '^S,Jo,Jph,Rs,Rsh,n,T,Voc,Isc,Pmax,FF,Eff,Roc,Rsc,error$' '' -- study --vary Rs=1:2:2 --quiet
 study_refusals=(
@@ -517,7 +522,7 @@ for case in "${study_refusals[@]}"; do
     expect "study refused: $args" 2 '' "^mirelka-cli: .*$message" -- study $args
 done
 printf 'Rs,Rsh\n1,2\n3,x\n' >"$tmp/cells.csv"
-expect "study bad cells file" 1 '' "^mirelka-cli: $tmp/cells\.csv:3: Rsh: 'x' は" -- study --cells "$tmp/cells.csv"
+expect "study bad cells file" 1 '' "^mirelka-cli: $tmp/cells\.csv:3: Rsh: 'x' is not a number\.$" -- study --cells "$tmp/cells.csv"
 
 for mode in "" --exact; do
     # shellcheck disable=SC2086
@@ -594,7 +599,7 @@ fi
 # A cell the grid search cannot reach: its message, then where to turn.
 "$cli" --S 1 --Jph 0.035 >"$tmp/out" 2>"$tmp/err"
 got=$?
-if [ "$got" -ne 1 ] || [ -s "$tmp/out" ] || [ "$(sed -n 1p "$tmp/err")" != "mirelka-cli: どの電圧でも電流が収束しませんでした." ] ||
+if [ "$got" -ne 1 ] || [ -s "$tmp/out" ] || [ "$(sed -n 1p "$tmp/err")" != "mirelka-cli: the grid search stopped: どの電圧でも電流が収束しませんでした." ] ||
     ! sed -n 2p "$tmp/err" | grep -q -- '--exact' || [ "$(wc -l <"$tmp/err")" != 2 ]; then
     echo "FAIL unreachable cell: status $got, stderr: $(cat "$tmp/err")"
     failures=$((failures + 1))

@@ -166,13 +166,21 @@ TEST(Iec60891, RefusesImpossibleConditionsAndNamesMissingCoefficients)
          "the measured irradiance G1 must be greater than 0 (it is 0)"},
         {{Procedure::One, {1000, 300}, {1000, -1}, allCoefficients()},
          "the target temperature T2 must be greater than 0 (it is -1)"},
-        {{Procedure::One, {1000, 300}, {1000, 298.15}, {}}, "procedure 1 needs --alpha, --beta, --Rs, --kappa"},
+        {{Procedure::One, {1000, 300}, {1000, 298.15}, {}}, "procedure 1 needs alpha, beta, Rs, kappa"},
         {{Procedure::Two, {1000, 300}, {1000, 298.15}, {}},
-         "procedure 2 needs --alpha-rel, --beta-rel, --Voc2, --Rs, --kappa, --B1, --B2"},
-        {{Procedure::Four, {1000, 300}, {1000, 298.15}, {}}, "procedure 4 needs --alpha, --Rs, --cells"},
+         "procedure 2 needs alpha-rel, beta-rel, Voc2, Rs, kappa, B1, B2"},
+        {{Procedure::Four, {1000, 300}, {1000, 298.15}, {}}, "procedure 4 needs alpha, Rs, cells"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(messageOf(c.request), c.message);
+    // The coefficients are fields, for each front end to name its way.
+    try {
+        fit::checkTranslation({Procedure::Four, {1000, 300}, {1000, 298.15}, {}});
+        ADD_FAILURE() << "no error";
+    } catch (const fit::MissingCoefficients &e) {
+        EXPECT_EQ(e.worded([](std::string_view name) { return std::string("<").append(name).append(">"); }),
+                  "procedure 4 needs <alpha>, <Rs>, <cells>");
+    }
     TranslationRequest partial{Procedure::Four, {1000, 300}, {1000, 298.15}, {}};
     partial.coefficients.Rs = 0.01;
     EXPECT_EQ(fit::missingCoefficients(Procedure::Four, partial.coefficients),

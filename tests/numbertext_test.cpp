@@ -229,6 +229,30 @@ TEST(TextToFloat, RejectsMalformedTextsQuotingThemWhole)
     EXPECT_STREQ(ConversionError(" 1 2 ").what(), "' 1 2 ' は浮動小数点数ではありません");
 }
 
+// The command line and files read as the window does, and refuse in English.
+TEST(NumberFromText, ReadsAsTheWindowAndRefusesInEnglish)
+{
+    EXPECT_EQ(fp::numberFromText(" 10e-3 ", '.'), textToFloat(" 10e-3 ", '.'));
+    EXPECT_EQ(fp::numberFromText("0,5", ','), 0.5);
+    const struct {
+        std::string text;
+        const char *message;
+    } cases[] = {
+        {"0,5", "'0,5' is not a number"},
+        {"", "'' is not a number"},
+        {"1e500", "'1e500' is beyond the range of a double"},
+        {"-1e400", "'-1e400' is beyond the range of a double"},
+    };
+    for (const auto &c : cases) {
+        try {
+            fp::numberFromText(c.text, '.');
+            ADD_FAILURE() << "accepted '" << c.text << "'";
+        } catch (const fp::NumberTextError &e) {
+            EXPECT_STREQ(e.what(), c.message);
+        }
+    }
+}
+
 TEST(TextToFloat, StaysWithinOneUlpOfCorrectRoundingOnRandomDigits)
 {
     std::mt19937_64 random(20240611);

@@ -173,7 +173,7 @@ TEST(StudyGridSearch, FailingCellKeepsItsRowAndTheStudyGoesOn)
     std::getline(lines, failed);
     std::getline(lines, good);
     EXPECT_EQ(header, "S,Jo,Jph,Rs,Rsh,n,T,Voc,Isc,Pmax,FF,Eff,Roc,Rsc,error");
-    EXPECT_EQ(failed, "0.5,1e-13,0.01,10,0,1,300,,,,,,,,0 による浮動小数点数除算");
+    EXPECT_EQ(failed, "0.5,1e-13,0.01,10,0,1,300,,,,,,,,the grid search stopped: 0 による浮動小数点数除算");
     EXPECT_TRUE(good.starts_with("0.5,1e-13,0.01,10,50000,1,300,0.65529501706")) << good;
     EXPECT_TRUE(good.ends_with(",")) << good;
 }
@@ -382,8 +382,8 @@ TEST_F(CellsFileTest, BadFilesNameTheirLine)
         {"Rs,Rsh,Rs\n", ":1: the column Rs appears twice"},
         {"Rs,Rsh\n1,2\n3\n", ":3: 1 fields where the header names 2"},
         {"Rs,Rsh\n1,2\n\n3,4,5\n", ":4: 3 fields where the header names 2"},
-        {"Rs,Rsh\n1,x\n", ":2: Rsh: 'x' は浮動小数点数ではありません"},
-        {"Rs\n1e999\n", ":2: Rs: 浮動小数点数のオーバーフロー"},
+        {"Rs,Rsh\n1,x\n", ":2: Rsh: 'x' is not a number"},
+        {"Rs\n1e999\n", ":2: Rs: '1e999' is beyond the range of a double"},
         {"Rs\n\n\n,\n", ":4: 2 fields where the header names 1"},
         {"cells\n36\n2.5\n", ":3: cells must be a whole number from 1 to 1000000"},
         {"G,cells\n800,0\n", ":2: cells must be a whole number from 1 to 1000000"},

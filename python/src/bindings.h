@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace pybindings {
 
@@ -18,6 +19,9 @@ namespace py = pybind11;
 
 /// A contiguous array of doubles, converted from whatever numpy is given.
 using Doubles = py::array_t<double, py::array::c_style | py::array::forcecast>;
+
+/// The keyword a library's field is given by: "alpha-rel" is alpha_rel, "from" from_.
+std::string keyword(std::string_view field);
 
 /// Adds _singlediode, _i_from_v and _v_from_i (pvlib's arguments and sign) to `module`.
 void addSingleDiode(py::module_ &module);

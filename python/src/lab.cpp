@@ -243,6 +243,15 @@ std::string fitRow(const std::string &path, const std::string &name, double G, d
 
 } // namespace
 
+std::string keyword(std::string_view field)
+{
+    std::string name(field);
+    for (char &c : name)
+        if (c == '-')
+            c = '_';
+    return name == "from" ? "from_" : name;
+}
+
 // The arrays as the points of a measured curve, checked as a file's rows are; "points:K" in a
 // message is point K, from 1.
 fit::MeasuredCurve measuredCurve(const Doubles &v, const Doubles &i, const std::optional<std::string> &sign)

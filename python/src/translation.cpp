@@ -39,7 +39,7 @@ fit::TranslationCoefficients coefficients(const std::map<std::string, double> &g
                 known = true;
             }
         if (!known)
-            throw std::invalid_argument("'" + name + "' is not a coefficient of the translation");
+            throw py::type_error("'" + keyword(name) + "' is not a coefficient of the translation");
     }
     return c;
 }
@@ -69,8 +69,7 @@ py::tuple translate(const Doubles &v, const Doubles &i, const GT &from, const GT
 py::object coefficientSet(const std::string &manifest, const GT &to)
 {
     const fit::Conditions target{to.first, to.second};
-    if (!(target.G > 0) || !(target.T > 0))
-        throw std::invalid_argument("to: the irradiance and the temperature must be greater than 0");
+    fit::checkTarget(target);
     report::Json json;
     {
         py::gil_scoped_release release;

@@ -49,16 +49,19 @@ def test_translate_is_the_command_lines(tmp_path, cli, procedure, coefficients):
 def test_translate_errors():
     v, i = measured(1000, 300)
     cases = [
-        (dict(procedure=2, Rs=1), r'^procedure 2 needs --alpha-rel, --beta-rel, --Voc2, --kappa, --B1, --B2$'),
+        (dict(procedure=2, Rs=1), r'^procedure 2 needs alpha_rel, beta_rel, Voc2, kappa, B1, B2$'),
         (dict(procedure=4, alpha=0, Rs=0, cells=1, to=(0, 300)),
          r'^the target irradiance G2 must be greater than 0 \(it is 0\)$'),
         (dict(procedure=3), r'^procedure must be 1, 2 or 4$'),
-        (dict(procedure=4, alpha=0, Rs=0, cells=1, gamma=1), r"^'gamma' is not a coefficient of the translation$"),
     ]
     for kwargs, message in cases:
         kwargs = {'from_': (1000, 300), 'to': (1000, 298.15)} | kwargs
         with pytest.raises(ValueError, match=message):
             mirelka.translate(v, i, **kwargs)
+    # A keyword that is no coefficient is a wrong call, as Python's own unexpected keywords are.
+    for name in ('gamma', 'beta_abs'):
+        with pytest.raises(TypeError, match=f"^'{name}' is not a coefficient of the translation$"):
+            mirelka.translate(v, i, (1000, 300), (1000, 298.15), 4, alpha=0, Rs=0, cells=1, **{name: 1})
 
 
 def test_coefficients_are_the_command_lines(tmp_path, cli):
