@@ -100,7 +100,7 @@ QAbstractSpinBox::StepEnabled ParameterSpinBox::stepEnabled() const
 std::optional<double> ParameterSpinBox::read(const QString &text) const
 {
     try {
-        return fp::textToFloat(text.toStdString(), m_separator);
+        return typedNumber(text, m_separator);
     } catch (const std::exception &) {
         return std::nullopt;
     }
@@ -114,6 +114,10 @@ void ParameterSpinBox::takeTypedText(const QString &text)
 
 void ParameterSpinBox::restoreLastNumber()
 {
-    if (lineEdit()->text() != m_text)
-        lineEdit()->setText(m_text);
+    const QString typed = lineEdit()->text();
+    if (typed == m_text)
+        return;
+    lineEdit()->setText(m_text);
+    if (!read(typed))
+        emit refused(typed);
 }

@@ -33,6 +33,8 @@ public:
 signals:
     /// The value changed: a step, a set, or a typed text that reads as a number.
     void valueChanged(double value);
+    /// Editing ended on `text`, which is no number: the box shows its last number again.
+    void refused(const QString &text);
 
 protected:
     QValidator::State validate(QString &input, int &pos) const override;
