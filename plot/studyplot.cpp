@@ -95,8 +95,9 @@ QAbstractAxis *figureAxis(const StudyPlotData &data, std::size_t figure, UnitSca
     // A figure that hardly moves (a short-circuit current over a study of Jo) gets a span of at
     // least 1e-5 of its size, so its tick labels stay short enough for a small panel.
     const double size = std::max(std::abs(values.low), std::abs(values.high));
+    // A panel is short: its dots need a larger share of the height.
     if (dotted(data))
-        leaveDotRoom(values, Extent(values));
+        leaveDotRoom(values, Extent(values), 0.05);
     const double middle = (values.low + values.high) / 2;
     const double half = std::max((values.high - values.low) / 2, 0.5e-5 * size);
     return newValueAxis(niceRange((middle - half) * scale.factor, (middle + half) * scale.factor), titleOf(parameter, scale));

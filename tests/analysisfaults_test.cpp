@@ -1,7 +1,7 @@
 // Faults of the analysis window a new user met: a number typed with the other decimal separator
 // cut short without a word; residuals of a fit at other conditions taken against a translated
 // curve; measured points moved with a cell that is not theirs before any fit; a dark curve moved
-// by the lit cell's photocurrent.
+// by the lit cell's photocurrent; the conditions page's dots cut by the plot's edges.
 
 #include "uitestsupport.h"
 
@@ -14,7 +14,9 @@
 #include "ui/decimalseparator.h"
 #include "ui/measuredpanel.h"
 #include "ui/parameterspinbox.h"
+#include "plot/figureview.h"
 
+#include <QChart>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -23,6 +25,8 @@
 #include <QSettings>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QValueAxis>
+#include <QXYSeries>
 
 #include <cmath>
 #include <random>
@@ -95,6 +99,7 @@ private slots:
     void pointsStayAtTheirOwnConditionsBeforeAFit();
     void residualsAreAtThePointsOwnConditions();
     void darkCurveMovesWithoutThePhotocurrent();
+    void matrixDotsAreWholeAtTheEnds();
 
 private:
     QTemporaryDir m_settings;
@@ -165,10 +170,11 @@ void TestAnalysisFaults::otherSeparatorIsReadOrRefused()
     const QString beforeText = field->text();
 
     // Typed key by key, as a user does, then Return.
+    auto *edit = field->findChild<QLineEdit *>();
     field->setFocus();
-    field->lineEdit()->selectAll();
-    QTest::keyClicks(field->lineEdit(), text);
-    QTest::keyClick(field->lineEdit(), Qt::Key_Return);
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+    QTest::keyClick(edit, Qt::Key_Return);
     window.redraw();
     if (!std::isnan(value)) {
         QCOMPARE(field->value(), value);
@@ -267,6 +273,40 @@ void TestAnalysisFaults::darkCurveMovesWithoutThePhotocurrent()
     for (const plot::FitPoint &p : window.residuals())
         if (std::fabs(p.I) > 1e-9)
             QVERIFY2(std::fabs(p.Ifit / p.I - 1) < 1e-3, qPrintable(QString("%1 against %2 at %3 V").arg(p.Ifit).arg(p.I).arg(p.V)));
+}
+
+void TestAnalysisFaults::matrixDotsAreWholeAtTheEnds()
+{
+    // The conditions page's dots at 100 and 1100 W/m^2, and at the highest and lowest figures,
+    // lie inside the plot areas by more than their radius.
+    AnalysisWindow window;
+    window.resize(1280, 800);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.plotTabs->setCurrentWidget(window.conditionsPage);
+    QTRY_COMPARE(window.matrixView->figure().charts().size(), std::size_t(2));
+    constexpr double radius = 4; // px: a dot of 5 px and its outline
+    for (const QChart *chart : window.matrixView->figure().charts()) {
+        const auto *x = qobject_cast<const QValueAxis *>(chart->axes(Qt::Horizontal).front());
+        const auto *y = qobject_cast<const QValueAxis *>(chart->axes(Qt::Vertical).front());
+        QVERIFY(x && y);
+        const QRectF area = chart->plotArea();
+        QVERIFY(area.width() > 100 && area.height() > 50);
+        double low = INFINITY, high = -INFINITY;
+        for (const QAbstractSeries *series : chart->series())
+            if (const auto *line = qobject_cast<const QXYSeries *>(series))
+                for (const QPointF &p : line->points()) {
+                    low = std::min(low, p.y());
+                    high = std::max(high, p.y());
+                }
+        const auto inside = [](double value, double min, double max, double pixels) {
+            return std::min(value - min, max - value) / (max - min) * pixels;
+        };
+        QVERIFY2(inside(100, x->min(), x->max(), area.width()) > radius, qPrintable(QString::number(x->min())));
+        QVERIFY2(inside(1100, x->min(), x->max(), area.width()) > radius, qPrintable(QString::number(x->max())));
+        QVERIFY2(inside(low, y->min(), y->max(), area.height()) > radius, qPrintable(QString::number(y->min())));
+        QVERIFY2(inside(high, y->min(), y->max(), area.height()) > radius, qPrintable(QString::number(y->max())));
+    }
 }
 
 MIRELKA_TEST_MAIN(TestAnalysisFaults)

@@ -18,6 +18,7 @@
 #include "plot/plotview.h"
 #include "ui/analysiswindow.h"
 #include "ui/backgroundtask.h"
+#include "ui/chartmenu.h"
 #include "ui/measuredpanel.h"
 #include "ui/parameterspinbox.h"
 #include "ui/startoptions.h"
@@ -321,16 +322,16 @@ void TestWindowLanguage::windowSpeaksOneLanguage()
     QVERIFY(window.conditionBoxes[2]->setValueText("3"));
     window.redraw();
     seen << windowTexts(window);
-    window.measuredPanel->irradianceField->setText("abc");
+    window.measuredPanel->irradianceField->setText("x");
     window.redraw();
     seen << window.statusBar()->currentMessage();
-    window.parameterBoxes[0]->lineEdit()->setText("x");
+    window.parameterBoxes[0]->findChild<QLineEdit *>()->setText("x");
     emit window.parameterBoxes[0]->editingFinished();
     seen << window.statusBar()->currentMessage();
     {
         BoxRecorder recorder;
-        SaveDialogAnswers answers({directory.filePath("p.gif"), directory.filePath("m/c.csv")});
-        window.studyPanel->fromField->setText("abc");
+        SaveDialogAnswers answers({directory.filePath("p.jp"), directory.filePath("m/c.csv")});
+        window.studyPanel->fromField->setText("x");
         window.studyPanel->runButton->click();
         window.measuredPanel->fitButton->click();
         window.findChild<QMenuBar *>()->actions()[0]->menu()->actions()[1]->trigger(); // save the plot

@@ -183,11 +183,14 @@ void AnalysisWindow::placeBox(QGridLayout &grid, int row, ParameterSpinBox *box,
     grid.addWidget(label, row, 0);
     grid.addWidget(box, row, 1);
     grid.addWidget(new QLabel(QString::fromUtf8(unit), group), row, 2);
-    connect(box, &ParameterSpinBox::valueChanged, this, &AnalysisWindow::scheduleRedraw);
+    // The refusal stays in the status bar until a box changes again.
+    connect(box, &ParameterSpinBox::valueChanged, this, [this] {
+        m_refusal.clear();
+        scheduleRedraw();
+    });
     connect(box, &ParameterSpinBox::refused, this, [this, box, name](const QString &text) {
-        statusBar()->showMessage(tr("%1 の '%2' は数値ではないため、%3 のままです")
-                                     .arg(QString::fromLatin1(name), text, box->text()),
-                                 statusTimeout);
+        m_refusal = tr("%1 の '%2' は数値ではないため、%3 のままです").arg(QString::fromLatin1(name), text, box->text());
+        statusBar()->showMessage(m_refusal, statusTimeout);
     });
 }
 
@@ -679,11 +682,16 @@ void AnalysisWindow::redraw()
     figuresPane->setExact(m_exact.figures);
     figuresPane->setGridSearch(m_gridSearch.has_value(), m_gridSearch ? m_gridSearch->figures : std::nullopt);
     QStringList problems;
+    if (!m_refusal.isEmpty())
+        problems << m_refusal;
     showMeasuredAt(shown, problems);
     m_plotData = ivPlotData(shown.value_or(model::DeviceParameters{}));
     // The points against the device at their own conditions, where the fit compared them.
     m_residuals = m_measured && shown ? analysis::residualPoints(*m_measured, analysis::deviceAtTaken(m_taken, *shown))
                                       : std::vector<plot::FitPoint>{};
+    // Conditions the device has no solution at (a lit cell at 0 W/m^2) leave the device's own.
+    if (m_residuals.empty() && m_measured && shown)
+        m_residuals = analysis::residualPoints(*m_measured, *shown);
     plotView->replaceChart(buildShownChart());
     showResiduals();
     showMatrix();

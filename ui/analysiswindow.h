@@ -181,6 +181,7 @@ private:
     std::optional<analysis::ShownCurve> m_shownMeasured; // m_measured as the I–V plot shows it
     analysis::CurveConditions m_taken; // the conditions m_measured was taken at, where known
     bool m_fitted = false;             // m_measured was fitted: the boxes hold its cell
+    QString m_refusal;                 // a typed text a box refused, until a box changes again
     std::vector<plot::FitPoint> m_residuals;
     plot::IvPlotData m_plotData;
     plot::StudyPlotData m_studyData;

@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <exception>
+#include <utility>
 
 namespace {
 
@@ -108,6 +109,8 @@ std::optional<double> ParameterSpinBox::read(const QString &text) const
 
 void ParameterSpinBox::takeTypedText(const QString &text)
 {
+    if (!m_typedFrom)
+        m_typedFrom = m_text;
     if (read(text))
         setValueText(text);
 }
@@ -115,9 +118,15 @@ void ParameterSpinBox::takeTypedText(const QString &text)
 void ParameterSpinBox::restoreLastNumber()
 {
     const QString typed = lineEdit()->text();
+    const std::optional<QString> from = std::exchange(m_typedFrom, std::nullopt);
     if (typed == m_text)
         return;
-    lineEdit()->setText(m_text);
-    if (!read(typed))
+    // A number on the way ("1.234" of "1.234,5") is no reading of what was typed: the text from
+    // before the typing comes back.
+    if (!read(typed) && from) {
+        setValueText(*from);
         emit refused(typed);
+        return;
+    }
+    lineEdit()->setText(m_text);
 }

@@ -256,6 +256,14 @@
         <source>CSV ファイル (*.csv)</source>
         <translation>CSV files (*.csv)</translation>
     </message>
+    <message>
+        <source>%1 の &apos;%2&apos; は数値ではないため、%3 のままです</source>
+        <translation>&apos;%2&apos; for %1 is not a number, so %1 stays at %3</translation>
+    </message>
+    <message>
+        <source>%1 (%2 W/m², %3 °C)</source>
+        <translation>%1 (%2 W/m², %3 °C)</translation>
+    </message>
 </context>
 <context>
     <name>FieldToolTip</name>
@@ -447,6 +455,65 @@
     <message>
         <source>数値</source>
         <translation>Figures</translation>
+    </message>
+</context>
+<context>
+    <name>WindowMessage</name>
+    <message>
+        <source>不正な浮動小数点数演算命令</source>
+        <translation>invalid floating-point operation</translation>
+    </message>
+    <message>
+        <source>0 による浮動小数点数除算</source>
+        <translation>floating-point division by zero</translation>
+    </message>
+    <message>
+        <source>浮動小数点数のオーバーフロー</source>
+        <translation>floating-point overflow</translation>
+    </message>
+    <message>
+        <source>%1 は有限の数でなければなりません</source>
+        <translation>%1 must be a finite number</translation>
+    </message>
+    <message>
+        <source>%1 は 0 以上でなければなりません</source>
+        <translation>%1 must be 0 or greater</translation>
+    </message>
+    <message>
+        <source>%1 は 0 より大きくなければなりません</source>
+        <translation>%1 must be greater than 0</translation>
+    </message>
+    <message>
+        <source>%1 は 0 より大きい有限の数でなければなりません</source>
+        <translation>%1 must be a finite number greater than 0</translation>
+    </message>
+    <message>
+        <source>%1 は 0 以上の有限の数でなければなりません</source>
+        <translation>%1 must be a finite number, 0 or greater</translation>
+    </message>
+    <message>
+        <source>%1 が double の範囲を超えます</source>
+        <translation>%1 must be within the range of a double</translation>
+    </message>
+    <message>
+        <source>%1 は 1 から 1000000 までの整数でなければなりません</source>
+        <translation>%1 must be a whole number from 1 to 1000000</translation>
+    </message>
+    <message>
+        <source>このセルの数値は double の範囲を超えます</source>
+        <translation>the figures of this cell lie outside the range of a double</translation>
+    </message>
+    <message>
+        <source>どの電圧でも電流が収束しませんでした</source>
+        <translation>the current converged at no voltage</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; は浮動小数点数ではありません</source>
+        <translation>&apos;%1&apos; is not a number</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; に書き込めません</source>
+        <translation>Cannot write &apos;%1&apos;</translation>
     </message>
 </context>
 </TS>
