@@ -383,7 +383,7 @@
     </message>
     <message>
         <source>最大残差 [A]</source>
-        <translation>largest residual [A]</translation>
+        <translation>largest ΔI [A]</translation>
     </message>
     <message>
         <source>測定条件 G</source>
