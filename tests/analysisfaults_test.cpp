@@ -35,15 +35,6 @@ namespace {
 
 constexpr int workTimeout = 120000; // ms: a fit on a busy machine
 
-QString writtenFile(const QTemporaryDir &directory, const QString &name, const std::string &bytes)
-{
-    const QString path = directory.filePath(name);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size()))
-        qFatal("cannot write %s", qPrintable(path));
-    return path;
-}
-
 /// A measured curve of `device` at `count` voltages from `from` to `to`, with a header naming
 /// its conditions and the current in `sign`, each current off by `noise` A (normal, fixed seed).
 struct Measurement {
@@ -198,7 +189,7 @@ void TestAnalysisFaults::pointsStayAtTheirOwnConditionsBeforeAFit()
     QVERIFY(directory.isValid());
     AnalysisWindow window;
     QVERIFY(window.parameterBoxes[3]->setValueText("10"));
-    window.openMeasuredFile(writtenFile(directory, "warm.csv", m.table));
+    window.openMeasuredFile(writtenFile(directory, "warm.csv", QByteArray::fromStdString(m.table)));
     const plot::IvPlotData &shown = window.plotData();
     QCOMPARE(shown.names.measured, QString("測定 (800 W/m², 44.85 °C)"));
     QCOMPARE(shown.measuredPoints.size(), m.V.size());
@@ -223,7 +214,7 @@ void TestAnalysisFaults::residualsAreAtThePointsOwnConditions()
     QVERIFY(directory.isValid());
     AnalysisWindow window;
     window.takeParameters({"4", "1e-10", "0.03", "0.1", "100", "1.5", "298.15"});
-    window.openMeasuredFile(writtenFile(directory, "warm.csv", m.table));
+    window.openMeasuredFile(writtenFile(directory, "warm.csv", QByteArray::fromStdString(m.table)));
     window.measuredPanel->fitButton->click();
     QTRY_VERIFY_WITH_TIMEOUT(!window.task->isRunning(), workTimeout);
     const QRegularExpressionMatch reported =
@@ -253,7 +244,7 @@ void TestAnalysisFaults::darkCurveMovesWithoutThePhotocurrent()
     QVERIFY(directory.isValid());
     AnalysisWindow window;
     window.takeParameters({"1", "1e-11", "0.03", "1", "1000", "1.5", "298.15"});
-    window.openMeasuredFile(writtenFile(directory, "dark.csv", m.table));
+    window.openMeasuredFile(writtenFile(directory, "dark.csv", QByteArray::fromStdString(m.table)));
     QVERIFY(window.measuredPanel->darkBox->isChecked());
     window.measuredPanel->fitButton->click();
     QTRY_VERIFY_WITH_TIMEOUT(!window.task->isRunning(), workTimeout);

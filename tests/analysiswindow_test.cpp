@@ -49,16 +49,6 @@ namespace {
 
 constexpr int workTimeout = 120000; // ms: a fit or a study on a busy machine
 
-/// A file of these bytes in `directory`; its path.
-QString writtenFile(const QTemporaryDir &directory, const QString &name, const QByteArray &bytes)
-{
-    const QString path = directory.filePath(name);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
-    return path;
-}
-
 // The command line for the parameters the window shows, as their texts.
 QStringList cliArguments(const AnalysisWindow &window)
 {

@@ -177,15 +177,6 @@ QStringList foreignTexts(const QStringList &texts, WindowLanguage language)
     return foreign;
 }
 
-QString writtenFile(const QTemporaryDir &directory, const QString &name, const std::string &bytes)
-{
-    const QString path = directory.filePath(name);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size()))
-        qFatal("cannot write %s", qPrintable(path));
-    return path;
-}
-
 // A 4 cm^2 cell measured at 800 W/m^2 and 318 K, its file saying so, in the generating sign.
 std::string curveAtOtherConditions()
 {
@@ -294,7 +285,7 @@ void TestWindowLanguage::windowSpeaksOneLanguage()
     // A kept curve, the grid search, a curve measured at other conditions opened and fitted.
     window.keepCurve();
     window.gridSearchBox->setChecked(true);
-    window.openMeasuredFile(writtenFile(directory, "warm.csv", curveAtOtherConditions()));
+    window.openMeasuredFile(writtenFile(directory, "warm.csv", QByteArray::fromStdString(curveAtOtherConditions())));
     window.redraw();
     seen << windowTexts(window);
     window.measuredPanel->diodesBox->setCurrentIndex(1);
