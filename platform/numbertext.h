@@ -12,6 +12,11 @@ namespace fp {
 class ConversionError : public std::runtime_error {
 public:
     explicit ConversionError(std::string_view text);
+    /// The text that was read.
+    const std::string &text() const { return m_text; }
+
+private:
+    std::string m_text;
 };
 
 /// A text the command line or a file gives that is no number, or a number beyond a double; the
