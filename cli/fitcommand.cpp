@@ -18,6 +18,7 @@
 #include "plot/fitplot.h"
 #include "qtchart/offscreenapplication.h"
 #include "report/figurestext.h"
+#include "report/eachrows.h"
 #include "report/fitreport.h"
 
 #include <QApplication>
@@ -439,9 +440,9 @@ ExitStatus FitCommand::runEach(const fit::FitOptions &options, const fit::ReadOp
     const std::vector<fit::EachRow> rows = fit::fitEach(entries, settings);
     progress.clear();
     stopIfInterrupted();
-    out.write(fit::eachHeader());
+    out.write(report::eachHeader());
     for (const fit::EachRow &row : rows)
-        out.write(fit::eachRowText(row));
+        out.write(report::eachRowText(row));
     out.finish();
     return ExitStatus::Success;
 }

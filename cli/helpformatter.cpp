@@ -1,5 +1,7 @@
 #include "cli/helpformatter.h"
 
+#include <algorithm>
+
 namespace cli {
 
 HelpFormatter::HelpFormatter()
@@ -23,6 +25,22 @@ std::string HelpFormatter::make_group(std::string group, bool isPositional,
     for (const CLI::Option *option : options)
         text += make_option(option, isPositional);
     return text;
+}
+
+std::string wrapped(std::string_view text, std::size_t width)
+{
+    std::string lines, line;
+    for (std::size_t start = text.find_first_not_of(' '); start != std::string_view::npos;) {
+        const std::size_t end = std::min(text.find(' ', start), text.size());
+        const std::string_view word = text.substr(start, end - start);
+        if (!line.empty() && line.size() + 1 + word.size() > width) {
+            lines += line + '\n';
+            line.clear();
+        }
+        line += (line.empty() ? "" : " ") + std::string(word);
+        start = text.find_first_not_of(' ', end);
+    }
+    return line.empty() ? lines : lines + line + '\n';
 }
 
 std::string commandName(const CLI::App &app)

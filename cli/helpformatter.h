@@ -4,7 +4,9 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace cli {
@@ -17,6 +19,9 @@ public:
     /// One titled group of options.
     std::string make_group(std::string group, bool isPositional, std::vector<const CLI::Option *> options) const override;
 };
+
+/// The words of `text` (one paragraph) in lines of at most `width` bytes, each ended by '\n'.
+std::string wrapped(std::string_view text, std::size_t width);
 
 /// "mirelka-cli" or "mirelka-cli SUBCOMMAND": the name of `app` on its usage line.
 std::string commandName(const CLI::App &app);

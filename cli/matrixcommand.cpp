@@ -4,7 +4,6 @@
 #include "cli/options.h"
 #include "cli/output.h"
 #include "model/conditions.h"
-#include "report/figurestext.h"
 #include "report/matrixtext.h"
 
 #include <optional>

@@ -1,8 +1,10 @@
 #include "cli/translatecommand.h"
 
+#include "cli/helpformatter.h"
 #include "cli/options.h"
 #include "cli/output.h"
 #include "fit/iec60891.h"
+#include "platform/numbertext.h"
 
 #include <optional>
 
@@ -10,16 +12,30 @@ namespace cli {
 
 namespace {
 
-constexpr const char *notes =
-    "FILE is read as 'fit' reads it; the translated curve keeps its points' order and the\n"
-    "sign its current was read in. Temperatures in K. --from may be left out when the file's\n"
-    "metadata give the irradiance and the temperature. Procedure 1 needs --alpha, --beta,\n"
-    "--Rs, --kappa; procedure 2 --alpha-rel, --beta-rel, --Voc2, --Rs, --kappa, --B1, --B2;\n"
-    "procedure 4 --alpha, --Rs, --cells (and --epsilon). Warnings (a translated curve short of\n"
-    "open circuit, a change of G by more than a factor 2 or of T by more than 30 K) go to\n"
-    "standard error.\n"
-    "Exit status: 0 success, 1 an unreadable curve, G or T not above 0 or an output that\n"
-    "cannot be written, 2 a wrong command line or a missing coefficient.";
+// The options a procedure needs: "--alpha, --Rs, --cells".
+std::string neededOptions(fit::Procedure procedure)
+{
+    std::string options;
+    for (const std::string &name : fit::neededCoefficients(procedure))
+        options += (options.empty() ? "--" : ", --") + name;
+    return options;
+}
+
+std::string notes()
+{
+    return wrapped("FILE is read as 'fit' reads it; the translated curve keeps its points' order and the sign its "
+                   "current was read in. Temperatures in K. --from may be left out when the file's metadata give "
+                   "the irradiance and the temperature. Procedure 1 needs " +
+                       neededOptions(fit::Procedure::One) + "; procedure 2 " + neededOptions(fit::Procedure::Two) +
+                       "; procedure 4 " + neededOptions(fit::Procedure::Four) +
+                       " (and --epsilon). Warnings (a translated curve short of open circuit, a change of G by "
+                       "more than a factor " +
+                       fp::shortestText(fit::largeIrradianceRatio) + " or of T by more than " +
+                       fp::shortestText(fit::largeTemperatureStep) + " K) go to standard error.",
+                   89) +
+           "Exit status: 0 success, 1 an unreadable curve, G or T not above 0 or an output that\n"
+           "cannot be written, 2 a wrong command line or a missing coefficient.";
+}
 
 } // namespace
 
@@ -42,12 +58,13 @@ TranslateCommand::TranslateCommand(CLI::App &app)
         app.add_option(std::string("--") + c.name, m_coefficients[c.name], c.help)
             ->type_name("X")
             ->group("Coefficients");
-    app.add_option("--epsilon", m_coefficients["epsilon"], "band gap voltage of a cell, V (default 1.232)")
+    app.add_option("--epsilon", m_coefficients["epsilon"],
+                   std::string("band gap voltage of a cell, V (default ") + fit::defaultEpsilon + ")")
         ->type_name("X")
         ->group("Coefficients");
     addCurveOptions(app, m_reading);
     addOutputOption(app, "--out", m_out, "write the translated curve there (default: standard output)");
-    app.footer(notes);
+    app.footer(notes());
 }
 
 ExitStatus TranslateCommand::run()

@@ -12,30 +12,7 @@ Without --scheduler the cluster is a local one of --workers processes. On a real
 worker must import mirelka and see the curve files at the paths the manifest gives them."""
 
 import argparse
-import csv
-import pathlib
 import sys
-
-
-def read_manifest(path):
-    """[(path to open, file as written, G, T)] in the manifest's order."""
-    folder = pathlib.Path(path).parent
-    entries = []
-    with open(path, newline='', encoding='utf-8-sig') as f:
-        for line, row in enumerate(csv.reader(f), start=1):
-            if not row or not ''.join(row).strip() or row[0].lstrip().startswith('#'):
-                continue
-            if len(row) != 3:
-                raise ValueError(f'{path}:{line}: a row is file,G,T, not {len(row)} fields')
-            name, G, T = (field.strip() for field in row)
-            if not entries and (name, G, T) == ('file', 'G', 'T'):
-                continue
-            try:
-                G, T = float(G), float(T)
-            except ValueError:
-                raise ValueError(f'{path}:{line}: G and T must be numbers') from None
-            entries.append((str(folder / name), name, G, T))
-    return entries
 
 
 def fit_row(path, name, G, T, S, cells):
@@ -57,8 +34,8 @@ def main():
     import mirelka
     try:
         mirelka.exact(cells=args.cells)  # refuses a number of cells the model does not take
-        entries = read_manifest(args.manifest)
-    except (OSError, ValueError) as e:
+        entries = mirelka.read_manifest(args.manifest)  # read as `mirelka-cli fit --each` reads it
+    except ValueError as e:
         print(f'fleet_fit.py: {e}', file=sys.stderr)
         return 1
 
@@ -74,8 +51,8 @@ def main():
                                dashboard_address=None, silence_logs=logging.ERROR)
         client = Client(cluster)
     try:
-        futures = [client.submit(fit_row, path, name, G, T, args.S, args.cells, pure=False)
-                   for path, name, G, T in entries]
+        futures = [client.submit(fit_row, e['path'], e['file'], e['G'], e['T'], args.S, args.cells, pure=False)
+                   for e in entries]
         rows = client.gather(futures)
     finally:
         client.close()

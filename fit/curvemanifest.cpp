@@ -2,6 +2,7 @@
 
 #include "fit/curvereader.h"
 #include "platform/linesource.h"
+#include "platform/textfields.h"
 
 #include <algorithm>
 #include <array>
@@ -15,25 +16,11 @@ namespace fit {
 
 namespace {
 
-std::string_view trimmed(std::string_view s)
-{
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '"'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '"'))
-        s.remove_suffix(1);
-    return s;
-}
-
 std::vector<std::string_view> fields(std::string_view line)
 {
     std::vector<std::string_view> out;
-    for (std::size_t start = 0;;) {
-        const std::size_t end = line.find(',', start);
-        out.push_back(trimmed(line.substr(start, end - start)));
-        if (end == std::string_view::npos)
-            return out;
-        start = end + 1;
-    }
+    platform::splitFields(line, ',', out);
+    return out;
 }
 
 std::optional<double> numberOf(std::string_view text)
@@ -43,14 +30,6 @@ std::optional<double> numberOf(std::string_view text)
     if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
         return std::nullopt;
     return value;
-}
-
-std::string lowered(std::string_view text)
-{
-    std::string s(text);
-    std::transform(s.begin(), s.end(), s.begin(),
-                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
-    return s;
 }
 
 } // namespace
@@ -69,7 +48,7 @@ std::vector<ManifestEntry> readManifest(const std::string &path)
         platform::LineSource lines(in);
         std::string_view line;
         while (lines.next(line)) {
-            line = trimmed(line);
+            line = platform::trimmed(line);
             if (line.empty() || line.front() == '#')
                 continue;
             const std::vector<std::string_view> f = fields(line);
@@ -80,7 +59,7 @@ std::vector<ManifestEntry> readManifest(const std::string &path)
                     // A header: the columns by their names.
                     const std::array<const char *, 3> names = {"file", "g", "t"};
                     for (std::size_t k = 0; k < names.size(); ++k) {
-                        const auto at = std::find_if(f.begin(), f.end(), [&](std::string_view w) { return lowered(w) == names[k]; });
+                        const auto at = std::find_if(f.begin(), f.end(), [&](std::string_view w) { return platform::lowered(w) == names[k]; });
                         if (at == f.end())
                             throw CurveError(path, n, "the header names no column '" + std::string(k ? (k == 1 ? "G" : "T") : "file") +
                                                           "'; it needs file,G,T");

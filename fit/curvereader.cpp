@@ -3,6 +3,7 @@
 #include "fit/headerfield.h"
 #include "fit/metadataline.h"
 #include "platform/linesource.h"
+#include "platform/textfields.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -24,25 +25,14 @@ namespace fit {
 
 namespace {
 
+using platform::splitFields;
+using platform::trimmed;
+
 constexpr std::size_t quotedLength = 40;
 
 std::string withLine(const std::string &file, std::size_t line, const std::string &problem)
 {
     return line ? file + ':' + std::to_string(line) + ": " + problem : file + ": " + problem;
-}
-
-bool isBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\v' || c == '\f';
-}
-
-std::string_view trimmed(std::string_view s)
-{
-    while (!s.empty() && isBlank(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && isBlank(s.back()))
-        s.remove_suffix(1);
-    return s;
 }
 
 std::string quotedText(std::string_view text)
@@ -78,37 +68,6 @@ char delimiterOf(std::string_view row, bool decimalComma)
     if (row.find(',') != std::string_view::npos && !decimalComma && !(tab && commasAreDecimal(row)))
         return ',';
     return tab ? '\t' : ' ';
-}
-
-// The fields of a line, each trimmed of blanks and of one pair of surrounding double quotes;
-// blanks as the delimiter take any run of them as one.
-void splitFields(std::string_view line, char delimiter, std::vector<std::string_view> &fields)
-{
-    fields.clear();
-    const auto add = [&fields](std::string_view field) {
-        field = trimmed(field);
-        if (field.size() >= 2 && field.front() == '"' && field.back() == '"')
-            field = field.substr(1, field.size() - 2);
-        fields.push_back(field);
-    };
-    if (delimiter != ' ') {
-        for (std::size_t start = 0;;) {
-            const std::size_t end = line.find(delimiter, start);
-            add(line.substr(start, end - start));
-            if (end == std::string_view::npos)
-                return;
-            start = end + 1;
-        }
-    }
-    for (std::size_t i = 0; i < line.size();) {
-        while (i < line.size() && isBlank(line[i]))
-            ++i;
-        const std::size_t start = i;
-        while (i < line.size() && !isBlank(line[i]))
-            ++i;
-        if (i > start)
-            add(line.substr(start, i - start));
-    }
 }
 
 enum class Reading { Number, Text, NaN, Infinity, OutOfRange };

@@ -2,7 +2,6 @@
 
 #include "model/conditions.h"
 #include "model/twodiodecell.h"
-#include "platform/numbertext.h"
 
 #include <tbb/global_control.h>
 #include <tbb/parallel_for.h>
@@ -36,20 +35,6 @@ EachRow fitOne(const ManifestEntry &entry, const EachSettings &settings, const s
         row.error = e.what();
     }
     return row;
-}
-
-// A CSV field: quoted when it holds a comma, a quote or a line end.
-std::string field(const std::string &text)
-{
-    if (text.find_first_of(",\"\n\r") == std::string::npos)
-        return text;
-    std::string quoted = "\"";
-    for (const char c : text) {
-        if (c == '"')
-            quoted += '"';
-        quoted += c;
-    }
-    return quoted + '"';
 }
 
 } // namespace
@@ -88,27 +73,6 @@ std::vector<EachRow> fitEach(const std::vector<ManifestEntry> &entries, const Ea
             tbb::simple_partitioner());
     });
     return rows;
-}
-
-std::string eachHeader()
-{
-    return "file,G,T,Jo,Jph,Rs,Rsh,n,rmse,max_residual,Voc,Isc,Pmax,FF,Eff,error\n";
-}
-
-std::string eachRowText(const EachRow &row)
-{
-    std::string text = field(row.entry.file) + ',' + fp::shortestText(row.entry.G) + ',' + fp::shortestText(row.entry.T);
-    if (row.result && row.figures) {
-        const model::CellParameters &c = row.result->cell;
-        const model::ExactFigures &f = *row.figures;
-        for (const double v : {c.Jo, c.Jph, c.Rs, c.Rsh, c.n, row.result->rmse, row.result->maxResidual, f.Voc, f.Isc,
-                               f.Pmax})
-            text += ',' + fp::shortestText(v);
-        text += ',' + (f.FF ? fp::shortestText(*f.FF) : std::string()) + ',' + fp::shortestText(f.efficiency) + ',';
-    } else {
-        text += ",,,,,,,,,,,,,";
-    }
-    return text + field(row.error) + '\n';
 }
 
 } // namespace fit

@@ -41,10 +41,4 @@ EachRow fitEntry(const ManifestEntry &entry, const EachSettings &settings);
 /// Fits every entry's curve; a row that fails keeps its message.
 std::vector<EachRow> fitEach(const std::vector<ManifestEntry> &entries, const EachSettings &settings);
 
-/// "file,G,T,Jo,Jph,Rs,Rsh,n,rmse,max_residual,Voc,Isc,Pmax,FF,Eff,error"
-std::string eachHeader();
-
-/// One CSV row: numbers as their shortest round-trip text, empty where the fit failed.
-std::string eachRowText(const EachRow &row);
-
 } // namespace fit

@@ -6,14 +6,11 @@
 #include <cmath>
 #include <limits>
 #include <numeric>
+#include <string_view>
 
 namespace fit {
 
 namespace {
-
-// Beyond these the standard's procedures are known to lose accuracy.
-constexpr double largeIrradianceRatio = 2;
-constexpr double largeTemperatureStep = 30;
 
 void requirePositive(double value, const char *what)
 {
@@ -41,36 +38,41 @@ void addWarnings(const TranslationRequest &r, double Isc1, const std::vector<dou
     const double ratio = r.to.G / r.from.G;
     if (ratio > largeIrradianceRatio || ratio < 1 / largeIrradianceRatio)
         warnings.push_back("a large translation: the irradiance changes by a factor of " +
-                           fp::shortestText(ratio > 1 ? ratio : 1 / ratio) + " (more than 2)");
+                           fp::shortestText(ratio > 1 ? ratio : 1 / ratio) + " (more than " +
+                           fp::shortestText(largeIrradianceRatio) + ")");
     if (std::fabs(r.to.T - r.from.T) > largeTemperatureStep)
         warnings.push_back("a large translation: the temperature changes by " +
-                           fp::shortestText(std::fabs(r.to.T - r.from.T)) + " K (more than 30 K)");
+                           fp::shortestText(std::fabs(r.to.T - r.from.T)) + " K (more than " +
+                           fp::shortestText(largeTemperatureStep) + " K)");
 }
 
 } // namespace
 
+namespace {
+
+bool needs(const CoefficientField &field, Procedure procedure)
+{
+    return std::string_view(field.neededBy).find(static_cast<char>('0' + static_cast<int>(procedure))) !=
+           std::string_view::npos;
+}
+
+} // namespace
+
+std::vector<std::string> neededCoefficients(Procedure procedure)
+{
+    std::vector<std::string> names;
+    for (const CoefficientField &field : coefficientFields)
+        if (needs(field, procedure))
+            names.emplace_back(field.name);
+    return names;
+}
+
 std::vector<std::string> missingCoefficients(Procedure procedure, const TranslationCoefficients &c)
 {
-    std::vector<std::pair<const char *, bool>> needed;
-    switch (procedure) {
-    case Procedure::One:
-        needed = {{"alpha", c.alpha.has_value()}, {"beta", c.beta.has_value()}, {"Rs", c.Rs.has_value()},
-                  {"kappa", c.kappa.has_value()}};
-        break;
-    case Procedure::Two:
-        needed = {{"alpha-rel", c.alphaRel.has_value()}, {"beta-rel", c.betaRel.has_value()},
-                  {"Voc2", c.Voc2.has_value()},          {"Rs", c.Rs.has_value()},
-                  {"kappa", c.kappa.has_value()},        {"B1", c.B1.has_value()},
-                  {"B2", c.B2.has_value()}};
-        break;
-    case Procedure::Four:
-        needed = {{"alpha", c.alpha.has_value()}, {"Rs", c.Rs.has_value()}, {"cells", c.cells.has_value()}};
-        break;
-    }
     std::vector<std::string> missing;
-    for (const auto &[name, given] : needed)
-        if (!given)
-            missing.emplace_back(name);
+    for (const CoefficientField &field : coefficientFields)
+        if (needs(field, procedure) && !(c.*field.value))
+            missing.emplace_back(field.name);
     return missing;
 }
 

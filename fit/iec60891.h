@@ -5,6 +5,7 @@
 // Voc), the curve keeps the sign its file was read in.
 
 #include "fit/curvereader.h"
+#include "model/cellparameters.h"
 #include "platform/fielderror.h"
 
 #include <optional>
@@ -33,6 +34,14 @@ struct Conditions {
     double T = 298.15; ///< K
 };
 
+/// The band gap voltage of a cell procedure 4 takes unless told another, V, as help texts show it.
+inline constexpr const char *defaultEpsilon = "1.232";
+
+/// Beyond these the standard's procedures are known to lose accuracy: the irradiance changed by
+/// more than this factor, the temperature by more than this many kelvins.
+inline constexpr double largeIrradianceRatio = 2;
+inline constexpr double largeTemperatureStep = 30;
+
 /// The coefficients of the three procedures; each procedure needs its own.
 struct TranslationCoefficients {
     std::optional<double> alpha;    ///< dIsc/dT, A/K (1, 4)
@@ -45,31 +54,36 @@ struct TranslationCoefficients {
     std::optional<double> B1;       ///< irradiance correction of Voc, linear in ln(G2/G1) (2)
     std::optional<double> B2;       ///< and quadratic (2)
     std::optional<double> cells;    ///< cells in series (4)
-    double epsilon = 1.232;         ///< band gap voltage of a cell, V (4)
-};
-
-/// A coefficient as options name it ("alpha-rel"), what it is, and where it is kept.
-struct CoefficientField {
-    const char *name;
-    const char *help;
-    std::optional<double> TranslationCoefficients::*value;
-};
-
-inline constexpr CoefficientField coefficientFields[] = {
-    {"alpha", "dIsc/dT, A/K", &TranslationCoefficients::alpha},
-    {"beta", "dVoc/dT, V/K", &TranslationCoefficients::beta},
-    {"alpha-rel", "alpha relative to Isc, 1/K", &TranslationCoefficients::alphaRel},
-    {"beta-rel", "beta relative to the target's Voc, 1/K", &TranslationCoefficients::betaRel},
-    {"Voc2", "Voc at the target conditions, V", &TranslationCoefficients::Voc2},
-    {"Rs", "series resistance, ohm", &TranslationCoefficients::Rs},
-    {"kappa", "temperature coefficient of Rs, ohm/K", &TranslationCoefficients::kappa},
-    {"B1", "Voc's irradiance correction, linear in ln(G2/G1)", &TranslationCoefficients::B1},
-    {"B2", "and quadratic in ln(G2/G1)", &TranslationCoefficients::B2},
-    {"cells", "cells in series", &TranslationCoefficients::cells},
+    double epsilon = model::decimalValue(defaultEpsilon); ///< band gap voltage of a cell, V (4)
 };
 
 /// The procedures of the standard this program carries out.
 enum class Procedure { One = 1, Two = 2, Four = 4 };
+
+/// A coefficient as options name it ("alpha-rel"), what it is, where it is kept, and the
+/// procedures that need it.
+struct CoefficientField {
+    const char *name;
+    const char *help;
+    std::optional<double> TranslationCoefficients::*value;
+    const char *neededBy; ///< the procedures that need it, as digits: "14"
+};
+
+inline constexpr CoefficientField coefficientFields[] = {
+    {"alpha", "dIsc/dT, A/K", &TranslationCoefficients::alpha, "14"},
+    {"beta", "dVoc/dT, V/K", &TranslationCoefficients::beta, "1"},
+    {"alpha-rel", "alpha relative to Isc, 1/K", &TranslationCoefficients::alphaRel, "2"},
+    {"beta-rel", "beta relative to the target's Voc, 1/K", &TranslationCoefficients::betaRel, "2"},
+    {"Voc2", "Voc at the target conditions, V", &TranslationCoefficients::Voc2, "2"},
+    {"Rs", "series resistance, ohm", &TranslationCoefficients::Rs, "124"},
+    {"kappa", "temperature coefficient of Rs, ohm/K", &TranslationCoefficients::kappa, "12"},
+    {"B1", "Voc's irradiance correction, linear in ln(G2/G1)", &TranslationCoefficients::B1, "2"},
+    {"B2", "and quadratic in ln(G2/G1)", &TranslationCoefficients::B2, "2"},
+    {"cells", "cells in series", &TranslationCoefficients::cells, "4"},
+};
+
+/// Names of the coefficients `procedure` needs, as options name them, in coefficientFields' order.
+std::vector<std::string> neededCoefficients(Procedure procedure);
 
 /// A translation: from where, to where, how.
 struct TranslationRequest {

@@ -1,5 +1,7 @@
 #include "fit/metadataline.h"
 
+#include "platform/textfields.h"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -10,25 +12,16 @@ namespace fit {
 
 namespace {
 
+using platform::lowered;
+
 constexpr double zeroCelsius = 273.15;
 // A temperature written without a unit is in °C unless it could only be kelvins.
 constexpr double unitlessKelvinAbove = 200;
 
-std::string lowered(std::string_view text)
-{
-    std::string s(text);
-    std::transform(s.begin(), s.end(), s.begin(),
-                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
-    return s;
-}
-
+// A key or value without the blanks and quotes around it.
 std::string_view trimmed(std::string_view s)
 {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '"'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '"'))
-        s.remove_suffix(1);
-    return s;
+    return platform::trimmed(s, " \t\"");
 }
 
 bool contains(std::string_view text, std::string_view part)

@@ -16,15 +16,16 @@ inline constexpr const char *n = "1";
 inline constexpr const char *T = "300";
 } // namespace defaultText
 
-/// The value of a plain decimal text such as "10e-3" at compile time: digits with an optional
-/// point and exponent, whose digits and power of ten are exact doubles, so that one rounding
-/// gives the nearest double as any correct reader does.
+/// The value of a plain decimal text such as "10e-3" at compile time: an optional minus, digits
+/// with an optional point and exponent, whose digits and power of ten are exact doubles, so
+/// that one rounding gives the nearest double as any correct reader does.
 consteval double decimalValue(const char *text)
 {
     double digits = 0;
     int exponent = 0;
     bool afterPoint = false;
-    const char *c = text;
+    const bool minus = *text == '-';
+    const char *c = text + minus;
     for (; *c && *c != 'e'; ++c) {
         if (*c == '.') {
             afterPoint = true;
@@ -45,7 +46,8 @@ consteval double decimalValue(const char *text)
         power *= 10;
     if (digits > 9007199254740992.0 || power > 1e22)
         throw "the digits or the power of ten are not exact doubles";
-    return exponent < 0 ? digits / power : digits * power;
+    const double value = exponent < 0 ? digits / power : digits * power;
+    return minus ? -value : value;
 }
 
 /// The seven numbers typed by the user.

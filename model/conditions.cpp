@@ -11,12 +11,6 @@ namespace model {
 
 namespace {
 
-void require(bool holds, const char *name, const char *rule)
-{
-    if (!holds)
-        throw DomainError(name, rule);
-}
-
 // The second diode's Jo2 follows the temperature as Jo does; n2 stays as it is. Jo2 = 0 stays 0,
 // so without a second diode the cell is the one-diode cell bit for bit.
 TwoDiodeCell checkedCell(const DeviceParameters &device)

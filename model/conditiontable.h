@@ -27,22 +27,22 @@ struct ConditionField {
 
 /// The conditions first (G, Tcell, cells), then the temperature model (Eg, dEgdT, alpha).
 inline constexpr std::array<ConditionField, 6> conditionFields{{
-    {"G", "W/m^2", "1000", "irradiance",
+    {"G", "W/m^2", defaultText::G, "irradiance",
      [](const DeviceParameters &d) { return d.conditions.G; },
      [](DeviceParameters &d, double v) { d.conditions.G = v; }},
     {"Tcell", "K", "T", "cell temperature",
      [](const DeviceParameters &d) { return d.conditions.Tcell.value_or(d.cell.T); },
      [](DeviceParameters &d, double v) { d.conditions.Tcell = v; }},
-    {"cells", "", "1", "identical cells in series",
+    {"cells", "", defaultText::cells, "identical cells in series",
      [](const DeviceParameters &d) { return static_cast<double>(d.conditions.cells); },
      [](DeviceParameters &d, double v) { d.conditions.cells = static_cast<int>(v); }},
-    {"Eg", "eV", "1.121", "band gap at T",
+    {"Eg", "eV", defaultText::Eg, "band gap at T",
      [](const DeviceParameters &d) { return d.temperature.Eg; },
      [](DeviceParameters &d, double v) { d.temperature.Eg = v; }},
-    {"dEgdT", "1/K", "-0.0002677", "band gap's relative change per kelvin",
+    {"dEgdT", "1/K", defaultText::dEgdT, "band gap's relative change per kelvin",
      [](const DeviceParameters &d) { return d.temperature.dEgdT; },
      [](DeviceParameters &d, double v) { d.temperature.dEgdT = v; }},
-    {"alpha", "1/K", "0.0005", "Jph's relative change per kelvin",
+    {"alpha", "1/K", defaultText::alpha, "Jph's relative change per kelvin",
      [](const DeviceParameters &d) { return d.temperature.alpha; },
      [](DeviceParameters &d, double v) { d.temperature.alpha = v; }},
 }};

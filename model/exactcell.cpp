@@ -41,13 +41,6 @@ double lambertW0OfExp(double L)
     return w;
 }
 
-// The name is text until the rule fails: most cells pass, and pass often.
-void require(bool holds, const char *name, const char *rule)
-{
-    if (!holds)
-        throw DomainError(name, rule);
-}
-
 void checkParameters(const CellParameters &p)
 {
     for (const ParameterField &field : parameterFields)
@@ -61,6 +54,13 @@ DomainError::DomainError(const std::string &field, const char *rule)
     , m_field(field)
     , m_rule(rule)
 {
+}
+
+// The name is text until the rule fails: most cells pass, and pass often.
+void require(bool holds, const char *name, const char *rule)
+{
+    if (!holds)
+        throw DomainError(name, rule);
 }
 
 void checkParameter(const ParameterField &field, double value)

@@ -50,6 +50,9 @@ private:
     std::string m_rule;
 };
 
+/// Throws DomainError(name, rule) unless the rule holds.
+void require(bool holds, const char *name, const char *rule);
+
 /// Checks one of the seven parameters against the exact solver's domain (finite; Jph and Rs 0
 /// or greater, the others greater than 0); throws DomainError naming it and the rule.
 void checkParameter(const ParameterField &field, double value);

@@ -38,8 +38,8 @@ struct SecondDiodeField {
 
 /// The second diode's two parameters (the two-diode model; absent while Jo2 is 0).
 inline constexpr std::array<SecondDiodeField, 2> secondDiodeFields{{
-    {"Jo2", &SecondDiode::Jo2, "A/cm^2", "0", "second diode's saturation current density"},
-    {"n2", &SecondDiode::n2, "", "2", "second diode's ideality factor"},
+    {"Jo2", &SecondDiode::Jo2, "A/cm^2", defaultText::Jo2, "second diode's saturation current density"},
+    {"n2", &SecondDiode::n2, "", defaultText::n2, "second diode's ideality factor"},
 }};
 
 } // namespace model

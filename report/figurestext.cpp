@@ -35,6 +35,17 @@ Json figureObject(const model::CurveFigures &figures)
 
 } // namespace
 
+std::string padded(std::string text, std::size_t width)
+{
+    // Ω takes two bytes and one column.
+    std::size_t columns = 0;
+    for (const char c : text)
+        columns += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    if (columns < width)
+        text.append(width - columns, ' ');
+    return text;
+}
+
 std::string figuresText(const model::CurveFigures &figures, char separator)
 {
     return figureLines(figures, [separator](const model::FigureField &field, double value) {
@@ -60,8 +71,8 @@ std::string exactFiguresText(const model::ExactFigures &figures)
 Json exactFiguresJson(const model::ExactFigures &figures)
 {
     Json json = figureObject(model::asCurveFigures(figures));
-    json["Vmp"] = jsonNumber(figures.Vmp);
-    json["Imp"] = jsonNumber(figures.Imp);
+    for (const model::PowerPointField &field : model::powerPointFields)
+        json[field.name] = jsonNumber(figures.*field.value);
     return json;
 }
 
@@ -92,32 +103,6 @@ Json conditionsJson(const model::DeviceParameters &device, const model::CellPara
     json["Jo"] = jsonNumber(translated.Jo);
     json["Jph"] = jsonNumber(translated.Jph);
     json["Rsh"] = jsonNumber(translated.Rsh);
-    return json;
-}
-
-Json matrixJson(const model::ConditionsMatrix &matrix)
-{
-    Json rows = Json::array();
-    for (const model::MatrixRow &row : matrix.rows) {
-        Json json = Json::object();
-        json["G"] = jsonNumber(row.G);
-        json["Tcell"] = jsonNumber(row.Tcell);
-        const Json figures = exactFiguresJson(row.figures);
-        for (const auto &[name, value] : figures.items()) {
-            if (name != "Roc" && name != "Rsc")
-                json[name] = value;
-        }
-        rows.push_back(std::move(json));
-    }
-    const model::TemperatureCoefficients &c = matrix.coefficients;
-    Json json = Json::object();
-    json["rows"] = std::move(rows);
-    json["alpha_Isc"] = jsonNumber(c.alphaIsc);
-    json["beta_Voc"] = jsonNumber(c.betaVoc);
-    json["gamma_Pmax"] = jsonNumber(c.gammaPmax);
-    json["alpha_Isc_abs"] = jsonNumber(c.alphaIscAbs);
-    json["beta_Voc_abs"] = jsonNumber(c.betaVocAbs);
-    json["gamma_Pmax_abs"] = jsonNumber(c.gammaPmaxAbs);
     return json;
 }
 

@@ -15,6 +15,9 @@
 
 namespace report {
 
+/// `text` and blanks to `width` columns (a UTF-8 character such as Ω is one column).
+std::string padded(std::string text, std::size_t width);
+
 /// The grid search's seven lines as the window's result fields show the numbers.
 std::string figuresText(const model::CurveFigures &figures, char separator);
 
@@ -36,10 +39,6 @@ Json exactRunJson(const model::ExactFigures &figures, std::size_t points);
 
 /// {"G":…,"Tcell":…,"cells":…,"Jo":…,"Jph":…,"Rsh":…}: the conditions and the cell translated to them.
 Json conditionsJson(const model::DeviceParameters &device, const model::CellParameters &translated);
-
-/// {"rows":[{"G":…,"Tcell":…,"Voc":…,…},…] and the temperature coefficients "alpha_Isc",
-/// "beta_Voc", "gamma_Pmax" (relative) and "alpha_Isc_abs", "beta_Voc_abs", "gamma_Pmax_abs"}.
-Json matrixJson(const model::ConditionsMatrix &matrix);
 
 /// What --exact --json prints: exactRunJson, then the second diode's Jo2 and n2 when one was
 /// given, then the conditions and the translated cell when any condition was given, then the

@@ -1,7 +1,8 @@
 #pragma once
 // Every JSON object mirelka-cli writes is built as an nlohmann-json value with its keys in the
-// order given, and written by jsonText: strings escaped by nlohmann-json, numbers as the shortest
-// text that reads back to the same double, so that a value reads back exactly.
+// order given (the Python package hands the same value over as a dict), and written by
+// jsonText: strings escaped by nlohmann-json, numbers as the shortest text that reads back to
+// the same double, so that a value reads back exactly.
 
 #include <nlohmann/json.hpp>
 

@@ -3,6 +3,7 @@
 #include "model/conditiontable.h"
 #include "platform/fpfault.h"
 #include "platform/numbertext.h"
+#include "platform/textfields.h"
 #include "study/parametername.h"
 
 #include <algorithm>
@@ -13,26 +14,6 @@ namespace study {
 
 namespace {
 
-std::string_view trimmed(std::string_view text)
-{
-    const std::size_t first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
-// Calls `field` with the index and text of each comma-separated field of `line`.
-template <typename Field>
-void forEachField(std::string_view line, Field field)
-{
-    for (std::size_t start = 0, i = 0;; ++i) {
-        const std::size_t end = line.find(',', start);
-        field(i, line.substr(start, end - start));
-        if (end == std::string_view::npos)
-            return;
-        start = end + 1;
-    }
-}
 
 } // namespace
 
@@ -75,8 +56,9 @@ void CellsFile::open()
         m_lineNumber = 1;
         fail("the file is empty; its first line names the parameters, e.g. Rs,Rsh");
     }
-    forEachField(header, [&](std::size_t, std::string_view field) {
-        const std::string name(trimmed(field));
+    platform::splitFields(header, ',', m_fields);
+    for (const std::string_view field : m_fields) {
+        const std::string name(field);
         const std::size_t parameter = parameterIndex(name);
         if (parameter == parameterCount)
             fail("'" + name + "' is not a parameter (one of " + parameterNames() + ")");
@@ -85,7 +67,7 @@ void CellsFile::open()
                 fail("the column " + name + " appears twice");
         }
         m_columns.push_back(parameter);
-    });
+    }
 }
 
 bool CellsFile::nextLine(std::string_view &line)
@@ -108,13 +90,14 @@ bool CellsFile::readRow(model::DeviceParameters &device)
     do {
         if (!nextLine(line))
             return false;
-    } while (trimmed(line).empty());
+    } while (platform::trimmed(line).empty());
 
-    const std::size_t fields = static_cast<std::size_t>(std::count(line.begin(), line.end(), ',')) + 1;
-    if (fields != m_columns.size())
-        fail(std::to_string(fields) + " fields where the header names " + std::to_string(m_columns.size()));
+    platform::splitFields(line, ',', m_fields);
+    if (m_fields.size() != m_columns.size())
+        fail(std::to_string(m_fields.size()) + " fields where the header names " + std::to_string(m_columns.size()));
     device = m_base;
-    forEachField(line, [&](std::size_t i, std::string_view field) {
+    for (std::size_t i = 0; i < m_fields.size(); ++i) {
+        const std::string_view field = m_fields[i];
         const std::size_t parameter = m_columns[i];
         double value = 0;
         try {
@@ -125,7 +108,7 @@ bool CellsFile::readRow(model::DeviceParameters &device)
         if (parameter == parameterIndex("cells") && !wholeCells(value))
             fail(std::string("cells must ") + model::cellsRule);
         setParameter(device, parameter, value);
-    });
+    }
     return true;
 }
 

@@ -13,6 +13,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace study {
@@ -47,6 +48,7 @@ private:
     std::ifstream m_file;
     std::optional<platform::LineSource> m_lines;
     std::vector<std::size_t> m_columns; ///< the parameter of each column
+    std::vector<std::string_view> m_fields; ///< the fields of the line read last
     std::uint64_t m_lineNumber = 0;
     std::uint64_t m_size = 0;
     std::uint64_t m_given = 0;

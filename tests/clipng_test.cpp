@@ -43,8 +43,8 @@ TEST(CliPng, WritesTheChartAsFarAsTheRunDrewIt)
     };
     const Case cases[] = {
         {{}, 0, "", true},
-        {{"--S", "0"}, 1, "mirelka-cli: 不正な浮動小数点数演算命令.\n", true}, // fails after the sweep
-        {{"--S", "abc"}, 1, "mirelka-cli: 'abc' は浮動小数点数ではありません.\n", false},
+        {{"--S", "0"}, 1, "mirelka-cli: the grid search stopped: 不正な浮動小数点数演算命令.\n", true}, // fails after the sweep
+        {{"--S", "abc"}, 1, "mirelka-cli: --S: 'abc' is not a number.\n", false},
     };
     QTemporaryDir directory;
     ASSERT_TRUE(directory.isValid());

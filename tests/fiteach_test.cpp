@@ -1,4 +1,5 @@
 #include "fit/fiteach.h"
+#include "report/eachrows.h"
 #include "model/exactcell.h"
 
 #include <gtest/gtest.h>
@@ -63,10 +64,10 @@ TEST(FitEach, RowsAreTheSingleFitsInTheManifestsOrder)
             EXPECT_EQ(rows[k].result->rmse, single.rmse);
         }
         EXPECT_EQ(rows[3].error, (dir / "bad.csv").string() + ":3: 'x' in the current column is not a number");
-        const std::string failed = fit::eachRowText(rows[2]);
+        const std::string failed = report::eachRowText(rows[2]);
         EXPECT_EQ(failed, "missing.csv,1000,300,,,,,,,,,,,,," + (dir / "missing.csv").string() +
                               ": cannot open the file: No such file or directory\n");
-        const std::string fitted = fit::eachRowText(rows[0]), header = fit::eachHeader();
+        const std::string fitted = report::eachRowText(rows[0]), header = report::eachHeader();
         EXPECT_EQ(std::count(fitted.begin(), fitted.end(), ','), std::count(header.begin(), header.end(), ','));
     }
 

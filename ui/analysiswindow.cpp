@@ -3,6 +3,7 @@
 #include "fit/curvefit.h"
 #include "fit/curvereader.h"
 #include "model/conditiontable.h"
+#include "model/figurelist.h"
 #include "model/parametertable.h"
 #include "model/pointstext.h"
 #include "plot/fitplot.h"
@@ -60,20 +61,17 @@ constexpr QSize defaultSize{1280, 800};
 constexpr int statusTimeout = 0; // messages stay until the next one
 constexpr int matrixDigits = 7;
 
-// The columns of the conditions table: G and Tcell, then figures of each condition.
-struct MatrixColumn {
-    const char *header;
-    double (*value)(const model::ExactFigures &);
-};
-constexpr std::array<MatrixColumn, 7> matrixColumns{{
-    {"G [W/m^2]", nullptr},
-    {"Tcell [K]", nullptr},
-    {"Voc [V]", [](const model::ExactFigures &f) { return f.Voc; }},
-    {"Isc [A]", [](const model::ExactFigures &f) { return f.Isc; }},
-    {"Pmax [W]", [](const model::ExactFigures &f) { return f.Pmax; }},
-    {"FF", [](const model::ExactFigures &f) { return f.FF.value_or(NAN); }},
-    {"Eff [%]", [](const model::ExactFigures &f) { return f.efficiency; }},
-}};
+// The columns of the conditions table: G and Tcell, then the rating's figures of each condition.
+constexpr std::array<const model::ConditionField *, 2> matrixConditions{&model::conditionFields[0],
+                                                                        &model::conditionFields[1]};
+constexpr std::size_t matrixColumnCount = matrixConditions.size() + model::ratingFigureCount;
+
+// "Voc [V]"; a quantity without a unit by its name alone.
+QString columnHeader(const char *name, const char *unit)
+{
+    return *unit ? QStringLiteral("%1 [%2]").arg(QString::fromUtf8(name), QString::fromUtf8(unit))
+                 : QString::fromUtf8(name);
+}
 
 // The settings of this window; the main window keeps none.
 std::unique_ptr<QSettings> windowSettings()
@@ -285,10 +283,12 @@ QWidget *AnalysisWindow::makeConditionsPage()
     auto *splitter = new QSplitter(Qt::Vertical, plotTabs);
     conditionsPage = splitter;
     auto *tablePanel = new QWidget(splitter);
-    matrixTable = new QTableWidget(0, int(matrixColumns.size()), tablePanel);
+    matrixTable = new QTableWidget(0, int(matrixColumnCount), tablePanel);
     QStringList headers;
-    for (const MatrixColumn &column : matrixColumns)
-        headers << QString::fromUtf8(column.header);
+    for (const model::ConditionField *condition : matrixConditions)
+        headers << columnHeader(condition->name, condition->unit);
+    for (std::size_t k = 0; k < model::ratingFigureCount; ++k)
+        headers << columnHeader(model::figureFields[k].name, model::figureFields[k].unit);
     matrixTable->setHorizontalHeaderLabels(headers);
     matrixTable->verticalHeader()->setVisible(false);
     matrixTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -807,9 +807,12 @@ void AnalysisWindow::showMatrix()
     };
     for (std::size_t r = 0; r < view.matrix->rows.size(); ++r) {
         const model::MatrixRow &row = view.matrix->rows[r];
-        for (std::size_t c = 0; c < matrixColumns.size(); ++c) {
-            auto *item = new QTableWidgetItem(c < 2 ? shortestNumberText(c == 0 ? row.G : row.Tcell, m_separator)
-                                                    : text(matrixColumns[c].value(row.figures)));
+        for (std::size_t c = 0; c < matrixColumnCount; ++c) {
+            const std::size_t figure = c - matrixConditions.size();
+            auto *item = new QTableWidgetItem(
+                c < matrixConditions.size()
+                    ? shortestNumberText(c == 0 ? row.G : row.Tcell, m_separator)
+                    : text(model::exactFigure(row.figures, model::figureFields[figure]).value_or(NAN)));
             item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             matrixTable->setItem(int(r), int(c), item);
         }

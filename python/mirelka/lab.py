@@ -7,10 +7,13 @@ import numpy as np
 
 from . import _mirelka
 
+# The seven parameters' defaults: the window's initial texts, as the extension module reads them.
+_CELL = _mirelka._CELL_DEFAULTS
 
-def exact(S=0.5, Jo=1e-13, Jph=10e-3, Rs=10.0, Rsh=50e3, n=1.0, T=300.0, G=None, Tcell=None,
-          cells=None, Eg=None, dEgdT=None, alpha=None, from_=None, step=None, to=None, Jo2=None,
-          n2=None):
+
+def exact(S=_CELL['S'], Jo=_CELL['Jo'], Jph=_CELL['Jph'], Rs=_CELL['Rs'], Rsh=_CELL['Rsh'], n=_CELL['n'],
+          T=_CELL['T'], G=None, Tcell=None, cells=None, Eg=None, dEgdT=None, alpha=None, from_=None, step=None,
+          to=None, Jo2=None, n2=None):
     """The exact figures: Voc, Isc, Pmax, FF (None for a dark cell), Eff, Roc, Rsc, Vmp, Imp,
     the number of points of the curve from_, step, to (default the grid search's range) and
     mode "exact". The seven parameters describe one cell at 1000 W/m² and T; G (W/m²), Tcell
@@ -22,8 +25,9 @@ def exact(S=0.5, Jo=1e-13, Jph=10e-3, Rs=10.0, Rsh=50e3, n=1.0, T=300.0, G=None,
                            Jo2, n2)
 
 
-def curve(S=0.5, Jo=1e-13, Jph=10e-3, Rs=10.0, Rsh=50e3, n=1.0, T=300.0, G=None, Tcell=None,
-          cells=None, Eg=None, dEgdT=None, alpha=None, from_=None, step=None, to=None):
+def curve(S=_CELL['S'], Jo=_CELL['Jo'], Jph=_CELL['Jph'], Rs=_CELL['Rs'], Rsh=_CELL['Rsh'], n=_CELL['n'],
+          T=_CELL['T'], G=None, Tcell=None, cells=None, Eg=None, dEgdT=None, alpha=None, from_=None, step=None,
+          to=None):
     """The exact curve as two arrays (V, I), from from_ by step to to (default -0.2 V by 1 mV to
     0.8 V, or to the first step at or beyond Voc when that is higher); I in the model's sign.
     The conditions as for exact()."""
@@ -31,8 +35,8 @@ def curve(S=0.5, Jo=1e-13, Jph=10e-3, Rs=10.0, Rsh=50e3, n=1.0, T=300.0, G=None,
                            step, to)
 
 
-def matrix(S=0.5, Jo=1e-13, Jph=10e-3, Rs=10.0, Rsh=50e3, n=1.0, T=300.0, cells=None, Eg=None,
-           dEgdT=None, alpha=None):
+def matrix(S=_CELL['S'], Jo=_CELL['Jo'], Jph=_CELL['Jph'], Rs=_CELL['Rs'], Rsh=_CELL['Rsh'], n=_CELL['n'],
+           T=_CELL['T'], cells=None, Eg=None, dEgdT=None, alpha=None):
     """The device at IEC 61853-1's 28 conditions (7 irradiances, 4 cell temperatures): the dict
     of `mirelka-cli matrix --json` ("rows", each G, Tcell and the figures there, and the
     temperature coefficients at 1000 W/m²). The parameters as for exact()."""
@@ -71,6 +75,14 @@ def fit_conditions(curves, S=1.0, T=298.15, fix=None, sign=None, cells=1, Eg=Non
 def fit_row_header():
     """The header line of the fleet table, with its line end."""
     return _mirelka._fit_row_header()
+
+
+def read_manifest(manifest):
+    """The curves a manifest lists (CSV rows file,G,T, an optional header, '#' comments), read
+    as `mirelka-cli fit --each` reads them: a list of dicts with the file as written, the path
+    to open (relative to the manifest's folder), G (W/m²), T (K) and the line. A manifest that
+    cannot be read raises ValueError naming it and the line."""
+    return _mirelka._read_manifest(str(manifest))
 
 
 def fit_row(file, G, T, S=1.0, name=None, cells=1):

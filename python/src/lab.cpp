@@ -10,6 +10,7 @@
 #include "fit/conditionsfit.h"
 #include "fit/curvefit.h"
 #include "fit/fiteach.h"
+#include "fit/curvemanifest.h"
 #include "fit/curvereader.h"
 #include "model/conditions.h"
 #include "model/conditiontable.h"
@@ -18,6 +19,8 @@
 #include "model/parametertable.h"
 #include "model/twodiodecell.h"
 #include "report/figurestext.h"
+#include "report/matrixtext.h"
+#include "report/eachrows.h"
 #include "report/fitreport.h"
 
 #include <pybind11/stl.h>
@@ -231,6 +234,16 @@ py::object fitConditions(const std::vector<std::tuple<Doubles, Doubles, double, 
     return pythonValue(json);
 }
 
+// The manifest's curves as `mirelka-cli fit --each` reads them: file (as written), path, G, T, line.
+py::list manifest(const std::string &path)
+{
+    py::list entries;
+    for (const fit::ManifestEntry &entry : fit::readManifest(path))
+        entries.append(py::dict("file"_a = entry.file, "path"_a = entry.path, "G"_a = entry.G, "T"_a = entry.T,
+                                "line"_a = entry.line));
+    return entries;
+}
+
 // The row `mirelka-cli fit --each` writes for a manifest line "name,G,T".
 std::string fitRow(const std::string &path, const std::string &name, double G, double T, double S, double cells)
 {
@@ -238,7 +251,7 @@ std::string fitRow(const std::string &path, const std::string &name, double G, d
     settings.fit.S = S;
     settings.fit.cells = cellsInSeries(cells);
     py::gil_scoped_release release;
-    return fit::eachRowText(fit::fitEntry({name, path, G, T, 0}, settings));
+    return report::eachRowText(fit::fitEntry({name, path, G, T, 0}, settings));
 }
 
 } // namespace
@@ -271,6 +284,10 @@ fit::MeasuredCurve measuredCurve(const Doubles &v, const Doubles &i, const std::
 void addLab(py::module_ &module)
 {
     const model::CellParameters d;
+    py::dict defaults;
+    for (const model::ParameterField &field : model::parameterFields)
+        defaults[field.name] = d.*field.value;
+    module.attr("_CELL_DEFAULTS") = defaults;
     const auto none = py::none();
     module.def("_exact", &exact, "S"_a = d.S, "Jo"_a = d.Jo, "Jph"_a = d.Jph, "Rs"_a = d.Rs, "Rsh"_a = d.Rsh,
                "n"_a = d.n, "T"_a = d.T, "G"_a = none, "Tcell"_a = none, "cells"_a = none, "Eg"_a = none,
@@ -291,7 +308,8 @@ void addLab(py::module_ &module)
                "The fit across conditions, the object `mirelka-cli fit --conditions --json` prints.");
     module.def("_fit_row", &fitRow, "path"_a, "name"_a, "G"_a, "T"_a, "S"_a, "cells"_a = 1,
                "One fleet row with its line end.");
-    module.def("_fit_row_header", &fit::eachHeader, "The fleet table's header line.");
+    module.def("_fit_row_header", &report::eachHeader, "The fleet table's header line.");
+    module.def("_read_manifest", &manifest, "path"_a, "The curves a manifest lists, as `fit --each` reads them.");
 }
 
 } // namespace pybindings

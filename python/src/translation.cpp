@@ -83,6 +83,19 @@ py::object coefficientSet(const std::string &manifest, const GT &to)
 
 void addTranslation(py::module_ &module)
 {
+    py::list names;
+    for (const fit::CoefficientField &field : fit::coefficientFields)
+        names.append(keyword(field.name));
+    module.attr("_COEFFICIENTS") = names;
+    py::dict needed;
+    for (const fit::Procedure procedure : {fit::Procedure::One, fit::Procedure::Two, fit::Procedure::Four}) {
+        py::list keywords;
+        for (const std::string &name : fit::neededCoefficients(procedure))
+            keywords.append(keyword(name));
+        needed[py::int_(static_cast<int>(procedure))] = keywords;
+    }
+    module.attr("_NEEDED_COEFFICIENTS") = needed;
+    module.attr("_DEFAULT_EPSILON") = fit::defaultEpsilon;
     module.def("_translate", &translate, "v"_a, "i"_a, "from_"_a, "to"_a, "procedure"_a, "coefficients"_a,
                "sign"_a = py::none(), "The translated curve (V, I) and its warnings, as `mirelka-cli translate`.");
     module.def("_coefficients", &coefficientSet, "manifest"_a, "to"_a,

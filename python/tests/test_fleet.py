@@ -89,10 +89,23 @@ def test_cells(fleet, cli):
 
 def test_manifest_errors(tmp_path, source):
     (tmp_path / 'fleet.csv').write_text('file,G,T\na.csv,1000\n')
-    for options, message in [([], f'{tmp_path / "fleet.csv"}:2: a row is file,G,T, not 2 fields'),
+    for options, message in [([], f'{tmp_path / "fleet.csv"}:2: a row needs a file, an irradiance G and a temperature T'),
                              (['--cells', '0'], 'cells must be a whole number from 1 to 1000000')]:
         done = subprocess.run([sys.executable, str(source / 'examples' / 'fleet_fit.py'), str(tmp_path / 'fleet.csv'),
                                '--S', '1'] + options, capture_output=True, text=True, timeout=60,
                               env=os.environ | {'PYTHONPATH': os.pathsep.join(sys.path)})
         assert done.returncode == 1
         assert done.stderr == f'fleet_fit.py: {message}\n'
+
+
+def test_read_manifest_is_the_command_lines(tmp_path):
+    """The package reads a manifest as `fit --each` does: header, comments, a quoted name with a
+    comma, paths beside the manifest; a bad row names the manifest and its line."""
+    (tmp_path / 'm.csv').write_text('file,G,T\n# the first module\n"a,1.csv",800,318.15\n/abs/b.csv, 1000 ,298.15\n')
+    assert mirelka.read_manifest(tmp_path / 'm.csv') == [
+        {'file': 'a,1.csv', 'path': str(tmp_path / 'a,1.csv'), 'G': 800.0, 'T': 318.15, 'line': 3},
+        {'file': '/abs/b.csv', 'path': '/abs/b.csv', 'G': 1000.0, 'T': 298.15, 'line': 4},
+    ]
+    (tmp_path / 'bad.csv').write_text('c.csv,800,300\nd.csv,-1,300\n')
+    with pytest.raises(ValueError, match=r'bad\.csv:2: the irradiance G must be a number greater than 0$'):
+        mirelka.read_manifest(tmp_path / 'bad.csv')
