@@ -278,10 +278,11 @@ UpperEnd upperEnd(const CellSheet &c, const IdealityBounds &b, const AtIdeality 
         if (feasible(c, end.at))
             return end;
     }
-    // Where G reaches its smallest value below nTop.
+    // Where G reaches its smallest value below nTop (a device that fails otherwise, as one whose
+    // Io would be negative, counts as below it).
     const auto shunt = [&](double n) {
         const AtIdeality d = deviceAt(c, n);
-        return d.seriesFits ? d.s.G / smallestG(c) - 1 : -1.0;
+        return feasible(c, d) ? d.s.G / smallestG(c) - 1 : -1.0;
     };
     // The bracket's lower end keeps G above its smallest value.
     const double n = rootBracket(shunt, b.low, nTop, shunt(b.low), shunt(nTop)).first;
