@@ -12,6 +12,7 @@
 #include "plot/matrixplot.h"
 #include "plot/plotview.h"
 #include "ui/backgroundtask.h"
+#include "ui/datasheetdialog.h"
 #include "ui/decimalseparator.h"
 #include "ui/figurespane.h"
 #include "ui/measuredpanel.h"
@@ -210,6 +211,19 @@ QWidget *AnalysisWindow::makeParameterPanel(char separator)
         conditionsGrid->addWidget(new QLabel(QString::fromUtf8(field.unit), conditionsGroup), int(i), 2);
         connect(box, &ParameterSpinBox::valueChanged, this, &AnalysisWindow::scheduleRedraw);
     }
+    for (std::size_t i = 0; i < temperatureBoxes.size(); ++i) {
+        const model::ConditionField &field = model::conditionFields[conditionBoxes.size() + i];
+        auto *box = new ParameterSpinBox(field.defaultText, stepping::Scale::Linear, separator, conditionsGroup);
+        box->setToolTip(QString::fromUtf8(field.description));
+        temperatureBoxes[i] = box;
+        const int row = int(conditionBoxes.size() + i);
+        auto *name = new QLabel(QString::fromLatin1(field.name), conditionsGroup);
+        name->setBuddy(box);
+        conditionsGrid->addWidget(name, row, 0);
+        conditionsGrid->addWidget(box, row, 1);
+        conditionsGrid->addWidget(new QLabel(QString::fromUtf8(field.unit), conditionsGroup), row, 2);
+        connect(box, &ParameterSpinBox::valueChanged, this, &AnalysisWindow::scheduleRedraw);
+    }
     conditionsGrid->setColumnStretch(1, 1);
     // The name columns of both groups line up.
     conditionsGrid->setColumnMinimumWidth(0, grid->itemAtPosition(3, 0)->widget()->sizeHint().width());
@@ -346,6 +360,7 @@ void AnalysisWindow::makeMenus()
     add(file, QStringLiteral("測定データを開く(&O)..."), QKeySequence::Open, &AnalysisWindow::openMeasured);
     add(file, QStringLiteral("図を保存(&S)..."), QKeySequence::Save, &AnalysisWindow::savePlot);
     add(file, QStringLiteral("曲線を CSV で書き出し(&E)..."), QKeySequence(Qt::CTRL | Qt::Key_E), &AnalysisWindow::exportCurve);
+    add(file, tr("データシート(&D)..."), QKeySequence(), &AnalysisWindow::openDatasheet);
     file->addSeparator();
     QAction *closeAction = file->addAction(QStringLiteral("閉じる(&C)"));
     closeAction->setShortcut(QKeySequence::Close);
@@ -361,6 +376,27 @@ void AnalysisWindow::makeMenus()
         plotView->resetZoom();
         studyView->resetZoom();
     });
+}
+
+void AnalysisWindow::openDatasheet()
+{
+    DatasheetDialog dialog(m_separator, this);
+    if (dialog.exec() == QDialog::Accepted && dialog.device())
+        takeDatasheet(*dialog.device());
+}
+
+void AnalysisWindow::takeDatasheet(const fit::DatasheetDevice &found)
+{
+    const model::DeviceParameters &d = found.device;
+    for (std::size_t i = 0; i < parameterBoxes.size(); ++i)
+        parameterBoxes[i]->setValue(d.cell.*model::parameterFields[i].value);
+    const std::size_t cells = 2;
+    conditionBoxes[cells]->setValue(d.conditions.cells);
+    for (std::size_t i = 0; i < temperatureBoxes.size(); ++i)
+        temperatureBoxes[i]->setValue(model::conditionFields[conditionBoxes.size() + i].get(d));
+    statusBar()->showMessage(tr("データシートのデバイス: 直列 %1 セル、STC で Pmax %2 W")
+                                 .arg(d.conditions.cells)
+                                 .arg(significantNumberText(found.figures.Pmax, 10, m_separator)));
 }
 
 void AnalysisWindow::handle(void (AnalysisWindow::*handler)())
@@ -404,6 +440,8 @@ model::DeviceParameters AnalysisWindow::device() const
     device.second = secondDiode();
     for (std::size_t i = 0; i < conditionBoxes.size(); ++i)
         model::setCondition(device, model::conditionFields[i], conditionBoxes[i]->value());
+    for (std::size_t i = 0; i < temperatureBoxes.size(); ++i)
+        model::setCondition(device, model::conditionFields[conditionBoxes.size() + i], temperatureBoxes[i]->value());
     return device;
 }
 
