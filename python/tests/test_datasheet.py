@@ -14,6 +14,19 @@ mpmath.mp.dps = 40
 K, Q, T = mpmath.mpf('1.38e-23'), mpmath.mpf('1.6e-19'), mpmath.mpf('298.15')
 
 
+def bisect(f, lo, hi):
+    """The zero of f between lo and hi (f of opposite signs there), to 60 bits past the 40 digits."""
+    lo, hi = mpmath.mpf(lo), mpmath.mpf(hi)
+    below = f(lo) > 0
+    for _ in range(260):
+        mid = (lo + hi) / 2
+        if (f(mid) > 0) == below:
+            lo = mid
+        else:
+            hi = mid
+    return (lo + hi) / 2
+
+
 def sheet_of(cells, S, Jo, Jph, Rs, Rsh, n, alpha, Eg, dEgdT):
     """Isc, Voc, Imp, Vmp and dVoc/dT of the module, at 40 digits (De Soto's law written out)."""
     Rs, Rsh = mpmath.mpf(Rs), mpmath.mpf(Rsh)
@@ -23,13 +36,17 @@ def sheet_of(cells, S, Jo, Jph, Rs, Rsh, n, alpha, Eg, dEgdT):
         Eg_t = mpmath.mpf(Eg) * (1 + mpmath.mpf(dEgdT) * (Tc - T))
         Io = mpmath.mpf(Jo) * S * (Tc / T) ** 3 * mpmath.exp(Eg / (K / Q * T) - Eg_t / (K / Q * Tc))
         Vt = n * K * Tc / Q
-        return mpmath.findroot(lambda v: Iph - Io * mpmath.expm1(v / Vt) - v / Rsh, Vt * mpmath.log(Iph / Io))
+        top = 2 * Vt * mpmath.log(Iph / Io + 1)
+        return bisect(lambda v: Iph - Io * mpmath.expm1(v / Vt) - v / Rsh, 0, top)
 
     Iph, Io, Vt = mpmath.mpf(Jph) * S, mpmath.mpf(Jo) * S, n * K * T / Q
     current = lambda x: Iph - Io * mpmath.expm1(x / Vt) - x / Rsh  # at junction voltage x
-    Isc = mpmath.findroot(lambda i: i - current(i * Rs), Iph)
-    power = lambda x: (x - current(x) * Rs) * current(x)
-    x = mpmath.findroot(lambda x: mpmath.diff(power, x), 0.8 * voc_at(T))
+    Isc = bisect(lambda i: i - current(i * Rs), 0, Iph)
+    slope = lambda x: -Io / Vt * mpmath.exp(x / Vt) - 1 / Rsh  # dI/dx
+    # dP/dx of P = (x - I Rs) I
+    power_slope = lambda x: (1 - Rs * slope(x)) * current(x) + (x - current(x) * Rs) * slope(x)
+    voc = voc_at(T)
+    x = bisect(power_slope, voc / 2, voc)
     beta = mpmath.diff(voc_at, T)
     return [float(v) for v in (Isc, cells * voc_at(T), current(x), cells * (x - current(x) * Rs), cells * beta)]
 
