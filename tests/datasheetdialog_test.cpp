@@ -6,6 +6,7 @@
 
 #include "fit/datasheet.h"
 #include "model/parametertable.h"
+#include "platform/numbertext.h"
 #include "ui/analysiswindow.h"
 #include "ui/datasheetdialog.h"
 #include "ui/parameterspinbox.h"
@@ -61,13 +62,15 @@ private slots:
             for (const model::ParameterField &field : model::parameterFields)
                 QCOMPARE(d.cell.*field.value, expected.device.cell.*field.value);
 
+            // The boxes hold what the window writes: 10 significant digits.
+            const auto written = [](double value) { return fp::textToFloat(fp::significantText(value, 10), '.'); };
             AnalysisWindow window;
             window.takeDatasheet(*dialog.device());
             const model::DeviceParameters shown = window.device();
             for (const model::ParameterField &field : model::parameterFields)
-                QCOMPARE(shown.cell.*field.value, d.cell.*field.value);
+                QCOMPARE(shown.cell.*field.value, written(d.cell.*field.value));
             QCOMPARE(shown.conditions.cells, 72);
-            QCOMPARE(shown.temperature.alpha, d.temperature.alpha);
+            QCOMPARE(shown.temperature.alpha, written(d.temperature.alpha));
             QCOMPARE(shown.temperature.Eg, d.temperature.Eg);
             QCOMPARE(shown.temperature.dEgdT, d.temperature.dEgdT);
         }

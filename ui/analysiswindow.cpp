@@ -211,19 +211,6 @@ QWidget *AnalysisWindow::makeParameterPanel(char separator)
         conditionsGrid->addWidget(new QLabel(QString::fromUtf8(field.unit), conditionsGroup), int(i), 2);
         connect(box, &ParameterSpinBox::valueChanged, this, &AnalysisWindow::scheduleRedraw);
     }
-    for (std::size_t i = 0; i < temperatureBoxes.size(); ++i) {
-        const model::ConditionField &field = model::conditionFields[conditionBoxes.size() + i];
-        auto *box = new ParameterSpinBox(field.defaultText, stepping::Scale::Linear, separator, conditionsGroup);
-        box->setToolTip(QString::fromUtf8(field.description));
-        temperatureBoxes[i] = box;
-        const int row = int(conditionBoxes.size() + i);
-        auto *name = new QLabel(QString::fromLatin1(field.name), conditionsGroup);
-        name->setBuddy(box);
-        conditionsGrid->addWidget(name, row, 0);
-        conditionsGrid->addWidget(box, row, 1);
-        conditionsGrid->addWidget(new QLabel(QString::fromUtf8(field.unit), conditionsGroup), row, 2);
-        connect(box, &ParameterSpinBox::valueChanged, this, &AnalysisWindow::scheduleRedraw);
-    }
     conditionsGrid->setColumnStretch(1, 1);
     // The name columns of both groups line up.
     conditionsGrid->setColumnMinimumWidth(0, grid->itemAtPosition(3, 0)->widget()->sizeHint().width());
@@ -299,8 +286,24 @@ QWidget *AnalysisWindow::makeConditionsPage()
     coefficientsLabel = new QLabel(tablePanel);
     coefficientsLabel->setWordWrap(true);
     coefficientsLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // The temperature model: how the cell follows Tcell on every page.
+    auto *temperatureGrid = new QGridLayout;
+    for (std::size_t i = 0; i < temperatureBoxes.size(); ++i) {
+        const model::ConditionField &field = model::conditionFields[conditionBoxes.size() + i];
+        auto *box = new ParameterSpinBox(field.defaultText, stepping::Scale::Linear, m_separator, tablePanel);
+        box->setToolTip(QString::fromUtf8(field.description));
+        temperatureBoxes[i] = box;
+        auto *name = new QLabel(QString::fromLatin1(field.name), tablePanel);
+        name->setBuddy(box);
+        temperatureGrid->addWidget(name, int(i), 0);
+        temperatureGrid->addWidget(box, int(i), 1);
+        temperatureGrid->addWidget(new QLabel(QString::fromUtf8(field.unit), tablePanel), int(i), 2);
+        connect(box, &ParameterSpinBox::valueChanged, this, &AnalysisWindow::scheduleRedraw);
+    }
+    temperatureGrid->setColumnStretch(3, 1);
     auto *tableLayout = new QVBoxLayout(tablePanel);
     tableLayout->setContentsMargins(0, 0, 0, 0);
+    tableLayout->addLayout(temperatureGrid);
     tableLayout->addWidget(matrixTable, 1);
     tableLayout->addWidget(coefficientsLabel);
     matrixView = new plot::FigureView(std::make_unique<plot::PlotFigure>(), splitter);

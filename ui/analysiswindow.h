@@ -65,7 +65,8 @@ public:
     std::array<ParameterSpinBox *, 2> secondDiodeBoxes{};
     /// G, Tcell and cells (model::conditionFields' first three); Tcell follows T until set apart.
     std::array<ParameterSpinBox *, analysis::operatingConditionCount> conditionBoxes{};
-    /// Eg, dEgdT and alpha (model::conditionFields after the conditions): how the cell follows Tcell.
+    /// Eg, dEgdT and alpha (model::conditionFields after the conditions), on the conditions page:
+    /// how the cell follows Tcell.
     std::array<ParameterSpinBox *, model::conditionFields.size() - analysis::operatingConditionCount> temperatureBoxes{};
     QPushButton *keepButton = nullptr;    ///< 固定
     QPushButton *clearButton = nullptr;   ///< 全消去
