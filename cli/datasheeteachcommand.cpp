@@ -12,6 +12,8 @@ namespace cli {
 
 ExitStatus DatasheetEachCommand::runEach(const fit::IdealityBounds &bounds)
 {
+    // From the start: a long list takes a while to read, too.
+    catchInterruption();
     std::vector<fit::LibraryModule> modules;
     try {
         modules = fit::readModuleLibrary(m_each);
@@ -20,7 +22,7 @@ ExitStatus DatasheetEachCommand::runEach(const fit::IdealityBounds &bounds)
     }
     // Opened before the work, so that a name that cannot be written fails first.
     Output out(m_out);
-    catchInterruption();
+    stopIfInterrupted();
     const bool rowsOnTerminal = Output::isStandardOutput(m_out) && ::isatty(STDOUT_FILENO);
     ProgressLine progress(modules.size(), "modules", !m_quiet && !rowsOnTerminal);
     fit::ModuleEachSettings settings;

@@ -655,6 +655,33 @@ expect "datasheet each failed row" 0 '^Example Broken,Multi-c-Si,60,,,,,,,,,,,Im
 expect "datasheet each with json" 2 '' '^mirelka-cli: --json cannot go with --each\.$' -- datasheet --each "$tmp/modules.csv" --json
 expect "datasheet each unreadable" 1 '' "^mirelka-cli: $tmp/none\.csv: cannot be opened\.$" -- datasheet --each "$tmp/none.csv"
 
+# Ctrl+C stops datasheet --each: status 130, and the rows written are the list's first rows.
+{
+    head -3 "$tmp/modules.csv"
+    awk 'BEGIN { for (i = 0; i < 200000; i++) printf "M%d,N,,45,1.63,60,9.6,38.2,9.1,31.5,0.0048,-0.118,,,,,,,,SAM,,Mono-c-Si\n", i }'
+} >"$tmp/many.csv"
+"$cli" datasheet --each "$tmp/many.csv" --jobs 2 --out "$tmp/each-stopped.csv" 2>"$tmp/err" &
+each_pid=$!
+# Its output's temporary file appears once the list is read and Ctrl+C is caught.
+for _ in $(seq 600); do
+    ls -A "$tmp" | grep -q '^\.each-stopped\.csv\.' && break
+    sleep 0.1
+done
+sleep 0.3
+kill -INT "$each_pid"
+wait "$each_pid"
+got=$?
+rows=$(wc -l <"$tmp/each-stopped.csv" 2>/dev/null || echo 0)
+head -n "$((rows + 2))" "$tmp/many.csv" >"$tmp/few.csv"
+"$cli" datasheet --each "$tmp/few.csv" --quiet --out "$tmp/each-first.csv" 2>/dev/null
+if [ "$got" -ne 130 ] || [ "$rows" -lt 1 ] || [ "$rows" -ge 200001 ] || ! cmp -s "$tmp/each-stopped.csv" "$tmp/each-first.csv" ||
+    ! grep -qx "mirelka-cli: interrupted\." "$tmp/err"; then
+    echo "FAIL datasheet --each interrupted: status $got, $rows lines, stderr: $(head -c 400 "$tmp/err")"
+    failures=$((failures + 1))
+else
+    passes=$((passes + 1))
+fi
+
 # Every text is the same bytes under every locale, drawing or not (Qt takes the locale from the
 # environment once it runs).
 if locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
