@@ -121,7 +121,7 @@ fit::IdealityBounds DatasheetCommand::bounds() const
     fit::IdealityBounds b;
     if (m_bounds.empty())
         return b;
-    const std::string &text = m_bounds.front();
+    const std::string &text = m_bounds;
     const std::size_t colon = text.find(':');
     if (!text.starts_with("n=") || colon == std::string::npos)
         throw CliError("--bounds: '" + text + "' is not n=LO:HI", ExitStatus::Usage);

@@ -38,7 +38,7 @@ private:
     fit::IdealityBounds bounds() const;
 
     std::optional<std::string> m_Isc, m_Voc, m_Imp, m_Vmp, m_cells, m_alphaSc, m_betaVoc, m_area, m_S, m_Eg, m_dEgdT;
-    std::vector<std::string> m_bounds;
+    std::string m_bounds; ///< n=LO:HI; empty: the default bounds
     std::string m_library;
     std::string m_name;
     std::string m_png;
