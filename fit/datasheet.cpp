@@ -58,6 +58,9 @@ constexpr double referenceT = model::datasheetTemperature;
 // G below this share of isc / voc counts as no shunt (Rsh = 1e10 voc / isc and more).
 constexpr double smallestShare = 1e-10;
 
+// The share around a nearby n's Rs that brackets the next root first.
+constexpr double nearShare = 1e-3;
+
 // A coefficient met to this share counts as met where the search ends on a bound.
 constexpr double metCoefficient = 1e-10;
 
@@ -123,7 +126,9 @@ struct AtIdeality {
     bool seriesFits = false; // a root with Rs >= 0 exists
 };
 
-AtIdeality deviceAt(const CellSheet &c, double n)
+// `near`, the Rs of a nearby n (none: below 0), narrows the bracket: the outer searches step n
+// by ever smaller amounts, and Rs follows.
+AtIdeality deviceAt(const CellSheet &c, double n, double near = -1)
 {
     AtIdeality d;
     d.n = n;
@@ -132,15 +137,36 @@ AtIdeality deviceAt(const CellSheet &c, double n)
         d.s = atZero;
         return d;
     }
+    const auto miss = [&](double Rs) { return solveAt(c, n, Rs).miss; };
     // The root lies below the pole vmp / imp; F is far below 0 just before it.
-    const double pole = c.vmp / c.imp;
-    double high = pole * (1 - 1e-12);
-    double fHigh = solveAt(c, n, high).miss;
-    if (!(fHigh < 0) || !std::isfinite(fHigh)) {
+    double low = 0, fLow = atZero.miss;
+    double high = c.vmp / c.imp * (1 - 1e-12), fHigh = NAN;
+    if (near > 0 && near < high) {
+        const double a = near * (1 - nearShare), b = std::min(near * (1 + nearShare), high);
+        const double fa = miss(a);
+        if (fa > 0) {
+            low = a;
+            fLow = fa;
+            const double fb = miss(b);
+            if (fb < 0) {
+                high = b;
+                fHigh = fb;
+            } else {
+                low = b;
+                fLow = fb;
+            }
+        } else {
+            high = a;
+            fHigh = fa;
+        }
+    }
+    if (std::isnan(fHigh))
+        fHigh = miss(high);
+    if (!(fHigh <= 0) || !std::isfinite(fHigh)) {
         d.s = atZero;
         return d;
     }
-    d.Rs = bracketedRoot([&](double Rs) { return solveAt(c, n, Rs).miss; }, 0, high, atZero.miss, fHigh);
+    d.Rs = fHigh == 0 ? high : bracketedRoot(miss, low, high, fLow, fHigh);
     d.s = solveAt(c, n, d.Rs);
     d.seriesFits = true;
     return d;
@@ -278,13 +304,16 @@ UpperEnd upperEnd(const CellSheet &c, const IdealityBounds &b, const AtIdeality 
         if (feasible(c, end.at))
             return end;
     }
-    // Where G reaches its smallest value below nTop (a device that fails otherwise, as one whose
-    // Io would be negative, counts as below it).
+    // Where G reaches twice its smallest value below nTop (a device that fails otherwise, as one
+    // whose Io would be negative, counts as below it): G there is a difference of numbers some
+    // 1e10 times larger, and twice the bound keeps its rounding on the feasible side.
+    double near = -1;
     const auto shunt = [&](double n) {
-        const AtIdeality d = deviceAt(c, n);
-        return feasible(c, d) ? d.s.G / smallestG(c) - 1 : -1.0;
+        const AtIdeality d = deviceAt(c, n, near);
+        if (d.seriesFits)
+            near = d.Rs;
+        return feasible(c, d) ? d.s.G / (2 * smallestG(c)) - 1 : -1.0;
     };
-    // The bracket's lower end keeps G above its smallest value.
     const double n = rootBracket(shunt, b.low, nTop, shunt(b.low), shunt(nTop)).first;
     end.at = deviceAt(c, n);
     end.limit = DatasheetLimit::ShuntResistance;
@@ -351,7 +380,13 @@ DatasheetDevice deviceFromDatasheet(const Datasheet &sheet, const IdealityBounds
     AtIdeality chosen;
     if (sheet.betaVoc) {
         const double target = *sheet.betaVoc / N;
-        const auto miss = [&](double n) { return cellSlope(c, deviceAt(c, n), temperature) - target; };
+        double near = -1;
+        const auto miss = [&](double n) {
+            const AtIdeality d = deviceAt(c, n, near);
+            if (d.seriesFits)
+                near = d.Rs;
+            return cellSlope(c, d, temperature) - target;
+        };
         const double missLow = cellSlope(c, lowest, temperature) - target;
         const double missHigh = cellSlope(c, upper.at, temperature) - target;
         if (missLow == 0 || missHigh == 0 || (missLow > 0) != (missHigh > 0)) {
