@@ -1,6 +1,7 @@
 #include "fit/datasheeteach.h"
 
 #include "platform/numbertext.h"
+#include "platform/textfield.h"
 
 #include <tbb/parallel_for.h>
 #include <tbb/task_arena.h>
@@ -61,7 +62,8 @@ std::string moduleEachHeader()
 std::string moduleRowText(const ModuleRow &row)
 {
     const LibraryModule &m = *row.module;
-    std::string text = csvField(m.name()) + ',' + csvField(m.technology()) + ',' + csvField(m.fields[2]);
+    std::string text = platform::csvField(m.name()) + ',' + platform::csvField(m.technology()) + ',' +
+                       platform::csvField(m.fields[2]);
     if (row.device) {
         const model::DeviceParameters &d = row.device->device;
         const model::ExactFigures &f = row.device->figures;
@@ -72,7 +74,7 @@ std::string moduleRowText(const ModuleRow &row)
     } else {
         text += ",,,,,,,,,,,";
     }
-    return text + csvField(row.error) + '\n';
+    return text + platform::csvField(row.error) + '\n';
 }
 
 } // namespace fit

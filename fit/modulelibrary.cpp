@@ -2,6 +2,7 @@
 
 #include "platform/linesource.h"
 #include "platform/numbertext.h"
+#include "platform/textfield.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,6 +12,9 @@
 namespace fit {
 
 namespace {
+
+using platform::lowered;
+using platform::trimmed;
 
 enum Column { Name, Technology, Cells, Area, Isc, Voc, Imp, Vmp, AlphaSc, BetaOc };
 
@@ -42,23 +46,6 @@ std::vector<std::string> splitFields(std::string_view line, bool &open)
         }
     }
     return fields;
-}
-
-std::string_view trimmed(std::string_view text)
-{
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
-        text.remove_suffix(1);
-    return text;
-}
-
-std::string lowered(std::string_view text)
-{
-    std::string lower(text);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return lower;
 }
 
 double number(const LibraryModule &m, Column column)
@@ -180,19 +167,6 @@ std::vector<const LibraryModule *> findModules(const std::vector<LibraryModule> 
         if (m.name().find(name) != std::string::npos)
             found.push_back(&m);
     return found;
-}
-
-std::string csvField(std::string_view text)
-{
-    if (text.find_first_of(",\"\n\r") == std::string::npos)
-        return std::string(text);
-    std::string quoted = "\"";
-    for (const char c : text) {
-        if (c == '"')
-            quoted += '"';
-        quoted += c;
-    }
-    return quoted + '"';
 }
 
 } // namespace fit

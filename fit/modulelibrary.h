@@ -54,7 +54,4 @@ Datasheet moduleDatasheet(const LibraryModule &module);
 /// The modules whose name is `name`, or else those whose name holds it (case-sensitive).
 std::vector<const LibraryModule *> findModules(const std::vector<LibraryModule> &modules, std::string_view name);
 
-/// One CSV field: quoted when it holds a comma, a quote or a line end.
-std::string csvField(std::string_view text);
-
 } // namespace fit

@@ -293,6 +293,7 @@ TEST(Datasheet, CoefficientOutOfReachTakesTheNearestBound)
 #include "fit/datasheeteach.h"
 #include "fit/modulelibrary.h"
 #include "platform/numbertext.h"
+#include "platform/textfield.h"
 
 #include <filesystem>
 #include <fstream>
@@ -317,7 +318,7 @@ std::string libraryRow(const LibraryEntry &e)
 {
     const Sheet s = datasheetOf(e.device);
     const double area = e.device.cell.S * e.device.conditions.cells / 1e4;
-    return fit::csvField(e.name) + ",N,1/1/2020,45," + fp::shortestText(area) + ',' +
+    return platform::csvField(e.name) + ",N,1/1/2020,45," + fp::shortestText(area) + ',' +
            std::to_string(e.device.conditions.cells) + ',' + fp::shortestText(s.Isc) + ',' + fp::shortestText(s.Voc) +
            ',' + fp::shortestText(s.Imp) + ',' + fp::shortestText(s.Vmp) + ',' +
            fp::shortestText(e.device.temperature.alpha * s.Isc) + ',' + fp::shortestText(s.beta) +
