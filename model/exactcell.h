@@ -78,17 +78,8 @@ public:
 
 private:
     ExactCell(const CellParameters &p, double Io, double Iph, double Vt);
-    struct Diode;
-    struct Step;
-    struct CurveWalk;
-    Diode diode(double x) const;
-    Step newtonStep(double V, double I) const;
-    Step polish(double V, double I, int maxSteps) const;
-    double nextCurrent(double V, CurveWalk &walk) const;
-    double closedFormCurrent(double V) const;
-    double junctionVoltage(double through) const;
-    double slopeResistance(double x) const;
-    void maximumPower(double Voc, ExactFigures &f) const;
+    struct Equation;
+    auto solver() const;
 
     CellParameters m_p;
     double m_Io = 0;   // Jo S, A

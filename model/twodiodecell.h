@@ -47,17 +47,8 @@ public:
     const SecondDiode &second() const { return m_second; }
 
 private:
-    struct Diodes;
-    struct Step;
-    struct CurveWalk;
-    struct Bounds;
-    Diodes diodes(double x) const;
-    Step newtonStep(double V, double I) const;
-    double bracketedCurrent(double V) const;
-    double nextCurrent(double V, CurveWalk &walk) const;
-    double junctionVoltage(double through) const;
-    double slopeResistance(double x) const;
-    void maximumPower(double Voc, ExactFigures &f) const;
+    struct Equation;
+    auto solver() const;
 
     CellParameters m_p;
     SecondDiode m_second;
