@@ -34,8 +34,8 @@
 //   solution moves monotonically to it and no midpoint is taken; where it is not (the
 //   breakdown's knee) the midpoints carry the search.
 // - A step ends a search when the next one would be below half an ulp (its size follows from
-//   the curvature while the step moves x by little against 1 / rate), or when it is within the
-//   rounding of one evaluation of the equation, which no step improves on.
+//   the curvature, of either sign, while the step moves x by little against 1 / rate), or when
+//   it is within the rounding of one evaluation of the equation, which no step improves on.
 // - The power -V I is concave in V between 0 and Voc where the current rises and is convex, so
 //   the maximum power point is the one sign change of dP/dV there, found by the same
 //   safeguarded Newton.
@@ -79,7 +79,7 @@ struct JunctionLoad {
     double nonlinear; ///< the diodes' (and any breakdown's) current, each term within 4 ulp, A
     double ohmic;     ///< the ohmic shunt's x / Rsh, A
     double slope;     ///< d load / dx, 1/ohm, above 0
-    double curvature; ///< d2 load / dx2, A/V^2
+    double curvature; ///< d2 load / dx2 (below 0 where the load is concave), A/V^2
     double third;     ///< d3 load / dx3, A/V^3
     double rate;      ///< 1/V at least curvature / slope: 1 / Vt of the steepest diode
 };
@@ -349,7 +349,7 @@ private:
         if (!(r > 0 && std::isfinite(dI))) // the start lies where the exponential overflows
             return {I, std::isnan(g) ? -1.0 : g, 0, 0, 0, false};
         const double I1 = I - dI;
-        const double next = 0.5 * Rs * Rs * j.curvature * r * dI * dI;
+        const double next = 0.5 * Rs * Rs * std::fabs(j.curvature) * r * dI * dI;
         const double move = Rs * std::fabs(dI) * j.rate;
         bool converged = move <= 1e-3 && next <= 0x1p-54 * std::fabs(I1);
         if (!converged && move < 0.1) {
@@ -390,7 +390,7 @@ private:
         const double next = x - dx;
         const double noise = eps * (4 * std::fabs(j.nonlinear) + std::fabs(x) * dphi + std::fabs(through)) / dphi;
         const double move = std::fabs(dx) * j.rate;
-        const double after = j.curvature / (2 * dphi) * dx * dx;
+        const double after = std::fabs(j.curvature) / (2 * dphi) * dx * dx;
         const bool converged = std::isfinite(dx) && ((move <= 1e-3 && after <= 0x1p-54 * std::fabs(next)) ||
                                                      (move < 0.1 && std::fabs(dx) <= 4 * noise));
         return {phi, next, converged};
