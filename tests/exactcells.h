@@ -4,6 +4,7 @@
 
 #include "model/cellparameters.h"
 #include "model/device.h"
+#include "model/exactcell.h"
 #include "platform/numbertext.h"
 #include "tests/exactreference.h"
 
@@ -114,6 +115,26 @@ inline void expectCurrent(double value, const HP &exact, const Reference &ref, c
     const double e = relative(value, exact, scale);
     worstError.see(e, what);
     EXPECT_LE(e, exactGoal) << what << ": " << fp::shortestText(value) << " against " << exact.str(20);
+}
+
+/// Expects every figure of a lit cell within exactGoal of the reference's; `light` is the power
+/// falling on the cell, W.
+inline void expectFigures(const model::ExactFigures &f, const Reference &ref, const HP &light, const std::string &name)
+{
+    const HP Isc = -ref.current(0);
+    const HP Voc = ref.junction(0);
+    const Reference::PowerPoint mpp = ref.maximumPower(ref.Rs() * Isc, Voc);
+    const HP Pmax = mpp.V * mpp.I;
+    expectClose(f.Voc, Voc, name + " Voc");
+    expectClose(f.Isc, Isc, name + " Isc");
+    expectClose(f.Pmax, Pmax, name + " Pmax");
+    expectClose(f.Vmp, mpp.V, name + " Vmp");
+    expectClose(f.Imp, mpp.I, name + " Imp");
+    ASSERT_TRUE(f.FF) << name;
+    expectClose(*f.FF, Pmax / (Voc * Isc), name + " FF");
+    expectClose(f.efficiency, Pmax / light * 100, name + " Eff");
+    expectClose(f.Roc, ref.slopeResistance(0), name + " Roc");
+    expectClose(f.Rsc, ref.slopeResistance(-Isc), name + " Rsc");
 }
 
 } // namespace mirelka_test

@@ -53,29 +53,16 @@ TEST(ExactSolver, FiguresOfBothCellsMatchAHighPrecisionSolution)
             const Solved s = solver.solve(c);
             const model::ExactFigures &f = s.f;
             const std::string name = std::string(solver.name) + ", " + c.name;
-            const HP Isc = -ref.current(0);
             if (ref.Iph() == 0) {
                 for (double figure : {f.Voc, f.Isc, f.Pmax, f.Vmp, f.Imp, f.efficiency})
                     EXPECT_EQ(figure, 0) << name;
                 EXPECT_FALSE(f.FF) << name;
-                EXPECT_LT(abs(Isc), 1e-300) << name;
+                EXPECT_LT(abs(ref.current(0)), 1e-300) << name;
                 expectClose(f.Roc, ref.slopeResistance(0), name + " Roc");
                 expectClose(f.Rsc, ref.slopeResistance(0), name + " Rsc");
                 continue;
             }
-            const HP xOpen = ref.junction(0);
-            const Reference::PowerPoint mpp = ref.maximumPower(ref.Rs() * Isc, xOpen);
-            const HP Pmax = mpp.V * mpp.I;
-            expectClose(f.Voc, xOpen, name + " Voc");
-            expectClose(f.Isc, Isc, name + " Isc");
-            expectClose(f.Pmax, Pmax, name + " Pmax");
-            expectClose(f.Vmp, mpp.V, name + " Vmp");
-            expectClose(f.Imp, mpp.I, name + " Imp");
-            ASSERT_TRUE(f.FF) << name;
-            expectClose(*f.FF, Pmax / (xOpen * Isc), name + " FF");
-            expectClose(f.efficiency, Pmax / (HP(0.1) * c.p.S) * 100, name + " Eff");
-            expectClose(f.Roc, ref.slopeResistance(0), name + " Roc");
-            expectClose(f.Rsc, ref.slopeResistance(-Isc), name + " Rsc");
+            mirelka_test::expectFigures(f, ref, HP(0.1) * c.p.S, name);
             // Voc is the voltage of zero current, Isc the current at 0 V, both ways round.
             EXPECT_NEAR(s.voltageAtZero, f.Voc, 4 * eps * f.Voc) << name;
             EXPECT_NEAR(s.currentAtZero, -f.Isc, 4 * eps * f.Isc) << name;
