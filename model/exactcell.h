@@ -6,7 +6,8 @@
 // Every value starts from the closed form (Lambert W, taken as W(e^L) in log space where e^L
 // would leave the double range) and is finished by Newton steps on the implicit equation,
 // which the accuracy of one double evaluation bounds; a curve starts each point from the one
-// before it and falls back to the closed form when that start is poor.
+// before it and falls back to the closed form when that start is poor. The Newton steps, the
+// maximum power search and the curve walk are exactsolver.h's, which every cell equation shares.
 
 #include "model/cellparameters.h"
 #include "model/parametertable.h"

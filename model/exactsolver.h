@@ -37,8 +37,8 @@
 //   the curvature, of either sign, while the step moves x by little against 1 / rate), or when
 //   it is within the rounding of one evaluation of the equation, which no step improves on.
 // - The power -V I is concave in V between 0 and Voc where the current rises and is convex, so
-//   the maximum power point is the one sign change of dP/dV there, found by the same
-//   safeguarded Newton.
+//   the maximum power point is the one sign change of dP/dV there, found by Newton kept inside
+//   [0, Voc] in the same way.
 //
 // An equation plugs in as, for example, a diode with a shunt solved for the junction voltage:
 //
