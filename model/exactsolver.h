@@ -252,7 +252,7 @@ public:
                                    std::isnormal(f.Voc * f.Isc) && *f.FF >= 0.25 * (1 - 1e-9) && *f.FF <= 1 &&
                                    std::isfinite(f.efficiency) && std::isfinite(f.Roc) && std::isfinite(f.Rsc);
         if (!representable)
-            throw DomainError("the figures of this cell lie outside the range of a double");
+            throw DomainError(figuresBeyondDouble);
         return f;
     }
 

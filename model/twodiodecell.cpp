@@ -32,9 +32,9 @@ const SecondDiode &checked(const SecondDiode &second)
 void checkSecondDiode(const SecondDiode &second)
 {
     if (!std::isfinite(second.Jo2) || second.Jo2 < 0)
-        throw DomainError("Jo2 must be 0 or greater");
+        throw DomainError("Jo2", rule::nonNegative);
     if (!std::isfinite(second.n2) || second.n2 <= 0)
-        throw DomainError("n2 must be greater than 0");
+        throw DomainError("n2", rule::positive);
 }
 
 TwoDiodeCell::TwoDiodeCell(const CellParameters &p, const SecondDiode &second)
