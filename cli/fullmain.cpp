@@ -3,6 +3,7 @@
 // map of the command line: cli/subcommands.h.
 
 #include "cli/coefficientscommand.h"
+#include "cli/datasheeteachcommand.h"
 #include "cli/fitcommand.h"
 #include "cli/matrixcommand.h"
 #include "cli/qtdrawing.h"

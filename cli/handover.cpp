@@ -40,7 +40,8 @@ bool needsFullProgram(int argc, char **argv, std::span<const Subcommand> subcomm
 {
     for (int k = 1; k < argc; ++k) {
         const std::string_view argument = argv[k];
-        if (isFullOnlySubcommand(argument, subcommands) || argument.starts_with("--png"))
+        if (isFullOnlySubcommand(argument, subcommands) || argument.starts_with("--png") ||
+            argument.starts_with("--each"))
             return true;
     }
     return false;

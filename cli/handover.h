@@ -15,7 +15,8 @@ namespace cli {
 inline constexpr const char *fullProgramName = "mirelka-cli-full";
 
 /// Whether a command line may need what only the full program has: a subcommand this program
-/// has no maker for, or an option naming a picture. Guessing yes is always safe (the full
+/// has no maker for, an option naming a picture, or --each (every module of a list, on all
+/// processors). Guessing yes is always safe (the full
 /// program reads every command line as this one would); guessing no is not, so any argument
 /// that looks so counts.
 bool needsFullProgram(int argc, char **argv, std::span<const Subcommand> subcommands);

@@ -5,6 +5,7 @@
 #include "cli/clierror.h"
 #include "cli/coefficientscommand.h"
 #include "cli/handover.h"
+#include "cli/datasheetcommand.h"
 #include "cli/matrixcommand.h"
 #include "cli/runcommand.h"
 #include "cli/subcommands.h"

@@ -1,5 +1,6 @@
 #include "cli/options.h"
 
+#include "cli/clierror.h"
 #include "model/conditions.h"
 #include "model/parametertable.h"
 #include "platform/numbertext.h"

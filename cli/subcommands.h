@@ -6,7 +6,8 @@
 // A program's main includes the headers of the commands it makes.
 //
 // To add a subcommand: its cli::Command in cli/<name>command.{h,cpp} and its row here, with
-// fullOnly<P, C>() for a command only the full program has. A lean command is built in the
+// fullOnly<P, C>() for a command only the full program has (byProgram<P, Lean, Full>() for one
+// the full program runs further). A lean command is built in the
 // clicore library and draws through cli/drawing.h (any --png argument sends the command line to
 // the full program, which installs the Qt drawing); a full-only command is built in clicommands
 // and may use plot/, fit/ and study/ directly.
@@ -21,6 +22,8 @@ class StudyCommand;
 class MatrixCommand;
 class TranslateCommand;
 class CoefficientsCommand;
+class DatasheetCommand;
+class DatasheetEachCommand;
 
 /// Which program a table serves.
 enum class Program { Lean, Full };
@@ -35,6 +38,16 @@ constexpr CommandMaker fullOnly()
         return nullptr;
 }
 
+/// The maker of Lean in the lean program and of Full, which does more, in the full one.
+template <Program P, class Lean, class Full>
+constexpr CommandMaker byProgram()
+{
+    if constexpr (P == Program::Full)
+        return &make<Full>;
+    else
+        return &make<Lean>;
+}
+
 /// The subcommands of program P; `run` is also the default.
 template <Program P>
 inline constexpr Subcommand subcommands[] = {
@@ -44,6 +57,8 @@ inline constexpr Subcommand subcommands[] = {
     {"matrix", "a cell or module at the 28 irradiances and temperatures of IEC 61853-1", &make<MatrixCommand>},
     {"translate", "translate a measured I-V curve to other conditions (IEC 60891)", &make<TranslateCommand>},
     {"coefficients", "determine translation coefficients from a device's curves", &make<CoefficientsCommand>},
+    {"datasheet", "the cell whose module reproduces a datasheet (or a CEC module list's modules)",
+     byProgram<P, DatasheetCommand, DatasheetEachCommand>()},
 };
 
 } // namespace cli

@@ -2,7 +2,7 @@
 
 #include "fit/curvereader.h"
 #include "platform/linesource.h"
-#include "platform/textfields.h"
+#include "platform/textfield.h"
 
 #include <algorithm>
 #include <array>

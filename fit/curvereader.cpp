@@ -3,7 +3,7 @@
 #include "fit/headerfield.h"
 #include "fit/metadataline.h"
 #include "platform/linesource.h"
-#include "platform/textfields.h"
+#include "platform/textfield.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,6 +1,6 @@
 #include "fit/headerfield.h"
 
-#include "platform/textfields.h"
+#include "platform/textfield.h"
 
 #include <algorithm>
 #include <array>

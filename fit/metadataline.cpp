@@ -1,6 +1,6 @@
 #include "fit/metadataline.h"
 
-#include "platform/textfields.h"
+#include "platform/textfield.h"
 
 #include <algorithm>
 #include <array>

@@ -2,7 +2,7 @@
 
 #include "model/figurelist.h"
 #include "platform/numbertext.h"
-#include "platform/textfields.h"
+#include "platform/textfield.h"
 
 namespace report {
 

@@ -20,12 +20,6 @@ std::string threeDigits(double value)
     return std::string(text, end);
 }
 
-// The exact figures' ten digits for the fitted parameters too.
-std::string tenDigits(double value)
-{
-    return fp::significantText(value, 10);
-}
-
 std::string signText(const fit::MeasuredCurve &curve)
 {
     return std::string(fit::currentSignName(curve.sign)) +

@@ -3,7 +3,7 @@
 #include "model/conditiontable.h"
 #include "platform/fpfault.h"
 #include "platform/numbertext.h"
-#include "platform/textfields.h"
+#include "platform/textfield.h"
 #include "study/parametername.h"
 
 #include <algorithm>

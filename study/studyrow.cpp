@@ -6,7 +6,7 @@
 #include "model/twodiodecell.h"
 #include "model/parametertable.h"
 #include "platform/numbertext.h"
-#include "platform/textfields.h"
+#include "platform/textfield.h"
 #include "study/parametername.h"
 
 #include <exception>

@@ -33,6 +33,9 @@ fit::MeasuredCurve measuredCurve(const Doubles &v, const Doubles &i, const std::
 /// Adds _translate and _coefficients.
 void addTranslation(py::module_ &module);
 
+/// Adds _datasheet and _datasheet_library.
+void addDatasheet(py::module_ &module);
+
 /// Adds the lab's functions: _exact, _matrix, _curve, _fit, _fit_conditions, _fit_row and _fit_row_header.
 void addLab(py::module_ &module);
 

@@ -1,4 +1,4 @@
-#include "platform/textfields.h"
+#include "platform/textfield.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 // The fields of a text table's line as every reader splits them, and a field as the writers quote it.
 
-#include "platform/textfields.h"
+#include "platform/textfield.h"
 
 #include <gtest/gtest.h>
 
