@@ -429,7 +429,7 @@ expect "fit two diodes, text" 0 '^Jo2   ' 'warning:' -- fit "$tmp/cell.csv" --T 
 expect "fit bounds" 0 '"n":1\.2,' 'warning:' -- fit "$tmp/cell.csv" --T 306.15 --model two-diode --bounds n=1:1.2 --json
 expect "fit Jo2 needs two diodes" 2 '' '^mirelka-cli: --fix: Jo2 needs --model two-diode\.$' -- fit "$tmp/cell.csv" --fix Jo2=1e-6
 expect "fit bad bounds" 2 '' '^mirelka-cli: --bounds: .n=1. is not NAME=LO:HI' -- fit "$tmp/cell.csv" --bounds n=1
-"$cli" --exact --S 25 --Jo 2e-12 --Jph 0 --Rs 0.02 --Rsh 500 --Jo2 5e-8 --from -0.2 --to 0.75 --step 0.025 --points "$tmp/dark.csv"
+"$cli" --exact --S 25 --Jo 2e-12 --Jph 0 --Rs 0.02 --Rsh 500 --Jo2 5e-8 --from -0.2 --to 0.75 --step 0.025 --points "$tmp/dark.csv" >/dev/null
 expect "fit dark" 0 '"Rs":0\.0199999.*"model":"two-diode","dark":true,"log_rmse":' 'warning: n lies at its bound 1\.$' -- fit "$tmp/dark.csv" --S 25 --dark --model two-diode --json
 expect "fit dark picture" 0 '^RMSE' '' -- fit "$tmp/dark.csv" --S 25 --dark --png "$tmp/dark.png"
 expect "fit bad sign" 2 '' '^usage: mirelka-cli fit ' -- fit "$tmp/cell.csv" --current-sign up
@@ -764,6 +764,17 @@ if locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
 else
     echo "FAIL locale: de_DE.UTF-8 is not generated (scripts/setup.sh --test generates it)"
     failures=$((failures + 1))
+fi
+fi
+
+# README.md shows mirelka-cli --help as the program prints it.
+section readme
+if selected; then
+if ! "$(dirname "$0")/../scripts/readmehelp.sh" --check "$cli" >"$tmp/out" 2>&1; then
+    echo "FAIL $(cat "$tmp/out")"
+    failures=$((failures + 1))
+else
+    passes=$((passes + 1))
 fi
 fi
 
