@@ -133,26 +133,13 @@ void showPicture(AnalysisWindow &window, const QString &picture, const QTemporar
         if (picture == "conditionspage")
             window.plotTabs->setCurrentWidget(window.conditionsPage);
     } else if (picture == "twodiode") {
-        model::CellParameters cell;
-        cell.S = 25.52;
-        cell.T = 306.15;
-        cell.Jo = 2e-10;
-        cell.n = 1.2;
-        cell.Jph = 0.0298;
-        cell.Rs = 0.04;
-        cell.Rsh = 60;
+        const model::CellParameters cell{25.52, 2e-10, 0.0298, 0.04, 60, 1.2, 306.15};
         const QString path = writtenTable(directory, "cell.csv", twoDiodeCurve(cell, {3e-7, 2}, -0.1, 0.6, 36),
                                           relativeNoise(3e-4));
         window.takeParameters(startingTexts);
         fitMeasured(window, path, true);
     } else if (picture == "dark") {
-        model::CellParameters cell;
-        cell.Jph = 0;
-        cell.Jo = 1e-12;
-        cell.n = 1;
-        cell.Rs = 0.05;
-        cell.Rsh = 2000;
-        cell.T = 300;
+        const model::CellParameters cell{model::CellParameters{}.S, 1e-12, 0, 0.05, 2000, 1, 300};
         const QString path = writtenTable(directory, "dark.csv", twoDiodeCurve(cell, {1e-8, 2}, 0.02, 0.75, 40),
                                           relativeNoise(5e-3));
         fitMeasured(window, path, true);
