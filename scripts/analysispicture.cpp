@@ -1,7 +1,7 @@
-// mirelka_analysispicture PICTURE SECONDS: shows the analysis window in one of the states the
-// documentation pictures, for SECONDS once it has settled, while scripts/analysisshot.sh takes a
-// screenshot of the X server. Not a test: it checks nothing, and a box the window would show
-// ends it with its text on standard error.
+// mirelka_analysispicture PICTURE SECONDS [ja|en]: shows the analysis window in one of the states
+// the documentation pictures, in Japanese or English, for SECONDS once it has settled, while
+// scripts/analysisshot.sh takes a screenshot of the X server. Not a test: it checks nothing, and
+// a box the window would show ends it with its text on standard error.
 //   fit            a 25 cm^2 cell fitted to a noisy measured curve, the curve it started from kept
 //   conditions     that cell at 1000 W/m^2 and its T kept, at 600 W/m^2 kept, shown at 600 W/m^2, 330 K
 //   conditionspage the same on the conditions page (the IEC 61853-1 matrix)
@@ -22,6 +22,7 @@
 #include "ui/messageboxhook.h"
 #include "ui/mirelkaapplication.h"
 #include "ui/parameterspinbox.h"
+#include "ui/windowlanguage.h"
 
 #include <QComboBox>
 #include <QDeadlineTimer>
@@ -36,6 +37,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -163,10 +165,13 @@ void showPicture(AnalysisWindow &window, const QString &picture, const QTemporar
 
 int main(int argc, char *argv[])
 {
-    if (argc != 3)
-        fail("usage: mirelka_analysispicture PICTURE SECONDS");
+    if (argc != 3 && argc != 4)
+        fail("usage: mirelka_analysispicture PICTURE SECONDS [ja|en]");
     const QString picture = argv[1];
     const int seconds = std::atoi(argv[2]);
+    const std::optional<WindowLanguage> language = languageNamed(argc == 4 ? argv[3] : "ja");
+    if (!language)
+        fail(QString("no language '") + argv[3] + "' (ja, en)");
     // The window program's own name, so that the window shows its own title.
     int applicationArgc = 1;
     char applicationPath[] = "mirelka";
@@ -181,6 +186,8 @@ int main(int argc, char *argv[])
     if (!settings.isValid() || !directory.isValid())
         fail("cannot make a temporary folder");
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
+    if (!installWindowLanguage(*language))
+        fail("cannot load the window's translation from " + translationsFolder());
 
     AnalysisWindow window;
     window.move(0, 0);
