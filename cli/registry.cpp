@@ -57,15 +57,19 @@ int runCommandLine(int argc, char **argv, std::span<const Subcommand> subcommand
     app.set_help_flag("-h,--help", "print this help and exit");
     app.set_version_flag("--version", std::string("mirelka-cli ") + mirelka::version, "print the version and exit");
 
+    // A command's options are built only when the command line reaches it: a subcommand's once
+    // its name is read, the run's (the top level's) unless the version is all that is asked.
     std::vector<std::pair<CLI::App *, std::unique_ptr<Command>>> commands;
-    for (const Subcommand &s : subcommands) {
-        if (std::string_view(s.name) == "run")
-            commands.emplace_back(&app, s.make(app));
+    if (!(argc == 2 && std::string_view(argv[1]) == "--version")) {
+        for (const Subcommand &s : subcommands) {
+            if (std::string_view(s.name) == "run")
+                commands.emplace_back(&app, s.make(app));
+        }
     }
     for (const Subcommand &s : subcommands) {
         CLI::App *sub = app.add_subcommand(s.name, s.description);
-        if (s.make)
-            commands.emplace_back(sub, s.make(*sub));
+        if (const CommandMaker make = s.make)
+            sub->preparse_callback([&commands, sub, make](std::size_t) { commands.emplace_back(sub, make(*sub)); });
     }
     app.require_subcommand(0, 1);
 
