@@ -4,6 +4,7 @@
 #include "cli/output.h"
 #include "cli/progressline.h"
 #include "fit/datasheeteach.h"
+#include "report/modulerows.h"
 
 #include <cstdio>
 #include <unistd.h>
@@ -35,11 +36,11 @@ ExitStatus DatasheetEachCommand::runEach(const fit::IdealityBounds &bounds)
 
     // Stopped or not, the rows up to the first one not done are kept.
     std::size_t written = 0, failed = 0, nearest = 0;
-    out.write(fit::moduleEachHeader());
+    out.write(report::moduleEachHeader());
     for (const fit::ModuleRow &row : rows) {
         if (!fit::rowDone(row))
             break;
-        out.write(fit::moduleRowText(row));
+        out.write(report::moduleRowText(row));
         ++written;
         failed += !row.device;
         nearest += row.device && row.device->limit != fit::DatasheetLimit::None;

@@ -1,8 +1,5 @@
 #include "fit/datasheeteach.h"
 
-#include "platform/numbertext.h"
-#include "platform/textfield.h"
-
 #include <tbb/parallel_for.h>
 #include <tbb/task_arena.h>
 
@@ -52,29 +49,6 @@ std::vector<ModuleRow> deviceForEach(const std::vector<LibraryModule> &modules, 
         }, tbb::simple_partitioner());
     });
     return rows;
-}
-
-std::string moduleEachHeader()
-{
-    return "Name,Technology,N_s,S,Jo,Jph,Rs,Rsh,n,alpha,Isc,Voc,Pmax,error\n";
-}
-
-std::string moduleRowText(const ModuleRow &row)
-{
-    const LibraryModule &m = *row.module;
-    std::string text = platform::csvField(m.name()) + ',' + platform::csvField(m.technology()) + ',' +
-                       platform::csvField(m.fields[2]);
-    if (row.device) {
-        const model::DeviceParameters &d = row.device->device;
-        const model::ExactFigures &f = row.device->figures;
-        for (const double v : {d.cell.S, d.cell.Jo, d.cell.Jph, d.cell.Rs, d.cell.Rsh, d.cell.n, d.temperature.alpha,
-                               f.Isc, f.Voc, f.Pmax})
-            text += ',' + fp::shortestText(v);
-        text += ',';
-    } else {
-        text += ",,,,,,,,,,,";
-    }
-    return text + platform::csvField(row.error) + '\n';
 }
 
 } // namespace fit

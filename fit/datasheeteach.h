@@ -43,10 +43,4 @@ inline bool rowDone(const ModuleRow &row)
     return row.device || !row.error.empty();
 }
 
-/// "Name,Technology,N_s,S,Jo,Jph,Rs,Rsh,n,alpha,Isc,Voc,Pmax,error"
-std::string moduleEachHeader();
-
-/// One CSV row: numbers as their shortest round-trip text, empty where the module has no device.
-std::string moduleRowText(const ModuleRow &row);
-
 } // namespace fit

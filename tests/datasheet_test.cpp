@@ -291,6 +291,7 @@ TEST(Datasheet, CoefficientOutOfReachTakesTheNearestBound)
 } // namespace
 
 #include "fit/datasheeteach.h"
+#include "report/modulerows.h"
 #include "fit/modulelibrary.h"
 #include "platform/numbertext.h"
 #include "platform/textfield.h"
@@ -373,9 +374,9 @@ TEST_F(ModuleLibrary, EveryModuleComesBackToItsDevice)
     const fit::ModuleRow &broken = rows.back();
     EXPECT_FALSE(broken.device);
     EXPECT_EQ(broken.error, "Imp (9.5 A) must be less than Isc (9 A)");
-    EXPECT_EQ(fit::moduleRowText(broken), "Broken 1,Multi-c-Si,60,,,,,,,,,,,Imp (9.5 A) must be less than Isc (9 A)\n");
+    EXPECT_EQ(report::moduleRowText(broken), "Broken 1,Multi-c-Si,60,,,,,,,,,,,Imp (9.5 A) must be less than Isc (9 A)\n");
     // The quoted name keeps its comma and quotes in the table.
-    EXPECT_TRUE(fit::moduleRowText(rows[1]).starts_with("\"Desert CdTe 115, \"\"Series 4\"\"\",CdTe,116,"));
+    EXPECT_TRUE(report::moduleRowText(rows[1]).starts_with("\"Desert CdTe 115, \"\"Series 4\"\"\",CdTe,116,"));
 }
 
 // Columns are found by their names: another edition's order and extra columns read the same.
