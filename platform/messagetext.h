@@ -11,6 +11,9 @@ std::string withFullStop(std::string_view message);
 /// The application title: file name without directory and from its first "." on, all but the first character lower-cased.
 std::string applicationTitle(std::string_view executablePath);
 
+/// A CSV field: the text as it is, or quoted (its quotes doubled) when it holds a comma, a quote or a line end.
+std::string csvField(std::string_view text);
+
 /// The file name of an executable path, without its directory.
 std::string fileName(std::string_view executablePath);
 
