@@ -55,8 +55,6 @@ ExitStatus CurveCommand::run()
         return runEach(reading);
 
     const fit::MeasuredCurve curve = readMeasuredCurve(m_file, reading);
-    for (const std::string &warning : curve.warnings)
-        printError("warning: " + warning);
     fit::MeasuredFigures figures;
     try {
         figures = fit::measuredFigures(curve.V, generated(curve));
@@ -91,8 +89,7 @@ ExitStatus CurveCommand::runEach(const fit::ReadOptions &reading)
         std::string row = fp::csvField(entry.file) + ',' + fp::shortestText(entry.G) + ',' + fp::shortestText(entry.T) + ',';
         try {
             const fit::MeasuredCurve curve = fit::readCurveFile(entry.path, reading);
-            for (const std::string &warning : curve.warnings)
-                printError("warning: " + warning);
+            printCurveWarnings(curve);
             row += measuredFiguresCsv(fit::measuredFigures(curve.V, generated(curve))) + ",";
         } catch (const std::exception &e) {
             row += emptyMeasuredFiguresCsv() + ',' + fp::csvField(e.what());

@@ -6,6 +6,7 @@
 #include "cli/qtdrawing.h"
 #include "cli/matrixcommand.h"
 #include "cli/coefficientscommand.h"
+#include "cli/curvecommand.h"
 #include "cli/registry.h"
 #include "cli/runcommand.h"
 #include "cli/translatecommand.h"
@@ -27,6 +28,8 @@ cli::CommandMaker anyCommand(std::string_view name)
         return &cli::make<cli::TranslateCommand>;
     if (name == "coefficients")
         return &cli::make<cli::CoefficientsCommand>;
+    if (name == "curve")
+        return &cli::make<cli::CurveCommand>;
     return nullptr;
 }
 

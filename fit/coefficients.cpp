@@ -359,7 +359,7 @@ CoefficientSet determineCoefficients(const std::vector<DeviceCurve> &curves, con
         twoT.coefficients.alphaRel = set.alphaRel.value;
         twoT.coefficients.betaRel = set.betaRel.value;
         twoT.coefficients.Voc2 = set.Voc2.value;
-        searchPair(two, twoT, set.RsPrime, set.kappaPrime, "Rs'", "kappa'");
+        searchPair(two, twoT, set.RsPrime, set.kappaPrime, "Rs_prime", "kappa_prime");
     }
     return set;
 }
