@@ -279,7 +279,7 @@ std::unique_ptr<QChart> buildIvChart(const IvPlotData &data)
             setShape(static_cast<QScatterSeries *>(key), *entry.shape);
         attach(chart.get(), key, x, current);
     }
-    if (legend.size() + data.key.size() >= legendBesideFrom)
+    if (!data.groups.empty() && legend.size() + data.key.size() >= legendBesideFrom)
         chart->legend()->setAlignment(Qt::AlignRight);
     // Groups and keys tell their points apart by shape as well as colour: the legend shows both.
     if (!data.groups.empty() || !data.key.empty())

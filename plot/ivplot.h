@@ -73,7 +73,7 @@ struct IvPlotData {
     IvPlotNames names;
 };
 
-/// Whether a legend of so many entries goes beside the plot rather than above it.
+/// From so many legend entries a plot of groups has its legend beside the plot rather than above it.
 inline constexpr std::size_t legendBesideFrom = 7;
 
 /// Builds the auto-scaled I–V chart (the caller owns it).
