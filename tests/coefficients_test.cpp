@@ -107,23 +107,6 @@ TEST(Coefficients, NamesWhatTooSmallASetLeavesOpen)
                            "B2 needs curves at two irradiances or more besides the target's"}));
 }
 
-// The module set as the lab's files give it: the current in the generated sign.
-std::vector<fit::DeviceCurve> moduleCurves(double lowestG)
-{
-    std::vector<fit::DeviceCurve> curves;
-    for (const moduleset::Curve &c : moduleset::measuredSet()) {
-        if (c.G < lowestG)
-            continue;
-        fit::DeviceCurve d{c.name(), {}, {c.G, c.Tcell}};
-        d.curve.V = c.V;
-        for (const double i : c.I)
-            d.curve.I.push_back(-i);
-        d.curve.sign = fit::CurrentSign::Generated;
-        curves.push_back(std::move(d));
-    }
-    return curves;
-}
-
 fit::TranslationRequest requestFor(fit::Procedure procedure, const fit::CoefficientSet &c)
 {
     fit::TranslationRequest r{procedure, {}, c.target, {}};
@@ -160,7 +143,7 @@ TEST(Coefficients, TranslateTheModuleSetToItsStcPmax)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::to_string(c.lowestG) + " W/m2 and up, procedure " + std::to_string(static_cast<int>(c.procedure)));
-        const std::vector<fit::DeviceCurve> curves = moduleCurves(c.lowestG);
+        const std::vector<fit::DeviceCurve> curves = moduleset::deviceCurves(c.lowestG);
         const fit::CoefficientSet found = fit::determineCoefficients(curves, {1000, Tref}, moduleset::cells);
         // Rs near the module's 60 × 4.5 mΩ, not at the edge of its range.
         ASSERT_TRUE(found.Rs.value && found.RsPrime.value);
@@ -185,7 +168,7 @@ TEST(Coefficients, TranslateTheModuleSetToItsStcPmax)
 // temperatures, ε the value that makes procedure 4 reproduce that line's Voc at every temperature.
 TEST(Coefficients, GiveWhatProcedures2And4Need)
 {
-    const fit::CoefficientSet found = fit::determineCoefficients(moduleCurves(100), {1000, Tref}, moduleset::cells);
+    const fit::CoefficientSet found = fit::determineCoefficients(moduleset::deviceCurves(100), {1000, Tref}, moduleset::cells);
     ASSERT_TRUE(found.Voc2.value && found.epsilon.value && found.betaRel.value);
     std::vector<double> Voc;
     for (const double T : model::matrixTemperatures)
@@ -220,7 +203,7 @@ TEST(Coefficients, GiveWhatProcedures2And4Need)
 // values where they fail never count as an agreement.
 TEST(Coefficients, NameTheCurvesATriedValueCouldNotTranslate)
 {
-    const fit::CoefficientSet found = fit::determineCoefficients(moduleCurves(100), {1000, Tref}, moduleset::cells);
+    const fit::CoefficientSet found = fit::determineCoefficients(moduleset::deviceCurves(100), {1000, Tref}, moduleset::cells);
     const auto noted = std::find_if(found.notes.begin(), found.notes.end(), [](const std::string &note) {
         return note.starts_with("some values of Rs tried between") && note.find("G100_T298.15") != std::string::npos;
     });

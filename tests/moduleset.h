@@ -4,6 +4,7 @@
 // to 5 % past its Voc, with seeded noise of 0.05 % of Isc on the current and 0.5 mV on the
 // voltage, the current in the generated sign as measuring equipment writes it.
 
+#include "fit/coefficients.h"
 #include "model/conditions.h"
 
 #include <cmath>
@@ -83,6 +84,24 @@ inline std::vector<Curve> measuredSet(std::uint64_t seed = 24, double noise = 1)
             if (model::matrixConditionKept(G, T))
                 set.push_back(measured(G, T, random, noise));
     return set;
+}
+
+/// The set as a lab's files give it, the current in the generated sign: the curves at `lowestG`
+/// W/m² and above, named as Curve::name().
+inline std::vector<fit::DeviceCurve> deviceCurves(double lowestG = 0)
+{
+    std::vector<fit::DeviceCurve> curves;
+    for (const Curve &c : measuredSet()) {
+        if (c.G < lowestG)
+            continue;
+        fit::DeviceCurve d{c.name(), {}, {c.G, c.Tcell}};
+        d.curve.V = c.V;
+        for (const double i : c.I)
+            d.curve.I.push_back(-i);
+        d.curve.sign = fit::CurrentSign::Generated;
+        curves.push_back(std::move(d));
+    }
+    return curves;
 }
 
 } // namespace moduleset
