@@ -1,6 +1,7 @@
 #include "cli/coefficientsreport.h"
 
 #include "cli/jsontext.h"
+#include "platform/messagetext.h"
 #include "platform/numbertext.h"
 
 namespace cli {
@@ -32,17 +33,6 @@ constexpr Row rows[] = {
     {"epsilon", "V", "V", &fit::CoefficientSet::epsilon, "epsilon", false},
 };
 
-std::string padded(std::string text, std::size_t width)
-{
-    // Ω takes two bytes and one column.
-    std::size_t columns = 0;
-    for (const char c : text)
-        columns += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    if (columns < width)
-        text.append(width - columns, ' ');
-    return text;
-}
-
 // What procedure takes a row's value, for the text.
 std::string usedBy(const Row &row, int cells)
 {
@@ -66,12 +56,12 @@ std::string coefficientsText(const fit::CoefficientSet &set)
                        " K, cells " + std::to_string(set.cells) + "\n";
     for (const Row &row : rows) {
         const fit::Coefficient &c = set.*row.value;
-        text += padded(row.name, 12);
+        text += fp::padded(row.name, 12);
         if (!c.value) {
             text += "(not determined)\n";
             continue;
         }
-        text += padded(fp::significantText(*c.value, 6), 16) + padded(row.unit, 5) + "(spread " +
+        text += fp::padded(fp::significantText(*c.value, 6), 16) + fp::padded(row.unit, 5) + "(spread " +
                 fp::significantText(c.spread, 3) + (row.spreadUnit[0] ? std::string(" ") + row.spreadUnit : "") +
                 usedBy(row, set.cells) + ")\n";
     }

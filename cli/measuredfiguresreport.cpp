@@ -1,5 +1,6 @@
 #include "cli/measuredfiguresreport.h"
 
+#include "platform/messagetext.h"
 #include "platform/numbertext.h"
 
 #include <optional>
@@ -25,16 +26,6 @@ constexpr Row rows[] = {
     {"Roc", "Ω", [](const fit::MeasuredFigures &f) { return f.Roc; }},
 };
 
-std::string padded(std::string text, std::size_t columns)
-{
-    std::size_t width = 0;
-    for (const char c : text)
-        width += (static_cast<unsigned char>(c) & 0xC0) != 0x80; // Ω: two bytes, one column
-    if (width < columns)
-        text.append(columns - width, ' ');
-    return text;
-}
-
 } // namespace
 
 std::string measuredFiguresText(const fit::MeasuredFigures &figures)
@@ -42,13 +33,14 @@ std::string measuredFiguresText(const fit::MeasuredFigures &figures)
     std::string text;
     for (const Row &row : rows) {
         const std::optional<fit::MeasuredFigure> f = row.of(figures);
-        text += padded(row.name, 6);
+        text += fp::padded(row.name, 6);
         if (!f) {
             text += "-\n";
             continue;
         }
-        text += padded(fp::significantText(f->value, 10), 18) + padded(row.unit, 4) + padded("± " + fp::significantText(f->uncertainty, 2), 12) +
-                "(" + std::to_string(f->points) + " points)\n";
+        text += fp::padded(fp::significantText(f->value, 10), 18) + fp::padded(row.unit, 4) +
+                fp::padded("± " + fp::significantText(f->uncertainty, 2), 12) + "(" + std::to_string(f->points) +
+                " points)\n";
     }
     return text;
 }

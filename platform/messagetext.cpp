@@ -42,4 +42,14 @@ std::string csvField(std::string_view text)
     return quoted + '"';
 }
 
+std::string padded(std::string text, std::size_t columns)
+{
+    std::size_t width = 0;
+    for (const char c : text)
+        width += (static_cast<unsigned char>(c) & 0xC0) != 0x80; // UTF-8 continuation bytes take no column
+    if (width < columns)
+        text.append(columns - width, ' ');
+    return text;
+}
+
 } // namespace fp
