@@ -1,7 +1,7 @@
 #include "cli/coefficientsreport.h"
 
+#include "cli/figurestext.h"
 #include "cli/jsontext.h"
-#include "platform/messagetext.h"
 #include "platform/numbertext.h"
 
 namespace cli {
@@ -56,12 +56,12 @@ std::string coefficientsText(const fit::CoefficientSet &set)
                        " K, cells " + std::to_string(set.cells) + "\n";
     for (const Row &row : rows) {
         const fit::Coefficient &c = set.*row.value;
-        text += fp::padded(row.name, 12);
+        text += padded(row.name, 12);
         if (!c.value) {
             text += "(not determined)\n";
             continue;
         }
-        text += fp::padded(fp::significantText(*c.value, 6), 16) + fp::padded(row.unit, 5) + "(spread " +
+        text += padded(fp::significantText(*c.value, 6), 16) + padded(row.unit, 5) + "(spread " +
                 fp::significantText(c.spread, 3) + (row.spreadUnit[0] ? std::string(" ") + row.spreadUnit : "") +
                 usedBy(row, set.cells) + ")\n";
     }

@@ -5,7 +5,7 @@
 #include "cli/output.h"
 #include "fit/curvemanifest.h"
 #include "fit/measuredfigures.h"
-#include "platform/messagetext.h"
+#include "platform/textfield.h"
 #include "platform/numbertext.h"
 
 namespace cli {
@@ -86,13 +86,13 @@ ExitStatus CurveCommand::runEach(const fit::ReadOptions &reading)
     Output out(m_out);
     out.write("file,G,T," + measuredFiguresCsvHeader() + ",error\n");
     for (const fit::ManifestEntry &entry : entries) {
-        std::string row = fp::csvField(entry.file) + ',' + fp::shortestText(entry.G) + ',' + fp::shortestText(entry.T) + ',';
+        std::string row = platform::csvField(entry.file) + ',' + fp::shortestText(entry.G) + ',' + fp::shortestText(entry.T) + ',';
         try {
             const fit::MeasuredCurve curve = fit::readCurveFile(entry.path, reading);
             printCurveWarnings(curve);
             row += measuredFiguresCsv(fit::measuredFigures(curve.V, generated(curve))) + ",";
         } catch (const std::exception &e) {
-            row += emptyMeasuredFiguresCsv() + ',' + fp::csvField(e.what());
+            row += emptyMeasuredFiguresCsv() + ',' + platform::csvField(e.what());
         }
         out.write(row + '\n');
     }

@@ -2,7 +2,6 @@
 
 #include "cli/figurestext.h"
 #include "model/cellmodel.h"
-#include "platform/messagetext.h"
 #include "platform/numbertext.h"
 
 #include <cmath>
@@ -19,12 +18,6 @@ std::string threeDigits(double value)
     char text[64];
     const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 3).ptr;
     return std::string(text, end);
-}
-
-// The exact figures' ten digits for the fitted parameters too.
-std::string tenDigits(double value)
-{
-    return fp::significantText(value, 10);
 }
 
 std::string signText(const fit::MeasuredCurve &curve)
@@ -63,7 +56,7 @@ std::string conditionsLines(const FitReport &report)
 {
     const ConditionsReport &c = *report.conditions;
     const bool same = oneSign(c);
-    std::string text = fp::padded("sign", 6) + (same ? signText(report.curve) : std::string("each curve's, below")) + "\n";
+    std::string text = padded("sign", 6) + (same ? signText(report.curve) : std::string("each curve's, below")) + "\n";
     if (c.curves.size() == 1 && (report.curve.irradiance || report.curve.temperature))
         text += "measured conditions: " + conditionsText(report.curve) + " (as the file says)\n";
     text += "reference " + conditionsText(model::cell::referenceIrradiance, c.T) + " (the parameters and the figures)\n";
@@ -95,7 +88,7 @@ std::string fitText(const FitReport &report)
         const std::string uncertainty = held                   ? "(held)"
                                         : std::isfinite(error) ? "± " + threeDigits(error)
                                                                : "(not determined by the data)";
-        text += fp::padded(name, 6) + fp::padded(tenDigits(value), 18) + fp::padded(unit, 8) + uncertainty + '\n';
+        text += padded(name, 6) + padded(tenDigits(value), 18) + padded(unit, 8) + uncertainty + '\n';
     };
     for (std::size_t k = 0; k < fit::fittedCount; ++k) {
         const model::ParameterField &field = fit::fittedField(k);
@@ -107,14 +100,14 @@ std::string fitText(const FitReport &report)
             line(field.name, r.second.*field.value, field.unit, r.secondHeld[j], r.secondError[j]);
         }
     }
-    text += fp::padded("RMSE", 6) + fp::padded(tenDigits(r.rmse), 18) + fp::padded("A", 8) + "(" + std::to_string(r.points) +
+    text += padded("RMSE", 6) + padded(tenDigits(r.rmse), 18) + padded("A", 8) + "(" + std::to_string(r.points) +
             " points, largest residual " + threeDigits(r.maxResidual) + " A)\n";
     if (r.dark)
-        text += fp::padded("lnRMS", 6) + fp::padded(tenDigits(r.logRmse), 18) + fp::padded("", 8) + "(of ln|I_fit| - ln|I|)\n";
+        text += padded("lnRMS", 6) + padded(tenDigits(r.logRmse), 18) + padded("", 8) + "(of ln|I_fit| - ln|I|)\n";
     if (report.conditions) {
         text += conditionsLines(report);
     } else {
-        text += fp::padded("sign", 6) + signText(report.curve) + "\n";
+        text += padded("sign", 6) + signText(report.curve) + "\n";
         if (report.curve.irradiance || report.curve.temperature) {
             text += "measured conditions: " + conditionsText(report.curve) + "\n";
             text += "fitted at " + conditionsText(model::cell::referenceIrradiance, report.T) +
@@ -122,7 +115,7 @@ std::string fitText(const FitReport &report)
         }
     }
     if (report.cells > 1)
-        text += fp::padded("cells", 6) + std::to_string(report.cells) + " in series: the parameters are one cell's, the figures the module's\n";
+        text += padded("cells", 6) + std::to_string(report.cells) + " in series: the parameters are one cell's, the figures the module's\n";
     text += '\n';
     return text + exactFiguresText(report.figures);
 }

@@ -1,6 +1,6 @@
 #include "cli/measuredfiguresreport.h"
 
-#include "platform/messagetext.h"
+#include "cli/figurestext.h"
 #include "platform/numbertext.h"
 
 #include <optional>
@@ -33,13 +33,13 @@ std::string measuredFiguresText(const fit::MeasuredFigures &figures)
     std::string text;
     for (const Row &row : rows) {
         const std::optional<fit::MeasuredFigure> f = row.of(figures);
-        text += fp::padded(row.name, 6);
+        text += padded(row.name, 6);
         if (!f) {
             text += "-\n";
             continue;
         }
-        text += fp::padded(fp::significantText(f->value, 10), 18) + fp::padded(row.unit, 4) +
-                fp::padded("± " + fp::significantText(f->uncertainty, 2), 12) + "(" + std::to_string(f->points) +
+        text += padded(fp::significantText(f->value, 10), 18) + padded(row.unit, 4) +
+                padded("± " + fp::significantText(f->uncertainty, 2), 12) + "(" + std::to_string(f->points) +
                 " points)\n";
     }
     return text;

@@ -34,15 +34,6 @@ constexpr const char *notes =
     "translation whose points would leave the range of a double (nothing is written) or an\n"
     "output that cannot be written, 2 a wrong command line or a missing coefficient.";
 
-double number(const std::string &option, const std::string &text)
-{
-    try {
-        return fp::textToFloat(text, separator);
-    } catch (const std::exception &e) {
-        throw CliError("--" + option + ": " + e.what(), ExitStatus::Usage);
-    }
-}
-
 CoefficientFile coefficientFile(const std::string &path, fit::Procedure procedure)
 {
     std::string text;
@@ -120,9 +111,9 @@ ExitStatus TranslateCommand::run()
     request.to = m_to.empty() ? *fileTarget : conditionsOption("to", m_to);
     for (const fit::CoefficientField &c : fit::coefficientFields)
         if (!m_coefficients[c.name].empty())
-            request.coefficients.*c.value = number(c.name, m_coefficients[c.name]);
+            request.coefficients.*c.value = optionNumber(c.name, m_coefficients[c.name]);
     if (!m_coefficients["epsilon"].empty())
-        request.coefficients.epsilon = number("epsilon", m_coefficients["epsilon"]);
+        request.coefficients.epsilon = optionNumber("epsilon", m_coefficients["epsilon"]);
     const fit::ReadOptions reading = curveReadOptions(m_reading);
     if (!m_from.empty())
         request.from = conditionsOption("from", m_from);

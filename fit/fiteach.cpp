@@ -2,8 +2,8 @@
 
 #include "model/conditions.h"
 #include "model/twodiodecell.h"
-#include "platform/messagetext.h"
 #include "platform/numbertext.h"
+#include "platform/textfield.h"
 
 #include <tbb/global_control.h>
 #include <tbb/parallel_for.h>
@@ -84,7 +84,8 @@ std::string eachHeader()
 
 std::string eachRowText(const EachRow &row)
 {
-    std::string text = fp::csvField(row.entry.file) + ',' + fp::shortestText(row.entry.G) + ',' + fp::shortestText(row.entry.T);
+    std::string text =
+        platform::csvField(row.entry.file) + ',' + fp::shortestText(row.entry.G) + ',' + fp::shortestText(row.entry.T);
     if (row.result && row.figures) {
         const model::CellParameters &c = row.result->cell;
         const model::ExactFigures &f = *row.figures;
@@ -95,7 +96,7 @@ std::string eachRowText(const EachRow &row)
     } else {
         text += ",,,,,,,,,,,,,";
     }
-    return text + fp::csvField(row.error) + '\n';
+    return text + platform::csvField(row.error) + '\n';
 }
 
 } // namespace fit

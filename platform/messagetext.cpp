@@ -29,27 +29,4 @@ std::string applicationTitle(std::string_view executablePath)
     return title;
 }
 
-std::string csvField(std::string_view text)
-{
-    if (text.find_first_of(",\"\r\n") == std::string_view::npos)
-        return std::string(text);
-    std::string quoted = "\"";
-    for (const char c : text) {
-        if (c == '"')
-            quoted += '"';
-        quoted += c;
-    }
-    return quoted + '"';
-}
-
-std::string padded(std::string text, std::size_t columns)
-{
-    std::size_t width = 0;
-    for (const char c : text)
-        width += (static_cast<unsigned char>(c) & 0xC0) != 0x80; // UTF-8 continuation bytes take no column
-    if (width < columns)
-        text.append(columns - width, ' ');
-    return text;
-}
-
 } // namespace fp

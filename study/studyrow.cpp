@@ -5,7 +5,7 @@
 #include "model/exactcell.h"
 #include "model/twodiodecell.h"
 #include "model/parametertable.h"
-#include "platform/messagetext.h"
+#include "platform/textfield.h"
 #include "platform/numbertext.h"
 #include "study/parametername.h"
 
@@ -80,7 +80,7 @@ void appendRowText(std::string &text, const StudyRow &row, bool conditions, bool
             text += fp::shortestText(*figure);
         text += ',';
     }
-    text += fp::csvField(row.error);
+    text += platform::csvField(row.error);
     text += '\n';
 }
 
