@@ -1,0 +1,10 @@
+from os import PathLike
+from typing import Any
+
+import numpy as np
+from numpy.typing import ArrayLike, NDArray
+
+def translate(v: ArrayLike, i: ArrayLike, from_: tuple[float, float], to: tuple[float, float], procedure: int,
+              sign: str | None = ...,
+              **coefficients: float | None) -> tuple[NDArray[np.float64], NDArray[np.float64], list[str]]: ...
+def coefficients(manifest: str | PathLike[str], to: tuple[float, float] = ...) -> dict[str, Any]: ...
