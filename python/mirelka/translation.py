@@ -10,12 +10,41 @@ from . import _mirelka
 
 
 def translate(v, i, from_, to, procedure, sign=None, **coefficients):
-    """The curve (v, i) measured at from_=(G1, T1) translated to to=(G2, T2) (W/m², K) by
-    procedure 1, 2 or 4: (V, I, warnings), I in the sign the points were given in. The
-    coefficients are keywords: alpha, beta, alpha_rel, beta_rel, Voc2, Rs, kappa, B1, B2, cells,
-    epsilon (procedure 1 needs alpha, beta, Rs, kappa; 2 alpha_rel, beta_rel, Voc2, Rs, kappa,
-    B1, B2; 4 alpha, Rs, cells). `sign` as for fit(). A missing coefficient or conditions that
-    cannot be raise ValueError with the command line's message."""
+    """A measured curve translated to other conditions by IEC 60891's procedure 1, 2 or 4.
+
+    Parameters
+    ----------
+    v : array_like
+        Measured voltages. [V]
+    i : array_like
+        Measured currents. [A]
+    from_ : (float, float)
+        Irradiance [W/m²] and cell temperature [K] of the measurement.
+    to : (float, float)
+        Irradiance [W/m²] and cell temperature [K] to translate to.
+    procedure : {1, 2, 4}
+        The procedure.
+    sign : {'generated', 'model'}, optional
+        The currents' sign, as for `fit`.
+    **coefficients : float
+        alpha [A/K], beta [V/K], alpha_rel and beta_rel [1/K], Voc2 [V], Rs [ohm], kappa
+        [ohm/K], B1, B2 [-], cells [-], epsilon [V]. Procedure 1 needs alpha, beta, Rs, kappa;
+        2 alpha_rel, beta_rel, Voc2, Rs, kappa, B1, B2; 4 alpha, Rs, cells.
+
+    Returns
+    -------
+    V : numpy.ndarray
+        Translated voltages. [V]
+    I : numpy.ndarray
+        Translated currents, in the sign the points were given in. [A]
+    warnings : list of str
+        What the translation warns of.
+
+    Raises
+    ------
+    ValueError
+        A missing coefficient or conditions that cannot be, with the command line's message.
+    """
     v = np.asarray(v, dtype=float)
     i = np.asarray(i, dtype=float)
     given = {name.replace('_', '-'): float(value) for name, value in coefficients.items()
@@ -28,9 +57,26 @@ def translate(v, i, from_, to, procedure, sign=None, **coefficients):
 
 
 def coefficients(manifest, to=(1000.0, 298.15)):
-    """The translation's coefficients determined from the curves a manifest (CSV rows file,G,T)
-    lists, for translating to to=(G, T): the dict of `mirelka-cli coefficients --json` (alpha,
-    beta, alpha_rel, beta_rel, Rs, kappa, B1, B2, None where not determined, each with its
-    _spread, and notes)."""
+    """The translation's coefficients determined from the curves a manifest lists.
+
+    Parameters
+    ----------
+    manifest : str or os.PathLike
+        A CSV file of rows file,G,T: each curve's file, irradiance [W/m²] and temperature [K].
+    to : (float, float), default (1000, 298.15)
+        Irradiance [W/m²] and cell temperature [K] the coefficients translate to.
+
+    Returns
+    -------
+    dict
+        The dict of `mirelka-cli coefficients --json`: alpha [A/K], beta [V/K], alpha_rel and
+        beta_rel [1/K], Rs [ohm], kappa [ohm/K], B1, B2 [-] (None where not determined), each
+        with its _spread, and notes.
+
+    Raises
+    ------
+    ValueError
+        A manifest or curve that cannot be read, naming it.
+    """
     G, T = to
     return json.loads(_mirelka._coefficients_json(str(manifest), (float(G), float(T))))

@@ -89,6 +89,7 @@ def test_public_functions_have_numpydoc_sections_and_units(name):
     if parameters:
         assert '\nParameters\n----------\n' in doc, name
         for parameter in parameters:
-            assert re.search(rf'^{re.escape(parameter.lstrip("*"))}\b.*:', doc, re.M), (name, parameter)
-    # Every quantity carries its unit in brackets, as pvlib writes them.
-    assert re.search(r'\[(A|V|W|ohm|K|W/m²|cm²|A/cm²|m²|A/K|V/K|eV|1/K|%|-)\]', doc), name
+            # A line of its own, or of a few read together ("from_, step, to : float").
+            assert re.search(rf'^\**(\w+, )*{parameter}\b.*:', doc, re.M), (name, parameter)
+        # Quantities carry their units in brackets, as pvlib writes them.
+        assert re.search(r'\[(A|V|W|ohm|K|W/m²|cm²|A/cm²|m²|A/K|V/K|eV|1/K|%|-)\]', doc), name
