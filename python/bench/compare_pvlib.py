@@ -1,9 +1,16 @@
 #!/usr/bin/env python3
 """Times Mirelka's pvlib-compatible functions and, when pvlib is importable, pvlib's own in the
 same run on the same inputs: singlediode on 10,000 parameter sets, i_from_v on 1001 points of
-one module and v_from_i on 1001 currents. Run with PYTHONPATH=build/python."""
+one module and v_from_i on 1001 currents. Run with PYTHONPATH=build/python; --pvlib names a
+pvlib source tree (its pvlib/ folder's parent) to time when pvlib is not installed.
+
+Each figure is the fastest of --repeat runs in wall-clock time; the CPU time (all threads) of
+Mirelka's run is given too, since on a busy machine the two cores its threads use are not both
+free."""
 
 import argparse
+import sys
+import time
 import timeit
 
 import numpy as np
@@ -28,10 +35,23 @@ def best(call, repeat):
     return min(timeit.repeat(call, number=number, repeat=repeat)) / number
 
 
+def cpu(call, repeat):
+    """The least CPU time of `repeat` runs (every thread of the process), s."""
+    times = []
+    for _ in range(repeat):
+        start = time.process_time()
+        call()
+        times.append(time.process_time() - start)
+    return min(times)
+
+
 def main():
-    parser = argparse.ArgumentParser(description=__doc__)
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument('--repeat', type=int, default=5, help='runs per timing (the fastest counts)')
+    parser.add_argument('--pvlib', help="a pvlib source tree to import pvlib from")
     args = parser.parse_args()
+    if args.pvlib:
+        sys.path.insert(0, args.pvlib)
 
     sets = parameter_sets(10_000)
     module = (6.0, 1e-10, 0.35, 400.0, 1.6)
@@ -50,7 +70,7 @@ def main():
 
     for title, case in cases:
         mine = best(lambda: case(mirelka), args.repeat)
-        line = f'{title:38s} Mirelka {mine * 1e3:9.3f} ms'
+        line = f'{title:38s} Mirelka {mine * 1e3:9.3f} ms (CPU {cpu(lambda: case(mirelka), 20) * 1e3:8.3f} ms)'
         if pvlib_functions is not None:
             theirs = best(lambda: case(pvlib_functions), args.repeat)
             line += f'   pvlib {theirs * 1e3:9.3f} ms   ratio {mine / theirs:.3f}'
