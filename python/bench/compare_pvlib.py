@@ -4,9 +4,9 @@ same run on the same inputs: singlediode on 10,000 parameter sets, i_from_v on 1
 one module and v_from_i on 1001 currents. Run with PYTHONPATH=build/python; --pvlib names a
 pvlib source tree (its pvlib/ folder's parent) to time when pvlib is not installed.
 
-Each figure is the fastest of --repeat runs in wall-clock time; the CPU time (all threads) of
-Mirelka's run is given too, since on a busy machine the two cores its threads use are not both
-free."""
+Each figure is the fastest of --repeat runs in wall-clock time, and the least CPU time (of every
+thread) of 5 x --repeat runs: on a busy machine the wall-clock times mostly measure the other
+processes, and the CPU times what each run costs (Mirelka's counts all the threads it uses)."""
 
 import argparse
 import sys
@@ -70,12 +70,14 @@ def main():
 
     for title, case in cases:
         mine = best(lambda: case(mirelka), args.repeat)
-        line = f'{title:38s} Mirelka {mine * 1e3:9.3f} ms (CPU {cpu(lambda: case(mirelka), 20) * 1e3:8.3f} ms)'
+        mineCpu = cpu(lambda: case(mirelka), 5 * args.repeat)
+        line = f'{title:36s} Mirelka {mine * 1e3:8.3f} ms, CPU {mineCpu * 1e3:8.3f} ms'
         if pvlib_functions is not None:
             theirs = best(lambda: case(pvlib_functions), args.repeat)
-            line += f'   pvlib {theirs * 1e3:9.3f} ms   ratio {mine / theirs:.3f}'
+            theirsCpu = cpu(lambda: case(pvlib_functions), 5 * args.repeat)
+            line += (f'   pvlib {theirs * 1e3:8.3f} ms, CPU {theirsCpu * 1e3:8.3f} ms'
+                     f'   ratio {mine / theirs:.3f}, CPU {mineCpu / theirsCpu:.3f}')
         print(line)
-
 
 if __name__ == '__main__':
     main()

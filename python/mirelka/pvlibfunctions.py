@@ -38,8 +38,20 @@ def _series_index(args):
 
 
 def _flat(args):
-    """The arguments as one-dimensional float arrays (length 1 for a single value) and the
-    shape they broadcast to."""
+    """The arguments as one-dimensional float arrays (length 1 for a single value; a Python
+    float is taken as it is) and the shape they broadcast to."""
+    # The common call, Python floats and one-dimensional arrays of one length, goes as it is:
+    # the module converts it with less work than numpy's broadcasting here.
+    shape = ()
+    for a in args:
+        if type(a) is float:
+            continue
+        if type(a) is np.ndarray and a.ndim == 1 and a.size != 1 and shape in ((), a.shape):
+            shape = a.shape
+            continue
+        break
+    else:
+        return args, shape
     arrays = [np.asarray(a, dtype=float) for a in args]
     shapes = {a.shape for a in arrays if a.size != 1}
     if len(shapes) == 1:
@@ -53,7 +65,7 @@ def _flat(args):
 
 def _scalar(args):
     # pvlib's test: Python and numpy numbers are scalars, a 0-d array is not.
-    return all(np.isscalar(a) for a in args)
+    return all(type(a) is float or np.isscalar(a) for a in args)
 
 
 def _shaped(values, args, shape):

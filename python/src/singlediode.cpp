@@ -28,14 +28,14 @@ constexpr std::size_t pointsBlock = 4096;
 // The five cell parameters in pvlib's order after the voltage or current.
 using Cell = std::array<double, 5>;
 
-// Columns of equal length, or of length 1 standing for every row.
+// Columns of equal length, or of length 1 (or numbers) standing for every row.
 class Columns {
 public:
     explicit Columns(const std::vector<Doubles> &arrays)
     {
         for (const Doubles &a : arrays) {
-            if (a.ndim() != 1)
-                throw std::invalid_argument("the arguments must be one-dimensional arrays");
+            if (a.ndim() > 1) // a number comes as a 0-d array: a column of length 1
+                throw std::invalid_argument("the arguments must be numbers or one-dimensional arrays");
             m_data.push_back(a.data());
             m_sizes.push_back(static_cast<std::size_t>(a.size()));
             if (a.size() != 1)
