@@ -8,8 +8,50 @@ import json
 import numpy as np
 
 from . import _mirelka
+from ._docstrings import shared
 
 
+_DOCS = shared(cell='''    S : float, optional
+        Cell area; here and below, a parameter not given is the default cell's (the signature
+        shows it). [cm²]
+    Jo : float, optional
+        Saturation current density of the diode. [A/cm²]
+    Jph : float, optional
+        Photocurrent density at 1000 W/m² and T. [A/cm²]
+    Rs : float, optional
+        Series resistance. [ohm]
+    Rsh : float, optional
+        Shunt resistance. [ohm]
+    n : float, optional
+        Ideality factor. [-]
+    T : float, optional
+        Cell temperature the parameters hold at. [K]
+''', conditions='''    G : float, optional
+        Irradiance to put the cell to. [W/m²]
+    Tcell : float, optional
+        Cell temperature to put the cell to. [K]
+''', temperature='''    cells : float, optional
+        Identical cells in series (a whole number, 1 or more). [-]
+    Eg : float, optional
+        Band gap at T, for how Jo follows temperature. [eV]
+    dEgdT : float, optional
+        Relative change of the band gap with temperature. [1/K]
+    alpha : float, optional
+        Relative temperature coefficient of Jph. [1/K]
+''',
+               range='''    from_, step, to : float, optional
+        The curve's voltages (default the grid search's range, -0.2 V by 1 mV to 0.8 V, or to the
+        first step at or beyond Voc when that is higher). [V]
+''', temperature_only='''    Eg : float, optional
+        Band gap at T. [eV]
+    dEgdT : float, optional
+        Relative change of the band gap with temperature. [1/K]
+    alpha : float, optional
+        Relative temperature coefficient of Jph. [1/K]
+''')
+
+
+@_DOCS
 def exact(S=0.5, Jo=1e-13, Jph=10e-3, Rs=10.0, Rsh=50e3, n=1.0, T=300.0, G=None, Tcell=None,
           cells=None, Eg=None, dEgdT=None, alpha=None, from_=None, step=None, to=None, Jo2=None,
           n2=None):
@@ -20,35 +62,10 @@ def exact(S=0.5, Jo=1e-13, Jph=10e-3, Rs=10.0, Rsh=50e3, n=1.0, T=300.0, G=None,
 
     Parameters
     ----------
-    S : float, default 0.5
-        Cell area. [cm²]
-    Jo : float, default 1e-13
-        Saturation current density of the diode. [A/cm²]
-    Jph : float, default 10e-3
-        Photocurrent density at 1000 W/m² and T. [A/cm²]
-    Rs : float, default 10
-        Series resistance. [ohm]
-    Rsh : float, default 50e3
-        Shunt resistance. [ohm]
-    n : float, default 1
-        Ideality factor. [-]
-    T : float, default 300
-        Cell temperature the parameters hold at. [K]
-    G : float, optional
-        Irradiance to put the cell to. [W/m²]
-    Tcell : float, optional
-        Cell temperature to put the cell to. [K]
-    cells : float, optional
-        Identical cells in series (a whole number, 1 or more). [-]
-    Eg : float, optional
-        Band gap at T, for how Jo follows temperature. [eV]
-    dEgdT : float, optional
-        Relative change of the band gap with temperature. [1/K]
-    alpha : float, optional
-        Relative temperature coefficient of Jph. [1/K]
-    from_, step, to : float, optional
-        The curve's voltages (default the grid search's range, -0.2 V by 1 mV to 0.8 V, or to the
-        first step at or beyond Voc when that is higher). [V]
+    {cell}
+    {conditions}
+    {temperature}
+    {range}
     Jo2 : float, optional
         Saturation current density of the two-diode model's second diode. [A/cm²]
     n2 : float, optional
@@ -71,41 +88,17 @@ def exact(S=0.5, Jo=1e-13, Jph=10e-3, Rs=10.0, Rsh=50e3, n=1.0, T=300.0, G=None,
                                            alpha, from_, step, to, Jo2, n2))
 
 
+@_DOCS
 def curve(S=0.5, Jo=1e-13, Jph=10e-3, Rs=10.0, Rsh=50e3, n=1.0, T=300.0, G=None, Tcell=None,
           cells=None, Eg=None, dEgdT=None, alpha=None, from_=None, step=None, to=None):
     """The exact curve, the points `mirelka-cli --exact --points` writes.
 
     Parameters
     ----------
-    S : float, default 0.5
-        Cell area. [cm²]
-    Jo : float, default 1e-13
-        Saturation current density of the diode. [A/cm²]
-    Jph : float, default 10e-3
-        Photocurrent density at 1000 W/m² and T. [A/cm²]
-    Rs : float, default 10
-        Series resistance. [ohm]
-    Rsh : float, default 50e3
-        Shunt resistance. [ohm]
-    n : float, default 1
-        Ideality factor. [-]
-    T : float, default 300
-        Cell temperature the parameters hold at. [K]
-    G : float, optional
-        Irradiance to put the cell to. [W/m²]
-    Tcell : float, optional
-        Cell temperature to put the cell to. [K]
-    cells : float, optional
-        Identical cells in series (a whole number, 1 or more). [-]
-    Eg : float, optional
-        Band gap at T, for how Jo follows temperature. [eV]
-    dEgdT : float, optional
-        Relative change of the band gap with temperature. [1/K]
-    alpha : float, optional
-        Relative temperature coefficient of Jph. [1/K]
-    from_, step, to : float, optional
-        The curve's voltages (default the grid search's range, -0.2 V by 1 mV to 0.8 V, or to the
-        first step at or beyond Voc when that is higher). [V]
+    {cell}
+    {conditions}
+    {temperature}
+    {range}
 
     Returns
     -------
@@ -122,34 +115,15 @@ def curve(S=0.5, Jo=1e-13, Jph=10e-3, Rs=10.0, Rsh=50e3, n=1.0, T=300.0, G=None,
                            step, to)
 
 
+@_DOCS
 def matrix(S=0.5, Jo=1e-13, Jph=10e-3, Rs=10.0, Rsh=50e3, n=1.0, T=300.0, cells=None, Eg=None,
            dEgdT=None, alpha=None):
     """The device at IEC 61853-1's 28 conditions (7 irradiances, 4 cell temperatures).
 
     Parameters
     ----------
-    S : float, default 0.5
-        Cell area. [cm²]
-    Jo : float, default 1e-13
-        Saturation current density of the diode. [A/cm²]
-    Jph : float, default 10e-3
-        Photocurrent density at 1000 W/m² and T. [A/cm²]
-    Rs : float, default 10
-        Series resistance. [ohm]
-    Rsh : float, default 50e3
-        Shunt resistance. [ohm]
-    n : float, default 1
-        Ideality factor. [-]
-    T : float, default 300
-        Cell temperature the parameters hold at. [K]
-    cells : float, optional
-        Identical cells in series (a whole number, 1 or more). [-]
-    Eg : float, optional
-        Band gap at T, for how Jo follows temperature. [eV]
-    dEgdT : float, optional
-        Relative change of the band gap with temperature. [1/K]
-    alpha : float, optional
-        Relative temperature coefficient of Jph. [1/K]
+    {cell}
+    {temperature}
 
     Returns
     -------
@@ -214,6 +188,7 @@ def fit(v, i, S=1.0, T=300.0, fix=None, sign=None, cells=1, model="one-diode", d
                                          {name: (float(lo), float(hi)) for name, (lo, hi) in (bounds or {}).items()}))
 
 
+@_DOCS
 def fit_conditions(curves, S=1.0, T=298.15, fix=None, sign=None, cells=1, Eg=None, dEgdT=None, alpha=None):
     """Fits one device to curves measured at several conditions.
 
@@ -231,12 +206,7 @@ def fit_conditions(curves, S=1.0, T=298.15, fix=None, sign=None, cells=1, Eg=Non
         The currents' sign, as for `fit`.
     cells : int, default 1
         Identical cells in series. [-]
-    Eg : float, optional
-        Band gap at T. [eV]
-    dEgdT : float, optional
-        Relative change of the band gap with temperature. [1/K]
-    alpha : float, optional
-        Relative temperature coefficient of Jph. [1/K]
+    {temperature_only}
 
     Returns
     -------

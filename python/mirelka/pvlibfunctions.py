@@ -9,6 +9,7 @@ domain raises ValueError naming it.
 import numpy as np
 
 from . import _mirelka
+from ._docstrings import shared
 
 _COLUMNS = ('i_sc', 'v_oc', 'i_mp', 'v_mp', 'p_mp', 'i_x', 'i_xx')
 
@@ -20,6 +21,33 @@ METHODS = ('lambertw', 'newton', 'brentq', 'chandrupatla')
 class UnknownMethodError(ValueError, NotImplementedError):
     """A `method` that is not one of pvlib's. It is a ValueError, and a NotImplementedError as
     pvlib raises for it, so that either ``except`` catches it."""
+
+
+_CELL = '''    photocurrent : numeric
+        Light-generated current IL, 0 or greater. [A]
+    saturation_current : numeric
+        Diode saturation current I0, above 0. [A]
+    resistance_series : numeric
+        Series resistance Rs, 0 or greater and finite. [ohm]
+    resistance_shunt : numeric
+        Shunt resistance Rsh, above 0; ``numpy.inf`` for no shunt. [ohm]
+    nNsVth : numeric
+        Diode ideality factor times cells in series times thermal voltage k T / q, above 0. [V]
+'''
+_METHOD = '''    method : str, default 'lambertw'
+        One of pvlib's methods, 'lambertw', 'newton', 'brentq' or 'chandrupatla' (in any case).
+        Every method gives the same exact solution; another name raises UnknownMethodError (a
+        ValueError and a NotImplementedError).
+'''
+_RAISES = '''    Raises
+    ------
+    ValueError
+        A parameter outside the model (the message names it), arguments that do not
+        broadcast, or an unknown `method`.
+    TypeError
+        A `method` that is not a string.
+'''
+_DOCS = shared(cell=_CELL, method=_METHOD, raises=_RAISES)
 
 
 def _check_method(method):
@@ -72,26 +100,15 @@ def _shaped(values, args, shape):
     return float(values[0]) if _scalar(args) else values.reshape(shape)
 
 
+@_DOCS
 def singlediode(photocurrent, saturation_current, resistance_series, resistance_shunt, nNsVth,
                 method='lambertw'):
     """The five points pvlib reports of the I-V curve of a cell or module.
 
     Parameters
     ----------
-    photocurrent : numeric
-        Light-generated current IL, 0 or greater. [A]
-    saturation_current : numeric
-        Diode saturation current I0, above 0. [A]
-    resistance_series : numeric
-        Series resistance Rs, 0 or greater and finite. [ohm]
-    resistance_shunt : numeric
-        Shunt resistance Rsh, above 0; ``numpy.inf`` for no shunt. [ohm]
-    nNsVth : numeric
-        Diode ideality factor times cells in series times thermal voltage k T / q, above 0. [V]
-    method : str, default 'lambertw'
-        One of pvlib's methods, 'lambertw', 'newton', 'brentq' or 'chandrupatla' (in any case).
-        Every method gives the same exact solution; another name raises UnknownMethodError (a
-        ValueError and a NotImplementedError).
+    {cell}
+    {method}
 
     Returns
     -------
@@ -112,13 +129,7 @@ def singlediode(photocurrent, saturation_current, resistance_series, resistance_
         give a dict of arrays of that shape; so does any array call when pandas is not
         installed.
 
-    Raises
-    ------
-    ValueError
-        A parameter outside the model (the message names it), arguments that do not
-        broadcast, or an unknown `method`.
-    TypeError
-        A `method` that is not a string.
+    {raises}
     """
     _check_method(method)
     args = (photocurrent, saturation_current, resistance_series, resistance_shunt, nNsVth)
@@ -137,6 +148,7 @@ def singlediode(photocurrent, saturation_current, resistance_series, resistance_
     return {name: p.reshape(shape) for name, p in zip(_COLUMNS, points)}
 
 
+@_DOCS
 def i_from_v(voltage, photocurrent, saturation_current, resistance_series, resistance_shunt,
              nNsVth, method='lambertw'):
     """The delivered current of a cell or module at a terminal voltage.
@@ -145,18 +157,8 @@ def i_from_v(voltage, photocurrent, saturation_current, resistance_series, resis
     ----------
     voltage : numeric
         Terminal voltage. [V]
-    photocurrent : numeric
-        Light-generated current IL, 0 or greater. [A]
-    saturation_current : numeric
-        Diode saturation current I0, above 0. [A]
-    resistance_series : numeric
-        Series resistance Rs, 0 or greater and finite. [ohm]
-    resistance_shunt : numeric
-        Shunt resistance Rsh, above 0; ``numpy.inf`` for no shunt. [ohm]
-    nNsVth : numeric
-        Diode ideality factor times cells in series times thermal voltage k T / q, above 0. [V]
-    method : str, default 'lambertw'
-        As for `singlediode`.
+    {cell}
+    {method}
 
     Returns
     -------
@@ -165,12 +167,7 @@ def i_from_v(voltage, photocurrent, saturation_current, resistance_series, resis
         is a scalar, else an array of the broadcast shape (also for pandas Series, as pvlib
         gives). NaN where an argument is NaN or the voltage is not finite.
 
-    Raises
-    ------
-    ValueError
-        As for `singlediode`.
-    TypeError
-        A `method` that is not a string.
+    {raises}
     """
     _check_method(method)
     args = (voltage, photocurrent, saturation_current, resistance_series, resistance_shunt, nNsVth)
@@ -178,6 +175,7 @@ def i_from_v(voltage, photocurrent, saturation_current, resistance_series, resis
     return _shaped(_mirelka._i_from_v(*flat), args, shape)
 
 
+@_DOCS
 def v_from_i(current, photocurrent, saturation_current, resistance_series, resistance_shunt,
              nNsVth, method='lambertw'):
     """The terminal voltage of a cell or module at a delivered current.
@@ -186,18 +184,8 @@ def v_from_i(current, photocurrent, saturation_current, resistance_series, resis
     ----------
     current : numeric
         Delivered current, positive while the device delivers power. [A]
-    photocurrent : numeric
-        Light-generated current IL, 0 or greater. [A]
-    saturation_current : numeric
-        Diode saturation current I0, above 0. [A]
-    resistance_series : numeric
-        Series resistance Rs, 0 or greater and finite. [ohm]
-    resistance_shunt : numeric
-        Shunt resistance Rsh, above 0; ``numpy.inf`` for no shunt. [ohm]
-    nNsVth : numeric
-        Diode ideality factor times cells in series times thermal voltage k T / q, above 0. [V]
-    method : str, default 'lambertw'
-        As for `singlediode`.
+    {cell}
+    {method}
 
     Returns
     -------
@@ -206,12 +194,7 @@ def v_from_i(current, photocurrent, saturation_current, resistance_series, resis
         broadcast shape (also for pandas Series, as pvlib gives). NaN where an argument is NaN
         or no voltage gives the current (above IL + I0 without a shunt).
 
-    Raises
-    ------
-    ValueError
-        As for `singlediode`.
-    TypeError
-        A `method` that is not a string.
+    {raises}
     """
     _check_method(method)
     args = (current, photocurrent, saturation_current, resistance_series, resistance_shunt, nNsVth)

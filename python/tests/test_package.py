@@ -23,7 +23,7 @@ def test_version_is_the_projects(source):
 def test_the_package_is_marked_typed_and_each_module_has_its_stub():
     assert (PACKAGE / 'py.typed').exists()
     for module in PACKAGE.glob('*.py'):
-        if module.name != '__init__.py':
+        if not module.name.startswith('_'):  # private modules have no stubs: users call none of them
             assert module.with_suffix('.pyi').exists(), module.name
 
 
