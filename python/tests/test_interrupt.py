@@ -14,6 +14,7 @@ import mirelka
 # A two-diode fit of some 860,000 points runs for many seconds; the signal comes once it has begun.
 CHILD = textwrap.dedent('''
     import sys
+    import traceback
     import mirelka
     v, i = mirelka.curve(from_=-0.2, step=1e-6, to=0.66)
     call = sys.argv[1]
@@ -24,8 +25,9 @@ CHILD = textwrap.dedent('''
         else:
             result = mirelka.fit_conditions([(v, i, 1000.0, 300.0)], S=0.5, T=300)
         print('finished', result['converged'], flush=True)
-    except KeyboardInterrupt:
-        print('KeyboardInterrupt', flush=True)
+    except KeyboardInterrupt as e:
+        # Raised from inside the module: the innermost frame is the package function calling it.
+        print('KeyboardInterrupt in', traceback.extract_tb(e.__traceback__)[-1].name, flush=True)
     # The module is usable again: a small fit after the interrupted one.
     small = mirelka.curve(from_=-0.2, step=0.01, to=0.6)
     print('after', mirelka.fit(*small, S=0.5, T=300)['converged'], flush=True)
@@ -50,4 +52,4 @@ def test_sigint_during_a_fit_raises_keyboard_interrupt(call):
     finally:
         child.kill()
     assert child.returncode == 0, err
-    assert out.splitlines() == ['KeyboardInterrupt', 'after True'], (out, err)
+    assert out.splitlines() == [f'KeyboardInterrupt in {call}', 'after True'], (out, err)
