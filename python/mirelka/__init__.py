@@ -6,6 +6,7 @@ translation of measured curves to other conditions (translate, coefficients), a 
 own figures (curve_figures), and the device from a module's datasheet (datasheet,
 datasheet_library)."""
 
+from ._mirelka import __version__
 from .datasheet import datasheet, datasheet_library
 from .lab import curve, exact, fit, fit_conditions, fit_row, fit_row_header, matrix
 from .pvlibfunctions import i_from_v, singlediode, v_from_i
