@@ -275,6 +275,11 @@ ArraySolution Array::solve() const
         t0 = d.strings.shortCircuit(k);
         f.Voc = d.strings.openCircuit(k);
         f.Isc = -P * t0;
+        // A dark cell without shunt or breakdown sends its string's voltage to -inf at its
+        // saturation current, where 0 V may lie within the rounding of the current: the walk
+        // starts at the first current of a finite voltage.
+        for (int i = 0; i < 64 && t0 < 0 && !std::isfinite(d.strings.string(k, t0, w).V); ++i)
+            t0 = std::nextafter(t0, 0.0);
         if (d.strings.bypass().kind == Bypass::Kind::Ideal) {
             for (std::size_t st = 0; st < d.topology.substringTypes().size(); ++st)
                 kinks.push_back(d.strings.turnOn(static_cast<int>(st)));
@@ -328,6 +333,10 @@ ArraySolution Array::solve() const
     const SampledCurve sampled = sampleCurve(at, t0, t1, kinks, f.Voc, f.Isc, leastCurvePoints);
     for (const CurveSample &s : sampled.points)
         solution.curve.push_back({s.V, s.I});
+    // The walk's ends are short and open circuit, also where the short circuit lies within the
+    // rounding of a current at which a dark cell's voltage runs to -inf.
+    solution.curve.front().V = 0;
+    solution.curve.back().I = 0;
     f.Rsc = sampled.points.front().dV[1] / sampled.points.front().dI[1];
     f.Roc = sampled.points.back().dV[0] / sampled.points.back().dI[0];
     std::size_t global = 0;
