@@ -258,9 +258,9 @@ ArraySolution Array::solve() const
     if (single) {
         const int k = d.active.front();
         const double P = d.count(k);
-        at = [&d, &w, k, P](double t, const CurveSample *near) {
-            if (near)
-                w.restore(near->state);
+        at = [&d, &w, k, P](double t, const CurveSample *a, const CurveSample *b) {
+            if (a && b)
+                w.restore(a->state, b->state);
             const StringValue v = d.strings.string(k, t, w);
             CurveSample s;
             s.t = t;
@@ -285,9 +285,9 @@ ArraySolution Array::solve() const
                 kinks.push_back(d.strings.turnOn(static_cast<int>(st)));
         }
     } else {
-        at = [&d, &w, &forced](double V, const CurveSample *near) {
-            if (near)
-                w.restore(near->state);
+        at = [&d, &w, &forced](double V, const CurveSample *a, const CurveSample *b) {
+            if (a && b)
+                w.restore(a->state, b->state);
             std::vector<double> I = d.currents(V, w);
             if (const auto kink = forced.find(V); kink != forced.end())
                 I[static_cast<std::size_t>(kink->second.first)] = kink->second.second;
@@ -300,7 +300,7 @@ ArraySolution Array::solve() const
             lowest = std::min(lowest, d.strings.openCircuit(k));
             highest = std::max(highest, d.strings.openCircuit(k));
         }
-        const auto total = [&](double V) { return at(V, nullptr).I; };
+        const auto total = [&](double V) { return at(V, nullptr, nullptr).I; };
         f.Voc = lowest == highest ? lowest : [&] {
             const auto bracket = toms748(total, lowest, highest, total(lowest), total(highest));
             return bracket.first + (bracket.second - bracket.first) / 2;
@@ -323,7 +323,7 @@ ArraySolution Array::solve() const
 
     if (!(f.Voc > 0 && f.Isc > 0)) {
         // No power: a dark device's curve runs through the origin.
-        const CurveSample origin = at(0, nullptr);
+        const CurveSample origin = at(0, nullptr, nullptr);
         f.Voc = std::max(f.Voc, 0.0);
         f.Isc = std::max(f.Isc, 0.0);
         f.Roc = f.Rsc = origin.dV[1] / origin.dI[1];

@@ -26,6 +26,7 @@ BreakdownCell::BreakdownCell(const CellConstants &constants)
     , m_lnIo2(constants.Io2 > 0 ? std::log(constants.Io2) : 0)
     , m_invVt2(1 / constants.Vt2)
 {
+    m_f0 = junction(0).I;
 }
 
 BreakdownCell BreakdownCell::fromOperatingCell(const model::CellParameters &p, const model::SecondDiode &second,
@@ -106,7 +107,7 @@ JunctionPoint BreakdownCell::junction(double x) const
 // Vbr, the bracket's lower end walks towards the pole at Vbr (breakdown) or out to -inf.
 JunctionBracket BreakdownCell::bracket(double I) const
 {
-    const double f0 = junction(0).I;
+    const double f0 = m_f0;
     if (I >= f0) {
         const auto bound = [&](double Io, double Vt) {
             const double ratio = (I - f0) / Io;
@@ -163,7 +164,7 @@ JunctionSolution BreakdownCell::solve(double I, JunctionBracket b, double start)
 JunctionSolution BreakdownCell::solveJunction(double I) const
 {
     const JunctionBracket b = bracket(I);
-    return solve(I, b, I >= junction(0).I ? b.hi : b.lo);
+    return solve(I, b, I >= m_f0 ? b.hi : b.lo);
 }
 
 // A step's slope is carried to the point it reaches along the curvature, to the rounding of the

@@ -87,6 +87,8 @@ public:
     JunctionSolution solveJunction(double I) const;
     /// The same, started from a nearby junction voltage `start` (a walk along a curve).
     JunctionSolution solveJunction(double I, double start) const;
+    /// The same inside a bracket known to hold it, from `start` inside it.
+    JunctionSolution solveJunction(double I, JunctionBracket bracket, double start) const { return solve(I, bracket, start); }
     /// The junction voltage of model current I, V; -inf when none carries it.
     double junctionVoltage(double I) const { return solveJunction(I).x; }
     /// The terminal voltage of model current I, V.
@@ -107,6 +109,7 @@ private:
     double towardBreakdown(double I) const;
 
     CellConstants m_c;
+    double m_f0 = 0; // f(0)
     double m_lnIo = 0, m_invVt = 0;
     double m_lnIo2 = 0, m_invVt2 = 0;
 };

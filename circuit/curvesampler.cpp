@@ -53,7 +53,7 @@ public:
     void refine(std::vector<CurveSample> &out, const CurveSample &a, const CurveSample &b, int depth) const
     {
         if (depth < deepestHalving && divisible(a, b) && (chord(a, b) > m_longest || turns(a, b))) {
-            const CurveSample middle = m_at(a.t + (b.t - a.t) / 2, &a);
+            const CurveSample middle = m_at(a.t + (b.t - a.t) / 2, &a, &b);
             refine(out, a, middle, depth + 1);
             refine(out, middle, b, depth + 1);
             return;
@@ -62,7 +62,10 @@ public:
     }
 
     void setLongest(double longest) { m_longest = longest; }
-    CurveSample at(double t, const CurveSample *near = nullptr) const { return m_at(t, near); }
+    CurveSample at(double t, const CurveSample *a = nullptr, const CurveSample *b = nullptr) const
+    {
+        return m_at(t, a, b);
+    }
 
 private:
     const CurveFunction &m_at;
@@ -92,7 +95,7 @@ void fill(std::vector<CurveSample> &points, const Walker &walker, std::size_t le
         // The new points go after the old ones, which stay where they are.
         points.reserve(points.size() + splits);
         for (const std::size_t i : split)
-            points.push_back(walker.at(points[i].t + (points[i + 1].t - points[i].t) / 2, &points[i]));
+            points.push_back(walker.at(points[i].t + (points[i + 1].t - points[i].t) / 2, &points[i], &points[i + 1]));
         std::sort(points.begin(), points.end(), [](const CurveSample &x, const CurveSample &y) { return x.t < y.t; });
     }
 }
@@ -101,11 +104,11 @@ void fill(std::vector<CurveSample> &points, const Walker &walker, std::size_t le
 CurveSample maximumBetween(const Walker &walker, const CurveSample &a, const CurveSample &b)
 {
     std::uintmax_t iterations = 200;
-    const auto slope = [&](double t) { return walker.at(t, &a).powerSlope(0); };
+    const auto slope = [&](double t) { return walker.at(t, &a, &b).powerSlope(0); };
     const auto close = [](double lo, double hi) { return hi - lo <= 4 * eps * std::max(std::fabs(lo), std::fabs(hi)); };
     const std::pair<double, double> bracket =
         boost::math::tools::toms748_solve(slope, a.t, b.t, a.powerSlope(1), b.powerSlope(0), close, iterations);
-    return walker.at(bracket.first + (bracket.second - bracket.first) / 2, &a);
+    return walker.at(bracket.first + (bracket.second - bracket.first) / 2, &a, &b);
 }
 
 } // namespace
@@ -126,7 +129,7 @@ SampledCurve sampleCurve(const CurveFunction &at, double t0, double t1, std::vec
     std::vector<CurveSample> start;
     double length = 0;
     for (const double t : ts) {
-        start.push_back(at(t, nullptr));
+        start.push_back(at(t, nullptr, nullptr));
         if (start.size() > 1)
             length += walker.chord(start[start.size() - 2], start.back());
     }

@@ -36,8 +36,9 @@ struct SampledCurve {
     std::vector<CurveSample> maxima; ///< in rising t
 };
 
-/// The point at t, its solution started from the state of a point nearby (none: the last one's).
-using CurveFunction = std::function<CurveSample(double t, const CurveSample *near)>;
+/// The point at t; its solution starts between the points a and b around it, or from the last
+/// point's (both null).
+using CurveFunction = std::function<CurveSample(double t, const CurveSample *a, const CurveSample *b)>;
 
 /// Walks t from t0 to t1 with `kinks` (values of t inside) among the points, at least
 /// `leastPoints` more than the kinks (the maxima come on top); `Vscale` and `Iscale` are the

@@ -55,9 +55,11 @@ void add(StringValue &sum, const StringValue &part, double count)
 
 Workspace::Workspace(const Topology &topology)
     : m_kinds(topology.kinds().size())
+    , m_otherKinds(topology.kinds().size())
     , m_substrings(topology.substringTypes().size())
     , m_cellsCurrent(topology.substringTypes().size(), nan)
     , m_strings(topology.stringTypes().size())
+    , m_otherStrings(topology.stringTypes().size())
 {
 }
 
@@ -76,15 +78,33 @@ std::size_t Workspace::save()
     return state;
 }
 
+namespace {
+
+template <class Saved, class Present>
+void copyBack(const Saved &saved, std::size_t state, Present &present)
+{
+    const auto first = saved.begin() + static_cast<std::ptrdiff_t>(state * present.size());
+    std::copy(first, first + static_cast<std::ptrdiff_t>(present.size()), present.begin());
+}
+
+} // namespace
+
 void Workspace::restore(std::size_t state)
 {
-    const auto back = [state](const auto &saved, auto &present) {
-        const auto first = saved.begin() + static_cast<std::ptrdiff_t>(state * present.size());
-        std::copy(first, first + static_cast<std::ptrdiff_t>(present.size()), present.begin());
-    };
-    back(m_savedKinds, m_kinds);
-    back(m_savedCellsCurrents, m_cellsCurrent);
-    back(m_savedStrings, m_strings);
+    copyBack(m_savedKinds, state, m_kinds);
+    copyBack(m_savedCellsCurrents, state, m_cellsCurrent);
+    copyBack(m_savedStrings, state, m_strings);
+    for (KindWalk &k : m_otherKinds)
+        k.I = nan;
+    for (StringWalk &s : m_otherStrings)
+        s.V = nan;
+}
+
+void Workspace::restore(std::size_t state, std::size_t other)
+{
+    restore(state);
+    copyBack(m_savedKinds, other, m_otherKinds);
+    copyBack(m_savedStrings, other, m_otherStrings);
 }
 
 StringSolver::StringSolver(const Topology &topology, const Bypass &bypass, double Tdevice)
@@ -131,16 +151,29 @@ double StringSolver::largestPhotocurrent(const std::vector<KindCount> &kinds) co
     return 1.25 * largest + m_bypass.IS;
 }
 
-// Walked from the kind's last solution along its slope dx/dI = 1 / f'.
+// Between two solutions the junction voltage lies between theirs (it rises with the current),
+// and the cubic through both with their slopes dx/dI = 1 / f' is within a hair of it; else it is
+// walked from the last solution along its slope.
 KindValue StringSolver::kind(int kind, double I, Workspace &w) const
 {
     Workspace::KindWalk &walk = w.m_kinds[static_cast<std::size_t>(kind)];
     if (walk.I == I)
         return walk.value;
+    const Workspace::KindWalk &other = w.m_otherKinds[static_cast<std::size_t>(kind)];
     const BreakdownCell &cell = m_topology.kinds()[static_cast<std::size_t>(kind)].cell;
-    const bool walked = !std::isnan(walk.I) && std::isfinite(walk.value.x) && walk.dI > 0;
-    const JunctionSolution s = walked ? cell.solveJunction(I, walk.value.x + (I - walk.I) / walk.dI)
-                                      : cell.solveJunction(I);
+    const auto usable = [](const Workspace::KindWalk &k) { return !std::isnan(k.I) && std::isfinite(k.value.x) && k.dI > 0; };
+    JunctionSolution s;
+    if (usable(walk) && usable(other) && (I - walk.I) * (I - other.I) < 0) {
+        const auto &[a, b] = walk.I < other.I ? std::pair{walk, other} : std::pair{other, walk};
+        const double h = b.I - a.I, u = (I - a.I) / h;
+        const double start = (1 + 2 * u) * (1 - u) * (1 - u) * a.value.x + u * (1 - u) * (1 - u) * h / a.dI +
+                             u * u * (3 - 2 * u) * b.value.x - u * u * (1 - u) * h / b.dI;
+        s = cell.solveJunction(I, {a.value.x, b.value.x}, start);
+    } else if (usable(walk)) {
+        s = cell.solveJunction(I, walk.value.x + (I - walk.I) / walk.dI);
+    } else {
+        s = cell.solveJunction(I);
+    }
     const double Rs = cell.constants().Rs;
     walk = {I, {s.x, s.x + Rs * I, Rs + 1 / s.dI}, s.dI};
     return walk.value;
@@ -267,9 +300,21 @@ double StringSolver::current(int stringType, double V, Workspace &w) const
         lo = currentBelow(std::max(-2 * Isc, 1e-12), V, value);
     }
     Workspace::StringWalk &walk = w.m_strings[k];
+    const Workspace::StringWalk &other = w.m_otherStrings[k];
     double start = lo + (hi - lo) / 2;
-    if (!std::isnan(walk.V) && walk.slope > 0)
-        start = std::clamp(walk.I + (V - walk.V) / walk.slope, lo, hi);
+    if (!std::isnan(walk.V) && !std::isnan(other.V) && (V - walk.V) * (V - other.V) < 0 && walk.slope > 0 &&
+        other.slope > 0) {
+        // Between two solutions: their currents bracket this one, the cubic through them starts it.
+        const auto &[a, b] = walk.V < other.V ? std::pair{walk, other} : std::pair{other, walk};
+        lo = std::max(lo, a.I);
+        hi = std::min(hi, b.I);
+        const double h = b.V - a.V, u = (V - a.V) / h;
+        start = (1 + 2 * u) * (1 - u) * (1 - u) * a.I + u * (1 - u) * (1 - u) * h / a.slope +
+                u * u * (3 - 2 * u) * b.I - u * u * (1 - u) * h / b.slope;
+    } else if (!std::isnan(walk.V) && walk.slope > 0) {
+        start = walk.I + (V - walk.V) / walk.slope;
+    }
+    start = std::clamp(start, lo, hi);
     const Root root = voltageRoot(lo, hi, start, V, value);
     const double slope = std::isnan(root.slope) ? value(root.x).above : root.slope;
     walk = {V, root.x, slope};

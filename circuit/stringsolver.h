@@ -41,6 +41,8 @@ public:
     std::size_t save();
     /// Starts the walks again from a kept state.
     void restore(std::size_t state);
+    /// Starts them from two kept states, between which the next solutions lie.
+    void restore(std::size_t state, std::size_t other);
 
 private:
     friend class StringSolver;
@@ -59,9 +61,11 @@ private:
         double slope = 0; ///< dV/dI
     };
     std::vector<KindWalk> m_kinds;
+    std::vector<KindWalk> m_otherKinds; ///< the kinds at the other state of restore(state, other)
     std::vector<Memo> m_substrings;
     std::vector<double> m_cellsCurrent; ///< Shockley: each substring type's last cell current
     std::vector<StringWalk> m_strings;
+    std::vector<StringWalk> m_otherStrings;
     std::vector<KindWalk> m_savedKinds;
     std::vector<double> m_savedCellsCurrents;
     std::vector<StringWalk> m_savedStrings;
