@@ -53,6 +53,7 @@ struct ShadedCell {
     int cell = 1;
     double G = 0;                ///< irradiance, W/m^2 (0: no light)
     std::optional<double> Tcell; ///< cell temperature, K; none: the device's
+    bool operator==(const ShadedCell &) const = default;
 };
 
 /// Everything a device of unlike cells is made of.
