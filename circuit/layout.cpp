@@ -57,7 +57,8 @@ void require(bool holds, Field field, const char *rule)
 
 void checkLayout(const Layout &l)
 {
-    require(l.cells >= 1 && l.cells <= model::maximumCells, Field::Cells, model::cellsRule);
+    if (!(l.cells >= 1 && l.cells <= model::maximumCells))
+        throw CircuitError(Field::Cells, std::string("must ") + model::cellsRule);
     long long sum = 0;
     for (const int size : l.substrings) {
         require(size >= 1, Field::Substrings, "must each hold at least one cell");

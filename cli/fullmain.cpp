@@ -5,6 +5,7 @@
 #include "cli/fitcommand.h"
 #include "cli/qtdrawing.h"
 #include "cli/matrixcommand.h"
+#include "cli/modulecommand.h"
 #include "cli/coefficientscommand.h"
 #include "cli/registry.h"
 #include "cli/runcommand.h"
@@ -27,6 +28,8 @@ cli::CommandMaker anyCommand(std::string_view name)
         return &cli::make<cli::TranslateCommand>;
     if (name == "coefficients")
         return &cli::make<cli::CoefficientsCommand>;
+    if (name == "module")
+        return &cli::make<cli::ModuleCommand>;
     return nullptr;
 }
 
