@@ -26,6 +26,9 @@ BreakdownCell::BreakdownCell(const CellConstants &constants)
     , m_lnIo2(constants.Io2 > 0 ? std::log(constants.Io2) : 0)
     , m_invVt2(1 / constants.Vt2)
 {
+    // Without a conductance to scale, the breakdown term is no term (and has no pole).
+    if (!(m_c.Gbr > 0))
+        m_c.breakdown.a = 0;
     m_f0 = junction(0).I;
 }
 
@@ -202,12 +205,16 @@ double BreakdownCell::slopeResistance(double x) const
 // V = x + Rs f(x) rises with x. Its solution lies between V and the open-circuit junction
 // voltage xoc (where f = 0): below xoc the cell's current is negative and x = V - Rs I > V, above
 // it the other way round. Ends beyond the poles are replaced by points walked towards them.
-double BreakdownCell::current(double V) const
+TerminalSolution BreakdownCell::solveTerminal(double V) const
 {
     const Breakdown &b = m_c.breakdown;
     const bool inDomain = !(b.a > 0 && !(V > b.Vbr)) && V < m_c.NsVbi;
-    if (m_c.Rs == 0)
-        return inDomain ? junction(V).I : nan;
+    if (m_c.Rs == 0) {
+        if (!inDomain)
+            return {nan, nan, nan};
+        const JunctionPoint p = junction(V);
+        return {p.I, V, p.dI};
+    }
     const auto residual = [&](double x) {
         const JunctionPoint p = junction(x);
         const double h = x + m_c.Rs * p.I - V;
@@ -229,27 +236,59 @@ double BreakdownCell::current(double V) const
             lo = b.Vbr + gap;
         }
     }
-    return junction(bracketedRoot(lo, hi, V >= xoc ? lo : hi, residual).x).I;
+    const double x = bracketedRoot(lo, hi, V >= xoc ? lo : hi, residual).x;
+    const JunctionPoint p = junction(x);
+    return {p.I, x, p.dI};
+}
+
+TerminalSolution BreakdownCell::solveTerminal(double V, double start) const
+{
+    const Breakdown &br = m_c.breakdown;
+    const double Rs = m_c.Rs;
+    double x = start;
+    for (int i = 0; i < walkSteps && Rs > 0 && std::isfinite(x); ++i) {
+        if ((br.a > 0 && !(x > br.Vbr)) || !(x < m_c.NsVbi))
+            break;
+        const JunctionPoint p = junction(x);
+        const double slope = 1 + Rs * p.dI;
+        const double dx = (x + Rs * p.I - V) / slope;
+        const double next = x - dx;
+        const double move = std::fabs(dx) * p.rate;
+        const double after = Rs * std::fabs(p.ddI) / (2 * slope) * dx * dx;
+        const double noise = eps * (std::fabs(x) + std::fabs(V)) + Rs * p.noise;
+        if ((move <= 1e-3 && after <= 0x1p-54 * std::fabs(next)) || (move < 0.1 && std::fabs(dx) <= 4 * noise / slope)) {
+            if ((br.a > 0 && !(next > br.Vbr)) || !(next < m_c.NsVbi))
+                break;
+            // The current from V and x where the resistor passes on less of x's rounding.
+            const double dI = p.dI - p.ddI * dx;
+            return {Rs * dI >= 1 ? (V - next) / Rs : p.I - dx * (p.dI - p.ddI * dx / 2), next, dI};
+        }
+        x = next;
+    }
+    return solveTerminal(V);
 }
 
 // The delivered power P = -V f(x) with V = x + Rs f(x) is largest where
-// g = -dP/dx = (1 + Rs f') f + (x + Rs f) f' rises through 0, between the junction voltages of
-// short circuit (g = (1 + Rs f') f < 0) and open circuit (g = x f' > 0).
+// g = -dP/dx = (1 + Rs f') f + (x + Rs f) f' rises through 0, between x = 0 (g = f (1 + 2 Rs f') < 0
+// for a lit cell: the power rises all the way from there through short circuit) and open circuit
+// (g = x f' > 0). The ideal diode's maximum power point, xoc - Vt ln(1 + xoc / Vt), starts it.
+// g'' = (V + Rs f) f''' + 3 f'' (1 + 2 Rs f'), with f''' taken as f'' times the steepest term's
+// rate (exactly so for the diode, which rules near the maximum), sizes the step after each.
 double BreakdownCell::maximumPowerJunction() const
 {
     const double xoc = junctionVoltage(0);
-    const double Isc = current(0);
-    const double xsc = -m_c.Rs * Isc;
-    if (!(xoc > xsc))
+    if (!(xoc > 0) || !(m_f0 < 0))
         return xoc;
-    return bracketedRoot(xsc, xoc, xoc - (xoc - xsc) / 8, [&](double x) {
+    const double start = xoc - m_c.Vt * std::log1p(xoc / m_c.Vt);
+    return bracketedRoot(0, xoc, start > 0 ? start : xoc / 2, [&](double x) {
         const JunctionPoint p = junction(x);
         const double V = x + m_c.Rs * p.I;
         const double dV = 1 + m_c.Rs * p.dI;
         const double g = dV * p.I + V * p.dI;
         const double dg = m_c.Rs * p.ddI * p.I + 2 * dV * p.dI + V * p.ddI;
+        const double ddg = (V + m_c.Rs * p.I) * p.ddI * p.rate + 3 * p.ddI * (1 + 2 * m_c.Rs * p.dI);
         const double noise = dV * p.noise + eps * (std::fabs(dV * p.I) + std::fabs(V * p.dI));
-        return Residual{g, dg, nan, noise, p.rate};
+        return Residual{g, dg, ddg, noise, p.rate};
     }).x;
 }
 

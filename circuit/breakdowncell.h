@@ -65,6 +65,13 @@ struct JunctionSolution {
     double dI = 0; ///< S
 };
 
+/// The model current at a terminal voltage, its junction voltage and f'(x) there.
+struct TerminalSolution {
+    double I = 0; ///< A; NaN when no current gives the voltage
+    double x = 0; ///< V
+    double dI = 0; ///< S
+};
+
 /// One cell's equation, solved exactly.
 class BreakdownCell {
 public:
@@ -95,9 +102,13 @@ public:
     double voltage(double I) const { return junctionVoltage(I) + m_c.Rs * I; }
     /// dV/dI at junction voltage x: Rs + 1 / f'(x), ohm.
     double slopeResistance(double x) const;
-    /// The model current at terminal voltage V, A; NaN when no current gives V (Rs 0 and V
-    /// outside (Vbr, NsVbi)).
-    double current(double V) const;
+    /// The model current at terminal voltage V and its junction voltage; NaN when no current
+    /// gives V (Rs 0 and V outside (Vbr, NsVbi)).
+    TerminalSolution solveTerminal(double V) const;
+    /// The same, started from a nearby junction voltage `start` (a walk along a curve).
+    TerminalSolution solveTerminal(double V, double start) const;
+    /// The model current at terminal voltage V, A.
+    double current(double V) const { return solveTerminal(V).I; }
 
     /// The delivered power's largest value between short and open circuit: its junction voltage.
     double maximumPowerJunction() const;

@@ -20,4 +20,6 @@ PYBIND11_MODULE(_mirelka, module)
     pybindings::addSingleDiode(module);
     pybindings::addLab(module);
     pybindings::addTranslation(module);
+    pybindings::addBishop88(module);
+    pybindings::addCircuit(module);
 }
