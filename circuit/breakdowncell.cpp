@@ -48,11 +48,12 @@ BreakdownCell BreakdownCell::fromOperatingCell(const model::CellParameters &p, c
     return BreakdownCell(c);
 }
 
-// Each term with its first two derivatives in x. The diodes' e^y - 1 comes from expm1 near 0, so
-// that a dark cell's small currents keep their digits, and beyond e^700 as one exponential. With
-// w = 1 - x/Vbr and c = m / (Vbr w), the breakdown term B = a Gbr x w^-m has
-// B' = a Gbr w^-m (1 + c x) and B'' = a Gbr w^-m c (2 + c x (1 + 1/m)); the recombination term
-// R = K / d with d = NsVbi - x has R' = R / d and R'' = 2 R' / d.
+// Each term with its first three derivatives in x. The diodes' e^y - 1 comes from expm1 near 0,
+// so that a dark cell's small currents keep their digits, and beyond e^700 as one exponential.
+// With w = 1 - x/Vbr and c = m / (Vbr w) (so that (w^-m)' = c w^-m and c' = c^2 / m), the
+// breakdown term B = k x with k = a Gbr w^-m has B' = k (1 + c x), B'' = k c (2 + c x (1 + 1/m))
+// and B''' = k c^2 (1 + 1/m) (3 + c x (1 + 2/m)); the recombination term R = K / d with
+// d = NsVbi - x has R' = R / d, R'' = 2 R' / d and R''' = 3 R'' / d.
 JunctionPoint BreakdownCell::junction(double x) const
 {
     JunctionPoint p;
@@ -70,6 +71,7 @@ JunctionPoint BreakdownCell::junction(double x) const
         p.I += Dm1;
         p.dI += dD;
         p.ddI += dD * invVt;
+        p.dddI += dD * invVt * invVt;
         p.noise += 4 * std::fabs(Dm1);
         p.rate = std::max(p.rate, invVt);
     };
@@ -88,6 +90,7 @@ JunctionPoint BreakdownCell::junction(double x) const
         p.I += k * x;
         p.dI += k * (1 + c * x);
         p.ddI += k * c * (2 + c * x * (1 + 1 / b.m));
+        p.dddI += k * c * c * (1 + 1 / b.m) * (3 + c * x * (1 + 2 / b.m));
         p.noise += (4 + b.m * std::fabs(lnw)) * std::fabs(k * x);
         p.rate = std::max(p.rate, std::fabs(c));
     }
@@ -97,6 +100,7 @@ JunctionPoint BreakdownCell::junction(double x) const
         p.I += R;
         p.dI += R / d;
         p.ddI += 2 * R / (d * d);
+        p.dddI += 6 * R / (d * d * d);
         p.noise += 2 * std::fabs(R);
         p.rate = std::max(p.rate, 2 / d);
     }
@@ -272,8 +276,7 @@ TerminalSolution BreakdownCell::solveTerminal(double V, double start) const
 // g = -dP/dx = (1 + Rs f') f + (x + Rs f) f' rises through 0, between x = 0 (g = f (1 + 2 Rs f') < 0
 // for a lit cell: the power rises all the way from there through short circuit) and open circuit
 // (g = x f' > 0). The ideal diode's maximum power point, xoc - Vt ln(1 + xoc / Vt), starts it.
-// g'' = (V + Rs f) f''' + 3 f'' (1 + 2 Rs f'), with f''' taken as f'' times the steepest term's
-// rate (exactly so for the diode, which rules near the maximum), sizes the step after each.
+// g'' = (V + Rs f) f''' + 3 f'' (1 + 2 Rs f') sizes the step after each.
 double BreakdownCell::maximumPowerJunction() const
 {
     const double xoc = junctionVoltage(0);
@@ -286,7 +289,7 @@ double BreakdownCell::maximumPowerJunction() const
         const double dV = 1 + m_c.Rs * p.dI;
         const double g = dV * p.I + V * p.dI;
         const double dg = m_c.Rs * p.ddI * p.I + 2 * dV * p.dI + V * p.ddI;
-        const double ddg = (V + m_c.Rs * p.I) * p.ddI * p.rate + 3 * p.ddI * (1 + 2 * m_c.Rs * p.dI);
+        const double ddg = (V + m_c.Rs * p.I) * p.dddI + 3 * p.ddI * (1 + 2 * m_c.Rs * p.dI);
         const double noise = dV * p.noise + eps * (std::fabs(dV * p.I) + std::fabs(V * p.dI));
         return Residual{g, dg, ddg, noise, p.rate};
     }).x;

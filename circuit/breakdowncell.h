@@ -49,6 +49,7 @@ struct JunctionPoint {
     double I = 0;     ///< model current f(x), A
     double dI = 0;    ///< conductance df/dx, S
     double ddI = 0;   ///< d2f/dx2, S/V
+    double dddI = 0;  ///< d3f/dx3, S/V^2
     double noise = 0; ///< the rounding of one evaluation of f, A
     double rate = 0;  ///< how fast the steepest term changes: 1 / its voltage scale, 1/V
 };
