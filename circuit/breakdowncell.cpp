@@ -29,6 +29,9 @@ BreakdownCell::BreakdownCell(const CellConstants &constants)
     // Without a conductance to scale, the breakdown term is no term (and has no pole).
     if (!(m_c.Gbr > 0))
         m_c.breakdown.a = 0;
+    m_aGbr = m_c.breakdown.a * m_c.Gbr;
+    m_invVbr = 1 / m_c.breakdown.Vbr;
+    m_onePlusInvM = 1 + 1 / m_c.breakdown.m;
     m_f0 = junction(0).I;
 }
 
@@ -83,14 +86,14 @@ JunctionPoint BreakdownCell::junction(double x) const
     p.noise += m_c.Iph + std::fabs(m_c.Gsh * x);
     const Breakdown &b = m_c.breakdown;
     if (b.a > 0) {
-        const double u = x / b.Vbr;
+        const double u = x * m_invVbr;
         const double lnw = std::log1p(-u);
-        const double k = b.a * m_c.Gbr * std::exp(-b.m * lnw);
-        const double c = b.m / (b.Vbr * (1 - u));
+        const double k = m_aGbr * std::exp(-b.m * lnw);
+        const double c = b.m * m_invVbr / (1 - u);
         p.I += k * x;
         p.dI += k * (1 + c * x);
-        p.ddI += k * c * (2 + c * x * (1 + 1 / b.m));
-        p.dddI += k * c * c * (1 + 1 / b.m) * (3 + c * x * (1 + 2 / b.m));
+        p.ddI += k * c * (2 + c * x * m_onePlusInvM);
+        p.dddI += k * c * c * m_onePlusInvM * (3 + c * x * (m_onePlusInvM + 1 / b.m));
         p.noise += (4 + b.m * std::fabs(lnw)) * std::fabs(k * x);
         p.rate = std::max(p.rate, std::fabs(c));
     }
@@ -112,19 +115,26 @@ JunctionPoint BreakdownCell::junction(double x) const
 // which rises too. So f(x) >= f(0) + Io (e^(x/Vt) - 1) above 0 (each diode alone bounds x from
 // above) and f(x) <= f(0) + Gsh x below 0. Below 0 without a shunt, or where that bound passes
 // Vbr, the bracket's lower end walks towards the pole at Vbr (breakdown) or out to -inf.
+double BreakdownCell::upperJunction(double I) const
+{
+    const double f0 = m_f0;
+    if (I < f0)
+        return 0;
+    const auto bound = [&](double Io, double Vt) {
+        const double ratio = (I - f0) / Io;
+        return Vt * (ratio < 1e300 ? std::log1p(ratio) : (std::log(I - f0) - std::log(Io)) * (1 + 4 * eps));
+    };
+    double hi = bound(m_c.Io, m_c.Vt);
+    if (m_c.Io2 > 0)
+        hi = std::min(hi, bound(m_c.Io2, m_c.Vt2));
+    return std::min(hi, m_c.NsVbi);
+}
+
 JunctionBracket BreakdownCell::bracket(double I) const
 {
     const double f0 = m_f0;
-    if (I >= f0) {
-        const auto bound = [&](double Io, double Vt) {
-            const double ratio = (I - f0) / Io;
-            return Vt * (ratio < 1e300 ? std::log1p(ratio) : (std::log(I - f0) - std::log(Io)) * (1 + 4 * eps));
-        };
-        double hi = bound(m_c.Io, m_c.Vt);
-        if (m_c.Io2 > 0)
-            hi = std::min(hi, bound(m_c.Io2, m_c.Vt2));
-        return {0, std::min(hi, m_c.NsVbi)};
-    }
+    if (I >= f0)
+        return {0, upperJunction(I)};
     const Breakdown &b = m_c.breakdown;
     if (m_c.Gsh > 0) {
         const double lo = (I - f0) / m_c.Gsh;

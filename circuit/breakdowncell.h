@@ -90,6 +90,8 @@ public:
     /// Where the junction voltage of model current I lies; lo is -inf when no junction voltage
     /// carries I (a dark cell without shunt and breakdown beyond its saturation current).
     JunctionBracket bracket(double I) const;
+    /// The upper end of bracket(I) alone (the lower one may take a walk towards Vbr).
+    double upperJunction(double I) const;
 
     /// The junction voltage of model current I and the conductance there.
     JunctionSolution solveJunction(double I) const;
@@ -124,6 +126,7 @@ private:
     double m_f0 = 0; // f(0)
     double m_lnIo = 0, m_invVt = 0;
     double m_lnIo2 = 0, m_invVt2 = 0;
+    double m_aGbr = 0, m_invVbr = 0, m_onePlusInvM = 0; // a Gbr, 1 / Vbr, 1 + 1/m
 };
 
 } // namespace circuit

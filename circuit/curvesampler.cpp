@@ -73,6 +73,11 @@ private:
     double m_longest = 0;
 };
 
+bool rising(const CurveSample &a, const CurveSample &b)
+{
+    return a.t < b.t;
+}
+
 // Halves the longest chords until there are `least` points, in rising t so that each point's
 // solution starts from its neighbour's.
 void fill(std::vector<CurveSample> &points, const Walker &walker, std::size_t least)
@@ -92,11 +97,12 @@ void fill(std::vector<CurveSample> &points, const Walker &walker, std::size_t le
         for (std::size_t k = 0; k < splits; ++k)
             split[k] = chords[k].second;
         std::sort(split.begin(), split.end());
-        // The new points go after the old ones, which stay where they are.
-        points.reserve(points.size() + splits);
+        // The new points go after the old ones, which stay where they are, then the two runs merge.
+        const std::size_t old = points.size();
+        points.reserve(old + splits);
         for (const std::size_t i : split)
             points.push_back(walker.at(points[i].t + (points[i + 1].t - points[i].t) / 2, &points[i], &points[i + 1]));
-        std::sort(points.begin(), points.end(), [](const CurveSample &x, const CurveSample &y) { return x.t < y.t; });
+        std::inplace_merge(points.begin(), points.begin() + static_cast<std::ptrdiff_t>(old), points.end(), rising);
     }
 }
 
@@ -153,12 +159,12 @@ SampledCurve sampleCurve(const CurveFunction &at, double t0, double t1, std::vec
         if (corner || flat)
             curve.maxima.push_back(p);
     }
-    const auto rising = [](const CurveSample &a, const CurveSample &b) { return a.t < b.t; };
+    const std::size_t old = points.size();
     for (const CurveSample &m : curve.maxima) {
-        if (std::find_if(points.begin(), points.end(), [&](const CurveSample &p) { return p.t == m.t; }) == points.end())
+        if (!std::binary_search(points.begin(), points.begin() + static_cast<std::ptrdiff_t>(old), m, rising))
             points.push_back(m);
     }
-    std::sort(points.begin(), points.end(), rising);
+    std::inplace_merge(points.begin(), points.begin() + static_cast<std::ptrdiff_t>(old), points.end(), rising);
     return curve;
 }
 

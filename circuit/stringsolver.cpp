@@ -119,10 +119,16 @@ StringSolver::StringSolver(const Topology &topology, const Bypass &bypass, doubl
         for (std::size_t st = 0; st < substrings.size(); ++st) {
             const auto value = [&](double I) { return cells(static_cast<int>(st), I, w); };
             const double lo = currentBelow(largestPhotocurrent(substrings[st].cells), -bypass.Vf, value);
-            m_turnOn[st] = voltageRoot(lo, 0, 0, -bypass.Vf, value).x;
+            m_turnOn[st] = voltageRoot(lo, 0, lo, -bypass.Vf, value).x;
         }
     }
     for (std::size_t k = 0; k < topology.stringTypes().size(); ++k) {
+        if (topology.stringTypes()[k].strings == 0) {
+            // The device's own string when every string holds a shaded module: no string is of it.
+            m_open.push_back(std::numeric_limits<double>::quiet_NaN());
+            m_short.push_back(std::numeric_limits<double>::quiet_NaN());
+            continue;
+        }
         const auto value = [&](double I) { return string(static_cast<int>(k), I, w); };
         const double Voc = value(0).V;
         m_open.push_back(Voc);
@@ -169,6 +175,11 @@ KindValue StringSolver::kind(int kind, double I, Workspace &w) const
         const double start = (1 + 2 * u) * (1 - u) * (1 - u) * a.value.x + u * (1 - u) * (1 - u) * h / a.dI +
                              u * u * (3 - 2 * u) * b.value.x - u * u * (1 - u) * h / b.dI;
         s = cell.solveJunction(I, {a.value.x, b.value.x}, start);
+    } else if (usable(walk) && I > walk.I) {
+        // A walk to higher currents (as every walk along a curve goes) has its last junction
+        // voltage below the new one.
+        const double hi = cell.upperJunction(I);
+        s = cell.solveJunction(I, {walk.value.x, hi}, std::min(walk.value.x + (I - walk.I) / walk.dI, hi));
     } else if (usable(walk)) {
         s = cell.solveJunction(I, walk.value.x + (I - walk.I) / walk.dI);
     } else {

@@ -97,7 +97,7 @@ public:
     /// The bypass diode's current and dI/dV at substring voltage V (Shockley).
     double diodeCurrent(double V) const;
     double diodeConductance(double V) const;
-    /// A string type's open-circuit voltage and short-circuit current.
+    /// A string type's open-circuit voltage and short-circuit current (NaN for a type no string is of).
     double openCircuit(int stringType) const { return m_open[static_cast<std::size_t>(stringType)]; }
     double shortCircuit(int stringType) const { return m_short[static_cast<std::size_t>(stringType)]; }
 
