@@ -126,6 +126,17 @@ TEST_P(CircuitCases, MaximaTurnOnsAndFiguresAgreeWithTheReference)
     EXPECT_TRUE(std::is_sorted(s.curve.begin(), s.curve.end(), [](const auto &a, const auto &b) { return a.V < b.V; }));
     EXPECT_GE(s.curve.size(), circuit::leastCurvePoints + s.maxima.size());
 
+    if (c.p.bypass.kind == Bypass::Kind::Shockley) {
+        for (const circuit::BypassState &b : s.bypass) {
+            const std::size_t substring = static_cast<std::size_t>((b.module - 1)) * c.p.layout.substrings.size() +
+                                          static_cast<std::size_t>(b.substring - 1);
+            const std::optional<double> on = reference.shockleyTurnOn(static_cast<std::size_t>(b.string - 1), substring);
+            ASSERT_EQ(b.onAt.has_value(), on.has_value()) << b.module << "/" << b.substring;
+            if (on) {
+                EXPECT_LT(relative(*b.onAt, -*on), 1e-6) << b.module << "/" << b.substring;
+            }
+        }
+    }
     if (c.p.bypass.kind == Bypass::Kind::Ideal) {
         const std::size_t perString = reference.substrings(0);
         for (const circuit::BypassState &b : s.bypass) {
@@ -135,10 +146,11 @@ TEST_P(CircuitCases, MaximaTurnOnsAndFiguresAgreeWithTheReference)
             ASSERT_LT(substring, perString);
             const double on = -static_cast<double>(reference.turnOn(string, substring));
             const double Isc = -reference.shortCircuit(string);
-            if (on <= Isc)
+            if (on <= Isc) {
                 EXPECT_LT(relative(b.onAt.value_or(-1), on), 1e-10) << b.module << "/" << b.substring;
-            else
+            } else {
                 EXPECT_FALSE(b.onAt) << b.module << "/" << b.substring;
+            }
         }
         // At the global maximum the cells of a conducting substring add up to -Vf.
         const std::vector<circuit::CellOperatingPoint> cells = array.operatingPoints(s.figures.Vmp);

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -207,6 +208,50 @@ public:
         }
         return secantRoot([&](const HP &I) { return cellsVoltageHP(cells, I) - target; }, HP(lo),
                           HP(lo) + 1e-9 * m_photocurrent);
+    }
+
+    /// Where a Shockley bypass diode of substring `substring` of string s starts to take more of a
+    /// further ampere than its cells (its conductance exceeds theirs): the string's model current,
+    /// first from 0 towards the short-circuit current, by a scan and bisection in double with the
+    /// cells' slope by central differences; none when it does not between 0 A and Isc.
+    std::optional<double> shockleyTurnOn(std::size_t s, std::size_t substring) const
+    {
+        const std::vector<int> &cells = m_strings[s][substring];
+        const circuit::Bypass &b = m_p.bypass;
+        const double Vt = static_cast<double>(m_diodeVt);
+        const auto lead = [&](double I) {
+            // The cells' current Ic where Ic + Ib(V(Ic)) = I, by bisection.
+            const auto diode = [&](double V) { return -b.IS * std::expm1(-V / Vt); };
+            double lo = I - b.IS, hi = std::max(I, 0.0) + 1e-9;
+            while (hi + diode(cellsVoltage(cells, hi)) < I)
+                hi = 2 * hi + 1;
+            for (int i = 0; i < 200; ++i) {
+                const double mid = lo + (hi - lo) / 2;
+                if (mid <= lo || mid >= hi)
+                    break;
+                (mid + diode(cellsVoltage(cells, mid)) < I ? lo : hi) = mid;
+            }
+            const double Ic = lo + (hi - lo) / 2, h = 1e-7 * (std::fabs(Ic) + 1);
+            const double r = (cellsVoltage(cells, Ic + h) - cellsVoltage(cells, Ic - h)) / (2 * h);
+            return b.IS / Vt * std::exp(-cellsVoltage(cells, Ic) / Vt) * r - 1;
+        };
+        const double Isc = shortCircuit(s);
+        double before = 0;
+        if (lead(0) >= 0)
+            return 0.0;
+        for (int i = 1; i <= 400; ++i) {
+            const double I = Isc * i / 400;
+            if (lead(I) >= 0) {
+                double a = before, z = I; // lead(a) < 0 <= lead(z), a above z
+                for (int k = 0; k < 80; ++k) {
+                    const double mid = a + (z - a) / 2;
+                    (lead(mid) < 0 ? a : z) = mid;
+                }
+                return a + (z - a) / 2;
+            }
+            before = I;
+        }
+        return std::nullopt;
     }
 
     /// The substrings of string s (each module's in series order).
