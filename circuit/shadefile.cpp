@@ -1,6 +1,7 @@
 #include "circuit/shadefile.h"
 
 #include "platform/linesource.h"
+#include "platform/textfield.h"
 
 #include <array>
 #include <cerrno>
@@ -28,15 +29,6 @@ std::string withLine(const std::string &file, std::size_t line, const std::strin
     return line ? file + ':' + std::to_string(line) + ": " + problem : file + ": " + problem;
 }
 
-std::string_view trimmed(std::string_view s)
-{
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
-        s.remove_suffix(1);
-    return s;
-}
-
 std::string quoted(std::string_view text)
 {
     std::string q(1, '\'');
@@ -50,23 +42,11 @@ std::vector<std::string_view> fields(std::string_view line)
     std::vector<std::string_view> out;
     for (;;) {
         const std::size_t comma = line.find(',');
-        out.push_back(trimmed(line.substr(0, comma)));
+        out.push_back(platform::trimmed(line.substr(0, comma)));
         if (comma == std::string_view::npos)
             return out;
         line.remove_prefix(comma + 1);
     }
-}
-
-bool equalIgnoringCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i]))
-            return false;
-    }
-    return true;
 }
 
 class Reader {
@@ -88,7 +68,7 @@ public:
         for (std::size_t i = 0; i < names.size(); ++i) {
             int column = -1;
             for (int c = 0; c < columnCount; ++c) {
-                if (equalIgnoringCase(names[i], columnNames[static_cast<std::size_t>(c)]))
+                if (platform::lowered(names[i]) == platform::lowered(columnNames[static_cast<std::size_t>(c)]))
                     column = c;
             }
             if (column < 0)
@@ -185,7 +165,7 @@ std::vector<ShadedCell> readShade(std::istream &in, const std::string &file, con
         std::string_view line;
         bool headerRead = false;
         while (lines.next(line)) {
-            const std::string_view text = trimmed(line);
+            const std::string_view text = platform::trimmed(line);
             if (text.empty() || text.front() == '#')
                 continue;
             if (!headerRead) {

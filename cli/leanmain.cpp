@@ -5,6 +5,7 @@
 
 #include "cli/clierror.h"
 #include "cli/handover.h"
+#include "cli/datasheetcommand.h"
 #include "cli/matrixcommand.h"
 #include "cli/modulecommand.h"
 #include "cli/coefficientscommand.h"
@@ -24,6 +25,8 @@ cli::CommandMaker leanCommand(std::string_view name)
         return &cli::make<cli::TranslateCommand>;
     if (name == "coefficients")
         return &cli::make<cli::CoefficientsCommand>;
+    if (name == "datasheet")
+        return &cli::make<cli::DatasheetCommand>;
     if (name == "module")
         return &cli::make<cli::ModuleCommand>;
     return nullptr;

@@ -9,7 +9,7 @@
 #include "cli/options.h"
 #include "cli/output.h"
 #include "model/pointstext.h"
-#include "platform/numbertext.h"
+#include "platform/textfield.h"
 
 #include <charconv>
 #include <iostream>
@@ -42,7 +42,7 @@ constexpr const char *notes =
     "maximum among them. --operating: string,module,cell,G,Tcell,V,I,P of every cell at the\n"
     "global maximum (I in the model's sign, P = V I the power it dissipates).\n"
     "Exit status: 0 success, 1 a value outside its domain, an unreadable shade file or an\n"
-    "output that cannot be written, 2 a wrong command line.";
+    "output that cannot be written, 2 a wrong command line (an option's text that is no number).";
 
 // The option a front end names for a field of the device.
 const char *optionOf(circuit::Field field)
@@ -75,22 +75,10 @@ const char *optionOf(circuit::Field field)
     return "";
 }
 
-double number(const char *option, const std::string &text)
-{
-    try {
-        return fp::textToFloat(text, separator);
-    } catch (const std::exception &e) {
-        throw CliError(std::string(option) + ": " + e.what(), ExitStatus::Failed);
-    }
-}
-
 // A whole number, or -1 (which every count refuses) for a text that is none.
 int count(std::string_view text)
 {
-    while (!text.empty() && text.front() == ' ')
-        text.remove_prefix(1);
-    while (!text.empty() && text.back() == ' ')
-        text.remove_suffix(1);
+    text = platform::trimmed(text);
     int value = -1;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     return error == std::errc() && end == text.data() + text.size() && !text.empty() ? value : -1;
@@ -125,7 +113,7 @@ circuit::Bypass bypass(const std::optional<std::string> &vf, const std::optional
         if (*vf == "none")
             b.kind = circuit::Bypass::Kind::None;
         else
-            b.Vf = number("--bypass", *vf);
+            b.Vf = optionNumber("bypass", *vf);
     }
     if (diode) {
         const std::size_t comma = diode->find(',');
@@ -133,8 +121,8 @@ circuit::Bypass bypass(const std::optional<std::string> &vf, const std::optional
             throw CliError("--bypass-diode: give the saturation current and the ideality factor as IS,N (A, 1)",
                            ExitStatus::Usage);
         b.kind = circuit::Bypass::Kind::Shockley;
-        b.IS = number("--bypass-diode", diode->substr(0, comma));
-        b.N = number("--bypass-diode", diode->substr(comma + 1));
+        b.IS = optionNumber("bypass-diode", diode->substr(0, comma));
+        b.N = optionNumber("bypass-diode", diode->substr(comma + 1));
     }
     return b;
 }
@@ -205,11 +193,11 @@ ExitStatus ModuleCommand::run()
     p.Tcell = device.conditions.Tcell;
     p.bypass = bypass(m_bypass, m_bypassDiode);
     if (m_breakdownFactor)
-        p.breakdown.a = number("--breakdown-factor", *m_breakdownFactor);
+        p.breakdown.a = optionNumber("breakdown-factor", *m_breakdownFactor);
     if (m_breakdownVoltage)
-        p.breakdown.Vbr = number("--breakdown-voltage", *m_breakdownVoltage);
+        p.breakdown.Vbr = optionNumber("breakdown-voltage", *m_breakdownVoltage);
     if (m_breakdownExponent)
-        p.breakdown.m = number("--breakdown-exp", *m_breakdownExponent);
+        p.breakdown.m = optionNumber("breakdown-exp", *m_breakdownExponent);
     std::optional<circuit::Array> array;
     try {
         p.layout.cells = count(m_cells);

@@ -67,6 +67,15 @@ model::SecondDiode readSecondDiode(const std::optional<std::string> &Jo2, const 
     return second;
 }
 
+double optionNumber(const std::string &option, const std::string &text)
+{
+    try {
+        return fp::textToFloat(text, separator);
+    } catch (const std::exception &e) {
+        throw CliError("--" + option + ": " + e.what(), ExitStatus::Usage);
+    }
+}
+
 CLI::Option *addOutputOption(CLI::App &app, const std::string &flag, std::string &name,
                              const std::string &description)
 {

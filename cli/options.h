@@ -36,6 +36,10 @@ void addSecondDiodeOptions(CLI::App &app, std::optional<std::string> &Jo2, std::
 /// for a text that is not a number.
 model::SecondDiode readSecondDiode(const std::optional<std::string> &Jo2, const std::optional<std::string> &n2);
 
+/// The number an option's text gives, '.' the decimal separator; throws CliError (usage) naming
+/// the option, e.g. "--epsilon: ...".
+double optionNumber(const std::string &option, const std::string &text);
+
 /// Adds an output option such as "--points": a file name or "-" for standard output (see cli/output.h).
 CLI::Option *addOutputOption(CLI::App &app, const std::string &flag, std::string &name,
                              const std::string &description);

@@ -10,6 +10,8 @@
 #include "plot/fitplot.h"
 #include "plot/ivplot.h"
 #include "plot/studyplot.h"
+#include "fit/datasheet.h"
+#include "model/conditiontable.h"
 #include "ui/analysiscomputation.h"
 #include "ui/filesaver.h"
 #include "ui/studyrequest.h"
@@ -28,6 +30,7 @@ class MeasuredPanel;
 class ParameterSpinBox;
 class QChartView;
 class QCheckBox;
+class QGridLayout;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -46,8 +49,12 @@ class PlotView;
 } // namespace plot
 
 namespace analysiswindow {
-inline constexpr SaveTarget plotFile{"図を保存", "PNG 画像 (*.png);;SVG 画像 (*.svg)", "iv.png", "png"};
-inline constexpr SaveTarget curveFile{"曲線を CSV で書き出し", "CSV ファイル (*.csv)", "iv-exact.csv", "csv"};
+inline constexpr SaveTarget plotFile{QT_TRANSLATE_NOOP("AnalysisWindow", "図を保存"),
+                                     QT_TRANSLATE_NOOP("AnalysisWindow", "PNG 画像 (*.png);;SVG 画像 (*.svg)"), "iv.png",
+                                     "png", "AnalysisWindow"};
+inline constexpr SaveTarget curveFile{QT_TRANSLATE_NOOP("AnalysisWindow", "曲線を CSV で書き出し"),
+                                      QT_TRANSLATE_NOOP("AnalysisWindow", "CSV ファイル (*.csv)"), "iv-exact.csv", "csv",
+                                      "AnalysisWindow"};
 } // namespace analysiswindow
 
 class AnalysisWindow : public QMainWindow {
@@ -63,6 +70,9 @@ public:
     std::array<ParameterSpinBox *, 2> secondDiodeBoxes{};
     /// G, Tcell and cells (model::conditionFields' first three); Tcell follows T until set apart.
     std::array<ParameterSpinBox *, analysis::operatingConditionCount> conditionBoxes{};
+    /// Eg, dEgdT and alpha (model::conditionFields after the conditions), on the conditions page:
+    /// how the cell follows Tcell.
+    std::array<ParameterSpinBox *, model::conditionFields.size() - analysis::operatingConditionCount> temperatureBoxes{};
     QPushButton *keepButton = nullptr;    ///< 固定
     QPushButton *clearButton = nullptr;   ///< 全消去
     QCheckBox *gridSearchBox = nullptr;   ///< the grid search's points and figures
@@ -93,6 +103,11 @@ public:
     /// not a whole number.
     model::DeviceParameters device() const;
 
+    /// Asks for a module's datasheet (データシート…) and takes the device found.
+    void openDatasheet();
+    /// Shows a datasheet's device: the seven parameters, the cells in series and the temperature model.
+    void takeDatasheet(const fit::DatasheetDevice &found);
+
     /// Keeps the current curve as a reference.
     void keepCurve();
     /// Forgets the kept curves.
@@ -120,7 +135,8 @@ public:
     const plot::IvPlotData &plotData() const { return m_plotData; }
     /// What the study plot shows now (no lines before a study).
     const plot::StudyPlotData &studyData() const { return m_studyData; }
-    /// The measured points against the current cell (empty without a measured curve).
+    /// The measured points against the current cell at the points' own conditions (empty without
+    /// a measured curve).
     const std::vector<plot::FitPoint> &residuals() const { return m_residuals; }
     /// The folder the next file dialog starts in.
     QString folder() const { return m_saver.folder(); }
@@ -135,6 +151,8 @@ private:
     };
     enum class Work { None, Fit, Study };
 
+    void placeBox(QGridLayout &grid, int row, ParameterSpinBox *box, const char *name, const char *unit,
+                  const char *description);
     QWidget *makeParameterPanel(char separator);
     QWidget *makePlotPanel();
     QWidget *makeConditionsPage();
@@ -170,7 +188,10 @@ private:
     std::optional<analysis::GridSearchView> m_gridSearch;
     std::vector<Kept> m_kept;
     std::shared_ptr<const fit::MeasuredCurve> m_measured;
-    std::optional<analysis::ShownCurve> m_shownMeasured; // m_measured at the conditions shown
+    std::optional<analysis::ShownCurve> m_shownMeasured; // m_measured as the I–V plot shows it
+    analysis::CurveConditions m_taken; // the conditions m_measured was taken at, where known
+    bool m_fitted = false;             // m_measured was fitted: the boxes hold its cell
+    QString m_refusal;                 // a typed text a box refused, until a box changes again
     std::vector<plot::FitPoint> m_residuals;
     plot::IvPlotData m_plotData;
     plot::StudyPlotData m_studyData;

@@ -20,6 +20,7 @@ PYBIND11_MODULE(_mirelka, module)
     pybindings::addSingleDiode(module);
     pybindings::addLab(module);
     pybindings::addTranslation(module);
+    pybindings::addDatasheet(module);
     pybindings::addBishop88(module);
     pybindings::addCircuit(module);
 }
