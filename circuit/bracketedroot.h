@@ -1,11 +1,11 @@
 #pragma once
-// The root of a rising function inside a bracket that holds it, by Newton steps kept inside the
-// bracket: a step that leaves the bracket, or that is not below half the step before the last,
-// is replaced by the bracket's midpoint (as Numerical Recipes' rtsafe does), so the bracket
-// shrinks to its last bits within a few hundred steps whatever the function does between.
+// The root of a rising function inside a bracket that holds it, found by the exact solver's own
+// bracketed Newton search (model/exactsolver.h): the function here is a Residual, and the search
+// also gives the slope at the root it reaches, which a walk along a curve carries on.
+
+#include "model/exactsolver.h"
 
 #include <algorithm>
-#include <cmath>
 #include <limits>
 
 namespace circuit {
@@ -33,41 +33,21 @@ struct Root {
 template <class F>
 Root bracketedRoot(double lo, double hi, double start, const F &residual)
 {
-    constexpr double eps = std::numeric_limits<double>::epsilon();
     constexpr double nan = std::numeric_limits<double>::quiet_NaN();
     if (!(lo < hi))
         return {lo, nan};
-    double x = std::clamp(start, lo, hi);
-    double step = hi - lo, stepBefore = step;
-    for (int i = 0; i < 500; ++i) {
-        const Residual r = residual(x);
-        if (r.value < 0)
-            lo = x;
-        else if (r.value > 0)
-            hi = x;
-        else if (r.value == 0)
-            return {x, r.slope};
-        double next = std::numeric_limits<double>::quiet_NaN();
-        if (r.slope > 0 && std::isfinite(r.value)) {
-            const double dx = r.value / r.slope;
-            next = x - dx;
-            const double move = std::fabs(dx) * r.rate;
-            const double after = std::fabs(r.curvature) / (2 * r.slope) * dx * dx;
-            const bool converged = std::isfinite(next) &&
-                                   ((move <= 1e-3 && after <= 0x1p-54 * std::fabs(next)) ||
-                                    (move < 0.1 && std::fabs(dx) <= 4 * r.noise / r.slope));
-            if (converged && next >= lo && next <= hi)
-                return {next, r.slope - r.curvature * dx};
-        }
-        if (!(next > lo && next < hi) || std::fabs(next - x) > stepBefore / 2)
-            next = lo + (hi - lo) / 2;
-        if (next == x || hi - lo <= 2 * eps * std::max(std::fabs(lo), std::fabs(hi)))
-            return {next, nan};
-        stepBefore = step;
-        step = std::fabs(next - x);
-        x = next;
-    }
-    return {x, nan};
+    double reached = nan, slopeThere = nan;
+    const double x = model::bracketedNewton(lo, hi, std::clamp(start, lo, hi), [&](double at) {
+        const Residual r = residual(at);
+        model::NewtonProposal p = model::newtonProposal(at, r.value, r.slope, r.curvature, r.noise, r.rate);
+        if (!(r.slope > 0)) // no step to take: the search halves its bracket
+            p = {r.value, nan, false};
+        // The slope carried along the curvature to the step's end, to the rounding of its square.
+        reached = p.next;
+        slopeThere = r.value == 0 ? r.slope : r.slope - r.curvature * (at - p.next);
+        return p;
+    });
+    return {x, x == reached ? slopeThere : nan};
 }
 
 } // namespace circuit

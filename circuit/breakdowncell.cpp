@@ -52,63 +52,68 @@ BreakdownCell BreakdownCell::fromOperatingCell(const model::CellParameters &p, c
 }
 
 // Each term with its first three derivatives in x. The diodes' e^y - 1 comes from expm1 near 0,
-// so that a dark cell's small currents keep their digits, and beyond e^700 as one exponential.
-// With w = 1 - x/Vbr and c = m / (Vbr w) (so that (w^-m)' = c w^-m and c' = c^2 / m), the
-// breakdown term B = k x with k = a Gbr w^-m has B' = k (1 + c x), B'' = k c (2 + c x (1 + 1/m))
-// and B''' = k c^2 (1 + 1/m) (3 + c x (1 + 2/m)); the recombination term R = K / d with
+// so that a dark cell's small currents keep their digits, and beyond e^700 as one exponential
+// (model::diodeCurrent). With w = 1 - x/Vbr and c = m / (Vbr w) (so that (w^-m)' = c w^-m and
+// c' = c^2 / m), the breakdown term B = k x with k = a Gbr w^-m has B' = k (1 + c x),
+// B'' = k c (2 + c x (1 + 1/m)) and B''' = k c^2 (1 + 1/m) (3 + c x (1 + 2/m)); its slope changes
+// over about |x - Vbr| / m, so its rate is |c|. The recombination term R = K / d with
 // d = NsVbi - x has R' = R / d, R'' = 2 R' / d and R''' = 3 R'' / d.
-JunctionPoint BreakdownCell::junction(double x) const
+// Inlined into its two callers: a call per evaluation costs a walk along a string a fifth of its time.
+[[gnu::always_inline]] inline model::JunctionLoad BreakdownCell::terms(double x, double &rounding) const
 {
-    JunctionPoint p;
+    model::JunctionLoad l{0, m_c.Gsh * x, m_c.Gsh, 0, 0, 0};
+    rounding = 0;
     const auto diode = [&](double Io, double lnIo, double invVt) {
-        const double y = x * invVt;
-        double D, Dm1;
-        if (std::fabs(y) < 1) {
-            Dm1 = Io * std::expm1(y);
-            D = Io + Dm1;
-        } else {
-            D = y < 700 ? Io * std::exp(y) : std::exp(lnIo + y);
-            Dm1 = D - Io;
-        }
-        const double dD = D * invVt;
-        p.I += Dm1;
-        p.dI += dD;
-        p.ddI += dD * invVt;
-        p.dddI += dD * invVt * invVt;
-        p.noise += 4 * std::fabs(Dm1);
-        p.rate = std::max(p.rate, invVt);
+        const model::DiodeCurrent d = model::diodeCurrent(Io, lnIo, x * invVt);
+        const double dD = d.D * invVt;
+        l.nonlinear += d.Dm1;
+        l.slope += dD;
+        l.curvature += dD * invVt;
+        l.third += dD * invVt * invVt;
+        rounding += 4 * std::fabs(d.Dm1);
+        l.rate = std::max(l.rate, invVt);
     };
     diode(m_c.Io, m_lnIo, m_invVt);
     if (m_c.Io2 > 0)
         diode(m_c.Io2, m_lnIo2, m_invVt2);
-    p.I += m_c.Gsh * x - m_c.Iph;
-    p.dI += m_c.Gsh;
-    p.noise += m_c.Iph + std::fabs(m_c.Gsh * x);
     const Breakdown &b = m_c.breakdown;
     if (b.a > 0) {
         const double u = x * m_invVbr;
         const double lnw = std::log1p(-u);
         const double k = m_aGbr * std::exp(-b.m * lnw);
         const double c = b.m * m_invVbr / (1 - u);
-        p.I += k * x;
-        p.dI += k * (1 + c * x);
-        p.ddI += k * c * (2 + c * x * m_onePlusInvM);
-        p.dddI += k * c * c * m_onePlusInvM * (3 + c * x * (m_onePlusInvM + 1 / b.m));
-        p.noise += (4 + b.m * std::fabs(lnw)) * std::fabs(k * x);
-        p.rate = std::max(p.rate, std::fabs(c));
+        l.nonlinear += k * x;
+        l.slope += k * (1 + c * x);
+        l.curvature += k * c * (2 + c * x * m_onePlusInvM);
+        l.third += k * c * c * m_onePlusInvM * (3 + c * x * (m_onePlusInvM + 1 / b.m));
+        rounding += (4 + b.m * std::fabs(lnw)) * std::fabs(k * x);
+        l.rate = std::max(l.rate, std::fabs(c));
     }
     if (m_c.recombination > 0) {
         const double d = m_c.NsVbi - x;
         const double R = m_c.recombination / d;
-        p.I += R;
-        p.dI += R / d;
-        p.ddI += 2 * R / (d * d);
-        p.dddI += 6 * R / (d * d * d);
-        p.noise += 2 * std::fabs(R);
-        p.rate = std::max(p.rate, 2 / d);
+        l.nonlinear += R;
+        l.slope += R / d;
+        l.curvature += 2 * R / (d * d);
+        l.third += 6 * R / (d * d * d);
+        rounding += 2 * std::fabs(R);
+        l.rate = std::max(l.rate, 2 / d);
     }
-    p.noise *= eps;
-    return p;
+    return l;
+}
+
+model::JunctionLoad BreakdownCell::load(double x) const
+{
+    double rounding;
+    return terms(x, rounding);
+}
+
+JunctionPoint BreakdownCell::junction(double x) const
+{
+    double rounding;
+    const model::JunctionLoad l = terms(x, rounding);
+    return {l.nonlinear + (l.ohmic - m_c.Iph), l.slope, l.curvature, l.third,
+            eps * (rounding + m_c.Iph + std::fabs(l.ohmic)), l.rate};
 }
 
 // Every term but the ohmic shunt rises with x and is 0 at x = 0, the recombination term aside,
@@ -184,29 +189,25 @@ JunctionSolution BreakdownCell::solveJunction(double I) const
     return solve(I, b, I >= m_f0 ? b.hi : b.lo);
 }
 
-// A step's slope is carried to the point it reaches along the curvature, to the rounding of the
-// step's square.
+// A few of the solver's Newton steps from the start, unbracketed while they stay inside the
+// poles; a step's slope is carried to the point it reaches along the curvature, to the rounding
+// of the step's square.
 JunctionSolution BreakdownCell::solveJunction(double I, double start) const
 {
-    const Breakdown &br = m_c.breakdown;
+    const auto inside = [&](double x) { return !(m_c.breakdown.a > 0 && !(x > m_c.breakdown.Vbr)) && x < m_c.NsVbi; };
     double x = start;
-    for (int i = 0; i < walkSteps && std::isfinite(x); ++i) {
-        if ((br.a > 0 && !(x > br.Vbr)) || !(x < m_c.NsVbi))
-            break;
+    for (int i = 0; i < walkSteps && std::isfinite(x) && inside(x); ++i) {
         const JunctionPoint p = junction(x);
         if (!(p.dI > 0))
             break;
-        const double dx = (p.I - I) / p.dI;
-        const double next = x - dx;
-        const double move = std::fabs(dx) * p.rate;
-        const double after = std::fabs(p.ddI) / (2 * p.dI) * dx * dx;
-        const double noise = p.noise + eps * std::fabs(I);
-        if ((move <= 1e-3 && after <= 0x1p-54 * std::fabs(next)) || (move < 0.1 && std::fabs(dx) <= 4 * noise / p.dI)) {
-            if ((br.a > 0 && !(next > br.Vbr)) || !(next < m_c.NsVbi))
+        const model::NewtonProposal step =
+            model::newtonProposal(x, p.I - I, p.dI, p.ddI, p.noise + eps * std::fabs(I), p.rate);
+        if (step.converged) {
+            if (!inside(step.next))
                 break;
-            return {next, p.dI - p.ddI * dx};
+            return {step.next, p.dI - p.ddI * (x - step.next)};
         }
-        x = next;
+        x = step.next;
     }
     return solveJunction(I);
 }
@@ -216,70 +217,49 @@ double BreakdownCell::slopeResistance(double x) const
     return m_c.Rs + 1 / junction(x).dI;
 }
 
+model::Bracket BreakdownCell::junctionBracket(double through) const
+{
+    const double I = through - m_c.Iph;
+    const JunctionBracket b = bracket(I);
+    return {b.lo, b.hi, I >= m_f0 ? b.hi : b.lo};
+}
+
 // V = x + Rs f(x) rises with x. Its solution lies between V and the open-circuit junction
 // voltage xoc (where f = 0): below xoc the cell's current is negative and x = V - Rs I > V, above
-// it the other way round. Ends beyond the poles are replaced by points walked towards them.
-TerminalSolution BreakdownCell::solveTerminal(double V) const
+// it the other way round. Ends beyond the poles are replaced by points walked towards them. The
+// current I = (V - x) / Rs falls as x rises; the search starts from open circuit.
+model::Bracket BreakdownCell::currentBracket(double V) const
 {
     const Breakdown &b = m_c.breakdown;
-    const bool inDomain = !(b.a > 0 && !(V > b.Vbr)) && V < m_c.NsVbi;
-    if (m_c.Rs == 0) {
-        if (!inDomain)
-            return {nan, nan, nan};
-        const JunctionPoint p = junction(V);
-        return {p.I, V, p.dI};
-    }
-    const auto residual = [&](double x) {
-        const JunctionPoint p = junction(x);
-        const double h = x + m_c.Rs * p.I - V;
-        return Residual{h, 1 + m_c.Rs * p.dI, m_c.Rs * p.ddI, eps * (std::fabs(x) + std::fabs(V)) + m_c.Rs * p.noise,
-                        p.rate};
-    };
+    const double Rs = m_c.Rs;
     const double xoc = junctionVoltage(0);
-    double lo, hi;
+    double lo = xoc, hi = xoc;
     if (V >= xoc) {
-        lo = xoc;
         hi = std::min(V, m_c.NsVbi);
     } else {
-        hi = xoc;
         lo = V;
         if (b.a > 0 && !(V > b.Vbr)) {
             double gap = -b.Vbr / 2;
-            while (residual(b.Vbr + gap).value > 0 && gap > 0)
+            while (b.Vbr + gap + Rs * junction(b.Vbr + gap).I > V && gap > 0)
                 gap /= 2;
             lo = b.Vbr + gap;
         }
     }
-    const double x = bracketedRoot(lo, hi, V >= xoc ? lo : hi, residual).x;
-    const JunctionPoint p = junction(x);
-    return {p.I, x, p.dI};
+    return {(V - hi) / Rs, (V - lo) / Rs, (V - xoc) / Rs};
 }
 
-TerminalSolution BreakdownCell::solveTerminal(double V, double start) const
+TerminalSolution BreakdownCell::solveTerminal(double V) const
 {
-    const Breakdown &br = m_c.breakdown;
-    const double Rs = m_c.Rs;
-    double x = start;
-    for (int i = 0; i < walkSteps && Rs > 0 && std::isfinite(x); ++i) {
-        if ((br.a > 0 && !(x > br.Vbr)) || !(x < m_c.NsVbi))
-            break;
-        const JunctionPoint p = junction(x);
-        const double slope = 1 + Rs * p.dI;
-        const double dx = (x + Rs * p.I - V) / slope;
-        const double next = x - dx;
-        const double move = std::fabs(dx) * p.rate;
-        const double after = Rs * std::fabs(p.ddI) / (2 * slope) * dx * dx;
-        const double noise = eps * (std::fabs(x) + std::fabs(V)) + Rs * p.noise;
-        if ((move <= 1e-3 && after <= 0x1p-54 * std::fabs(next)) || (move < 0.1 && std::fabs(dx) <= 4 * noise / slope)) {
-            if ((br.a > 0 && !(next > br.Vbr)) || !(next < m_c.NsVbi))
-                break;
-            // The current from V and x where the resistor passes on less of x's rounding.
-            const double dI = p.dI - p.ddI * dx;
-            return {Rs * dI >= 1 ? (V - next) / Rs : p.I - dx * (p.dI - p.ddI * dx / 2), next, dI};
-        }
-        x = next;
+    const Breakdown &b = m_c.breakdown;
+    if (m_c.Rs == 0) {
+        if ((b.a > 0 && !(V > b.Vbr)) || !(V < m_c.NsVbi))
+            return {nan, nan, nan};
+        const JunctionPoint p = junction(V);
+        return {p.I, V, p.dI};
     }
-    return solveTerminal(V);
+    const double I = model::ExactSolver<const BreakdownCell &>(*this).current(V);
+    const double x = V - m_c.Rs * I;
+    return {I, x, junction(x).dI};
 }
 
 // The delivered power P = -V f(x) with V = x + Rs f(x) is largest where
@@ -303,6 +283,13 @@ double BreakdownCell::maximumPowerJunction() const
         const double noise = dV * p.noise + eps * (std::fabs(dV * p.I) + std::fabs(V * p.dI));
         return Residual{g, dg, ddg, noise, p.rate};
     }).x;
+}
+
+double currentAlong(const BreakdownCell &cell, double V, CurrentWalk &walk)
+{
+    if (cell.Rs() == 0)
+        return cell.solveTerminal(V).I;
+    return model::ExactSolver<const BreakdownCell &>(cell).nextCurrent(V, walk);
 }
 
 } // namespace circuit

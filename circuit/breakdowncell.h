@@ -12,11 +12,13 @@
 // junction voltage lies above Vbr, with recombination below NsVbi; f runs from -inf to +inf
 // between them, so every current has its junction voltage.
 //
-// The equation is a small piece (junction(): f and its first two derivatives at x; bracket():
-// where the x of a current lies); junctionVoltage() and current() solve it.
+// The equation is a small piece (junction(): f and its first three derivatives at x; bracket():
+// where the x of a current lies) and one more equation of the exact solver (model/exactsolver.h:
+// load(), junctionBracket(), currentBracket()), whose bracketed Newton search solves it both ways.
 
 #include "model/cellparameters.h"
 #include "model/device.h"
+#include "model/exactsolver.h"
 
 #include <limits>
 
@@ -87,6 +89,16 @@ public:
 
     /// f and its derivatives at junction voltage x.
     JunctionPoint junction(double x) const;
+
+    /// The cell as an equation of model::ExactSolver: its series resistance, photocurrent,
+    /// leading thermal voltage, load f(x) + Iph and where its solutions lie.
+    double Rs() const { return m_c.Rs; }
+    double Iph() const { return m_c.Iph; }
+    double Vt() const { return m_c.Vt; }
+    model::JunctionLoad load(double x) const;
+    model::Bracket junctionBracket(double through) const;
+    model::Bracket currentBracket(double V) const;
+
     /// Where the junction voltage of model current I lies; lo is -inf when no junction voltage
     /// carries I (a dark cell without shunt and breakdown beyond its saturation current).
     JunctionBracket bracket(double I) const;
@@ -108,8 +120,6 @@ public:
     /// The model current at terminal voltage V and its junction voltage; NaN when no current
     /// gives V (Rs 0 and V outside (Vbr, NsVbi)).
     TerminalSolution solveTerminal(double V) const;
-    /// The same, started from a nearby junction voltage `start` (a walk along a curve).
-    TerminalSolution solveTerminal(double V, double start) const;
     /// The model current at terminal voltage V, A.
     double current(double V) const { return solveTerminal(V).I; }
 
@@ -120,6 +130,8 @@ public:
 
 private:
     JunctionSolution solve(double I, JunctionBracket b, double start) const;
+    // The load's terms and the sum of their roundings' scales (times eps: their rounding).
+    model::JunctionLoad terms(double x, double &rounding) const;
     double towardBreakdown(double I) const;
 
     CellConstants m_c;
@@ -128,5 +140,12 @@ private:
     double m_lnIo2 = 0, m_invVt2 = 0;
     double m_aGbr = 0, m_invVbr = 0, m_onePlusInvM = 0; // a Gbr, 1 / Vbr, 1 + 1/m
 };
+
+/// Where a walk along a cell's curve in voltage stands (the solver's last point).
+using CurrentWalk = model::ExactSolver<const BreakdownCell &>::CurveWalk;
+
+/// The model current at terminal voltage V, started from the walk's last point along the
+/// curve's derivatives there (a voltage outside the poles with Rs 0 gives NaN).
+double currentAlong(const BreakdownCell &cell, double V, CurrentWalk &walk);
 
 } // namespace circuit

@@ -71,7 +71,7 @@ struct Walk {
 
 // Rows with the same cell one after another share it, and each solution starts from the one
 // before it. `solve(cell, value, walk)` gives the result and the new walk.
-template <class Solve>
+template <class WalkState, class Solve>
 py::array_t<double> walked(const std::vector<Doubles> &arrays, const Solve &solve)
 {
     const Columns columns(arrays);
@@ -82,7 +82,7 @@ py::array_t<double> walked(const std::vector<Doubles> &arrays, const Solve &solv
     inBlocks(count, pointsBlock, [&](std::size_t first, std::size_t last) {
         std::optional<circuit::BreakdownCell> cell;
         Parameters made{};
-        Walk walk;
+        WalkState walk;
         for (std::size_t k = first; k < last; ++k) {
             const Parameters p = columns.row<10>(k, 1);
             const double value = columns.at(0, k);
@@ -93,7 +93,7 @@ py::array_t<double> walked(const std::vector<Doubles> &arrays, const Solve &solv
             if (!cell || p != made) {
                 cell.emplace(breakdownCell(p));
                 made = p;
-                walk = Walk();
+                walk = WalkState();
             }
             const auto [r, next] = solve(*cell, value, walk);
             result[k] = r;
@@ -114,21 +114,18 @@ py::array_t<double> currentsAt(const Doubles &V, const Doubles &IL, const Double
                                const Doubles &Rsh, const Doubles &nNsVth, const Doubles &d2mutau, const Doubles &NsVbi,
                                const Doubles &a, const Doubles &Vbr, const Doubles &m)
 {
-    return walked(arguments(V, IL, I0, Rs, Rsh, nNsVth, d2mutau, NsVbi, a, Vbr, m),
-                  [](const circuit::BreakdownCell &cell, double voltage, const Walk &walk) {
-                      const double start = walk.start(voltage);
-                      const circuit::TerminalSolution s =
-                          std::isfinite(start) ? cell.solveTerminal(voltage, start) : cell.solveTerminal(voltage);
-                      // dx/dV = 1 / (1 + Rs f')
-                      return std::pair{-s.I, Walk{voltage, s.x, 1 / (1 + cell.constants().Rs * s.dI)}};
-                  });
+    return walked<circuit::CurrentWalk>(arguments(V, IL, I0, Rs, Rsh, nNsVth, d2mutau, NsVbi, a, Vbr, m),
+                                        [](const circuit::BreakdownCell &cell, double voltage, circuit::CurrentWalk walk) {
+                                            const double I = circuit::currentAlong(cell, voltage, walk);
+                                            return std::pair{-I, walk};
+                                        });
 }
 
 py::array_t<double> voltagesAt(const Doubles &I, const Doubles &IL, const Doubles &I0, const Doubles &Rs,
                                const Doubles &Rsh, const Doubles &nNsVth, const Doubles &d2mutau, const Doubles &NsVbi,
                                const Doubles &a, const Doubles &Vbr, const Doubles &m)
 {
-    return walked(arguments(I, IL, I0, Rs, Rsh, nNsVth, d2mutau, NsVbi, a, Vbr, m),
+    return walked<Walk>(arguments(I, IL, I0, Rs, Rsh, nNsVth, d2mutau, NsVbi, a, Vbr, m),
                   [](const circuit::BreakdownCell &cell, double current, const Walk &walk) {
                       const double model = -current;
                       const double start = walk.start(model);
