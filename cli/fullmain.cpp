@@ -9,6 +9,7 @@
 #include "cli/datasheeteachcommand.h"
 #include "cli/handover.h"
 #include "cli/matrixcommand.h"
+#include "cli/modulecommand.h"
 #include "cli/coefficientscommand.h"
 #include "cli/curvecommand.h"
 #include "cli/registry.h"
@@ -36,6 +37,8 @@ cli::CommandMaker anyCommand(std::string_view name)
         return &cli::make<cli::CurveCommand>;
     if (name == "datasheet")
         return &cli::make<cli::DatasheetEachCommand>;
+    if (name == "module")
+        return &cli::make<cli::ModuleCommand>;
     return nullptr;
 }
 

@@ -70,6 +70,7 @@ struct IvPlotData {
     std::vector<model::CurvePoint> fittedCurve;      ///< the curve fitted to them
     std::vector<PointGroup> groups;                  ///< measured curves each in its own colour and shape
     std::vector<KeyEntry> key;                       ///< legend entries after the groups'
+    std::vector<model::CurvePoint> otherMaxima;      ///< local maxima of power besides the figures' (marked, unlabelled)
     IvPlotNames names;
 };
 

@@ -25,6 +25,8 @@ extension=$("$python" -c "import sysconfig; print(sysconfig.get_config_var('EXT_
 expected+="
 lib/python3/dist-packages/mirelka/__init__.py
 lib/python3/dist-packages/mirelka/_docstrings.py
+lib/python3/dist-packages/mirelka/circuit.py
+lib/python3/dist-packages/mirelka/circuit.pyi
 lib/python3/dist-packages/mirelka/datasheet.py
 lib/python3/dist-packages/mirelka/datasheet.pyi
 lib/python3/dist-packages/mirelka/_mirelka$extension

@@ -200,3 +200,137 @@ def v_from_i(current, photocurrent, saturation_current, resistance_series, resis
     args = (current, photocurrent, saturation_current, resistance_series, resistance_shunt, nNsVth)
     flat, shape = _flat(args)
     return _shaped(_mirelka._v_from_i(*flat), args, shape)
+
+
+#: pvlib's methods for the bishop88 functions; each gives the same exact solution.
+BISHOP88_METHODS = ('newton', 'brentq', 'chandrupatla')
+
+
+def _check_bishop88_method(method, method_kwargs):
+    """pvlib's methods are accepted (each gives the exact solution); its root finders' options
+    have nothing to tune, and their full output does not exist here."""
+    if not isinstance(method, str):
+        raise TypeError(f'method must be a string, one of {", ".join(map(repr, BISHOP88_METHODS))}; '
+                        f'got {type(method).__name__}')
+    if method.lower() not in BISHOP88_METHODS:
+        raise UnknownMethodError(f'method {method!r} is not one of {", ".join(map(repr, BISHOP88_METHODS))}')
+    if method_kwargs and method_kwargs.get('full_output'):
+        raise ValueError("method_kwargs: full_output has no root finder's output to give here")
+
+
+def _bishop88_shaped(values, args, shape):
+    """As _shaped, and a Series on the index of the first Series given."""
+    index = _series_index(args)
+    if index is not None and not _scalar(args):
+        import pandas as pd
+        return pd.Series(values.reshape(shape), index=index)
+    return _shaped(values, args, shape)
+
+
+_BREAKDOWN = '''    d2mutau : numeric, default 0
+        pvlib's recombination term: the diffusion length squared over the mobility-lifetime
+        product. [V]
+    NsVbi : numeric, default numpy.inf
+        Cells in series times the built-in voltage. [V]
+    breakdown_factor : numeric, default 0
+        Fraction of the ohmic current in reverse breakdown (0: no breakdown). [-]
+    breakdown_voltage : numeric, default -5.5
+        Reverse breakdown voltage. [V]
+    breakdown_exp : numeric, default 3.28
+        Avalanche breakdown exponent. [-]
+    method : str, default 'newton'
+        One of pvlib's methods, 'newton', 'brentq' or 'chandrupatla' (in any case); each gives
+        the same exact solution; another name raises UnknownMethodError.
+    method_kwargs : dict, optional
+        The root finder's options in pvlib: there is nothing to tune here; full_output is
+        refused.
+'''
+_BISHOP88_DOCS = shared(cell=_CELL, breakdown=_BREAKDOWN, raises=_RAISES)
+
+
+@_BISHOP88_DOCS
+def bishop88_i_from_v(voltage, photocurrent, saturation_current, resistance_series, resistance_shunt, nNsVth,
+                      d2mutau=0, NsVbi=np.inf, breakdown_factor=0., breakdown_voltage=-5.5, breakdown_exp=3.28,
+                      method='newton', method_kwargs=None):
+    """The delivered current of a cell with reverse-bias breakdown at a terminal voltage.
+
+    The single-diode cell with pvlib's recombination term and reverse-bias breakdown after
+    Bishop (1988): the diode voltage Vd = V + I Rs solved exactly, in reverse bias too.
+
+    Parameters
+    ----------
+    voltage : numeric
+        Terminal voltage. [V]
+    {cell}
+    {breakdown}
+
+    Returns
+    -------
+    float, numpy.ndarray or pandas.Series
+        The current, positive while the cell delivers power. [A] NaN where no current gives the
+        voltage (Rs 0 and the voltage at or below breakdown_voltage). A Series on the index of
+        the first Series given.
+
+    {raises}
+    """
+    _check_bishop88_method(method, method_kwargs)
+    args = (voltage, photocurrent, saturation_current, resistance_series, resistance_shunt, nNsVth, d2mutau, NsVbi,
+            breakdown_factor, breakdown_voltage, breakdown_exp)
+    flat, shape = _flat(args)
+    return _bishop88_shaped(_mirelka._bishop88_i_from_v(*flat), args, shape)
+
+
+@_BISHOP88_DOCS
+def bishop88_v_from_i(current, photocurrent, saturation_current, resistance_series, resistance_shunt, nNsVth,
+                      d2mutau=0, NsVbi=np.inf, breakdown_factor=0., breakdown_voltage=-5.5, breakdown_exp=3.28,
+                      method='newton', method_kwargs=None):
+    """The terminal voltage of a cell with reverse-bias breakdown at a delivered current.
+
+    Any current is solved, above the short-circuit current too (the cell then in reverse bias).
+
+    Parameters
+    ----------
+    current : numeric
+        Delivered current, positive while the cell delivers power. [A]
+    {cell}
+    {breakdown}
+
+    Returns
+    -------
+    float, numpy.ndarray or pandas.Series
+        The voltage. [V] -inf where the cell cannot carry the current (a dark cell without shunt
+        and breakdown beyond its saturation current). A Series on the index of the first Series
+        given.
+
+    {raises}
+    """
+    _check_bishop88_method(method, method_kwargs)
+    args = (current, photocurrent, saturation_current, resistance_series, resistance_shunt, nNsVth, d2mutau, NsVbi,
+            breakdown_factor, breakdown_voltage, breakdown_exp)
+    flat, shape = _flat(args)
+    return _bishop88_shaped(_mirelka._bishop88_v_from_i(*flat), args, shape)
+
+
+@_BISHOP88_DOCS
+def bishop88_mpp(photocurrent, saturation_current, resistance_series, resistance_shunt, nNsVth, d2mutau=0,
+                 NsVbi=np.inf, breakdown_factor=0., breakdown_voltage=-5.5, breakdown_exp=3.28, method='newton',
+                 method_kwargs=None):
+    """The maximum power point of a cell with reverse-bias breakdown, between short and open circuit.
+
+    Parameters
+    ----------
+    {cell}
+    {breakdown}
+
+    Returns
+    -------
+    i_mp, v_mp, p_mp : float, numpy.ndarray or pandas.Series
+        Current [A], voltage [V] and power [W] at the maximum power point.
+
+    {raises}
+    """
+    _check_bishop88_method(method, method_kwargs)
+    args = (photocurrent, saturation_current, resistance_series, resistance_shunt, nNsVth, d2mutau, NsVbi,
+            breakdown_factor, breakdown_voltage, breakdown_exp)
+    flat, shape = _flat(args)
+    return tuple(_bishop88_shaped(values, args, shape) for values in _mirelka._bishop88_mpp(*flat))

@@ -1,4 +1,4 @@
-from typing import overload
+from typing import Any, overload
 
 import numpy as np
 import pandas as pd
@@ -34,3 +34,21 @@ def v_from_i(  # type: ignore[misc]
 def v_from_i(
     current: ArrayLike, photocurrent: ArrayLike, saturation_current: ArrayLike, resistance_series: ArrayLike,
     resistance_shunt: ArrayLike, nNsVth: ArrayLike, method: str = ...) -> NDArray[np.float64]: ...
+
+BISHOP88_METHODS: tuple[str, ...]
+
+def bishop88_i_from_v(
+    voltage: ArrayLike, photocurrent: ArrayLike, saturation_current: ArrayLike, resistance_series: ArrayLike,
+    resistance_shunt: ArrayLike, nNsVth: ArrayLike, d2mutau: ArrayLike = ..., NsVbi: ArrayLike = ...,
+    breakdown_factor: ArrayLike = ..., breakdown_voltage: ArrayLike = ..., breakdown_exp: ArrayLike = ...,
+    method: str = ..., method_kwargs: dict[str, Any] | None = ...) -> float | NDArray[np.float64] | pd.Series: ...
+def bishop88_v_from_i(
+    current: ArrayLike, photocurrent: ArrayLike, saturation_current: ArrayLike, resistance_series: ArrayLike,
+    resistance_shunt: ArrayLike, nNsVth: ArrayLike, d2mutau: ArrayLike = ..., NsVbi: ArrayLike = ...,
+    breakdown_factor: ArrayLike = ..., breakdown_voltage: ArrayLike = ..., breakdown_exp: ArrayLike = ...,
+    method: str = ..., method_kwargs: dict[str, Any] | None = ...) -> float | NDArray[np.float64] | pd.Series: ...
+def bishop88_mpp(
+    photocurrent: ArrayLike, saturation_current: ArrayLike, resistance_series: ArrayLike, resistance_shunt: ArrayLike,
+    nNsVth: ArrayLike, d2mutau: ArrayLike = ..., NsVbi: ArrayLike = ..., breakdown_factor: ArrayLike = ...,
+    breakdown_voltage: ArrayLike = ..., breakdown_exp: ArrayLike = ..., method: str = ...,
+    method_kwargs: dict[str, Any] | None = ...) -> tuple[Any, Any, Any]: ...
