@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <iostream>
 #include <optional>
+#include <tuple>
 
 namespace cli {
 
@@ -287,6 +288,7 @@ std::vector<fit::ConditionsCurve> FitCommand::conditionsCurves(const fit::ReadOp
         stopIfInterrupted();
         try {
             curves.push_back({fit::readCurveFile(entry.path, reading), entry.G, entry.T, entry.file});
+            printCurveWarnings(curves.back().curve);
         } catch (const fit::CurveError &e) {
             throw CliError(m_conditions + ":" + std::to_string(entry.line) + ": " + e.what(), ExitStatus::Failed);
         }

@@ -1,12 +1,15 @@
-// mirelka-cli: the run, its text, JSON and points, and the translation of measured curves and
-// its coefficients, in a lean program; every other command line goes to the full program
-// (cli/handover.h). Map of the command line: cli/subcommands.h.
+// mirelka-cli: the run, its text, JSON and points, the translation of measured curves, its
+// coefficients, a measured curve's own figures and devices of unlike cells, in a lean program;
+// every other command line goes to the full program (cli/handover.h). Map of the command line:
+// cli/subcommands.h.
 
 #include "cli/clierror.h"
 #include "cli/coefficientscommand.h"
 #include "cli/handover.h"
 #include "cli/datasheetcommand.h"
 #include "cli/matrixcommand.h"
+#include "cli/curvecommand.h"
+#include "cli/modulecommand.h"
 #include "cli/runcommand.h"
 #include "cli/subcommands.h"
 #include "cli/translatecommand.h"

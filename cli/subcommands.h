@@ -24,6 +24,8 @@ class TranslateCommand;
 class CoefficientsCommand;
 class DatasheetCommand;
 class DatasheetEachCommand;
+class CurveCommand;
+class ModuleCommand;
 
 /// Which program a table serves.
 enum class Program { Lean, Full };
@@ -57,8 +59,10 @@ inline constexpr Subcommand subcommands[] = {
     {"matrix", "a cell or module at the 28 irradiances and temperatures of IEC 61853-1", &make<MatrixCommand>},
     {"translate", "translate a measured I-V curve to other conditions (IEC 60891)", &make<TranslateCommand>},
     {"coefficients", "determine translation coefficients from a device's curves", &make<CoefficientsCommand>},
+    {"curve", "the figures of a measured I-V curve's own points, with their uncertainties", &make<CurveCommand>},
     {"datasheet", "the cell whose module reproduces a datasheet (or a CEC module list's modules)",
      byProgram<P, DatasheetCommand, DatasheetEachCommand>()},
+    {"module", "a module, string or array of unlike cells: shade, bypass diodes, breakdown", &make<ModuleCommand>},
 };
 
 } // namespace cli

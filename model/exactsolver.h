@@ -28,7 +28,8 @@
 //   load(x) - through rises in x: each direction has one solution, and a point's sign says on
 //   which side of it the point lies.
 // - A bracket always holds its solution: each point replaces the end its sign names, and a
-//   Newton step that leaves the bracket, or that does not halve it every other step, is
+//   Newton step that leaves the bracket, or that neither halves it nor is half the step
+//   before the last (a search converging from one side leaves the far end where it is), is
 //   replaced by the midpoint, so bracketedSteps steps take any bracket of doubles to its last
 //   bits. Where the load is convex (diodes, shunt), Newton started where x lies above the
 //   solution moves monotonically to it and no midpoint is taken; where it is not (the
@@ -118,18 +119,35 @@ struct NewtonProposal {
     bool converged;
 };
 
-/// A bracketed search halves its bracket at least every other step, so this many steps take any
-/// bracket of doubles to its last bits.
+/// The Newton step at x of a function rising through its root: its value there, its slope
+/// (above 0), its curvature (NaN when not known), the rounding of one evaluation of the value and
+/// the rate (1/V) at which its steepest term changes. The step ends a search when the next one
+/// would be below half an ulp, or when it is within the rounding of the value, which no step
+/// improves on.
+inline NewtonProposal newtonProposal(double x, double value, double slope, double curvature, double noise, double rate)
+{
+    const double dx = value / slope;
+    const double next = x - dx;
+    const double move = std::fabs(dx) * rate;
+    const double after = std::fabs(curvature) / (2 * slope) * dx * dx;
+    const bool converged = std::isfinite(dx) && ((move <= 1e-3 && after <= 0x1p-54 * std::fabs(next)) ||
+                                                 (move < 0.1 && std::fabs(dx) <= 4 * noise / slope));
+    return {value, next, converged};
+}
+
+/// A bracketed search halves its bracket, or its step, at least every other step, so this many
+/// steps take any bracket of doubles to its last bits.
 inline constexpr int bracketedSteps = 300;
 
 /// The safeguarded Newton search: [lo, hi] holds the solution throughout; a step that leaves it,
-/// or that does not halve it every other step, is replaced by its midpoint. `propose(x)` gives
-/// a NewtonProposal at x.
+/// or that neither halves it nor is half the step before the last, is replaced by its midpoint.
+/// `propose(x)` gives a NewtonProposal at x.
 template <class Propose>
 double bracketedNewton(double lo, double hi, double x, Propose propose)
 {
     constexpr double eps = std::numeric_limits<double>::epsilon();
     double width = hi - lo, widthBefore = 2 * width;
+    double step = width, stepBefore = 2 * width;
     for (int i = 0; i < bracketedSteps && lo < hi; ++i) {
         const NewtonProposal p = propose(x);
         if (p.sign < 0)
@@ -141,12 +159,14 @@ double bracketedNewton(double lo, double hi, double x, Propose propose)
         if (p.converged && p.next >= lo && p.next <= hi)
             return p.next;
         double next = p.next;
-        if (!(next > lo && next < hi) || hi - lo > widthBefore / 2)
+        if (!(next > lo && next < hi) || (hi - lo > widthBefore / 2 && std::fabs(next - x) > stepBefore / 2))
             next = lo + (hi - lo) / 2;
         if (next == x || hi - lo <= 2 * eps * std::max(std::fabs(lo), std::fabs(hi)))
             return next;
         widthBefore = width;
         width = hi - lo;
+        stepBefore = step;
+        step = std::fabs(next - x);
         x = next;
     }
     return x;
@@ -384,16 +404,8 @@ private:
     NewtonProposal junctionStep(double through, double x) const
     {
         const JunctionLoad j = m_e.load(x);
-        const double phi = j.nonlinear + j.ohmic - through;
-        const double dphi = j.slope;
-        const double dx = phi / dphi;
-        const double next = x - dx;
-        const double noise = eps * (4 * std::fabs(j.nonlinear) + std::fabs(x) * dphi + std::fabs(through)) / dphi;
-        const double move = std::fabs(dx) * j.rate;
-        const double after = std::fabs(j.curvature) / (2 * dphi) * dx * dx;
-        const bool converged = std::isfinite(dx) && ((move <= 1e-3 && after <= 0x1p-54 * std::fabs(next)) ||
-                                                     (move < 0.1 && std::fabs(dx) <= 4 * noise));
-        return {phi, next, converged};
+        const double noise = eps * (4 * std::fabs(j.nonlinear) + std::fabs(x) * j.slope + std::fabs(through));
+        return newtonProposal(x, j.nonlinear + j.ohmic - through, j.slope, j.curvature, noise, j.rate);
     }
 
     // The power -V I is largest where h = -dP/dV = I + V dI/dV changes sign, from -Isc at 0 V to

@@ -1,9 +1,18 @@
 #!/usr/bin/env python3
 """Times Mirelka's pvlib-compatible functions and, when pvlib is importable, pvlib's own in the
 same run on the same inputs: singlediode on 10,000 parameter sets, i_from_v on 1001 points of
-one module and v_from_i on 1001 currents. Run with PYTHONPATH=build/python."""
+one module and v_from_i on 1001 currents; the bishop88 functions (pvlib's newton method) with
+reverse breakdown on 20,000 points: i_from_v along one module's curve, v_from_i up to its
+short-circuit current, and bishop88_mpp of 20,000 modules. Run with PYTHONPATH=build/python;
+--pvlib names a pvlib source tree (its pvlib/ folder's parent) to time when pvlib is not installed.
+
+Each figure is the fastest of --repeat runs in wall-clock time, and the least CPU time (of every
+thread) of 5 x --repeat runs: on a busy machine the wall-clock times mostly measure the other
+processes, and the CPU times what each run costs (Mirelka's counts all the threads it uses)."""
 
 import argparse
+import sys
+import time
 import timeit
 
 import numpy as np
@@ -28,10 +37,23 @@ def best(call, repeat):
     return min(timeit.repeat(call, number=number, repeat=repeat)) / number
 
 
+def cpu(call, repeat):
+    """The least CPU time of `repeat` runs (every thread of the process), s."""
+    times = []
+    for _ in range(repeat):
+        start = time.process_time()
+        call()
+        times.append(time.process_time() - start)
+    return min(times)
+
+
 def main():
-    parser = argparse.ArgumentParser(description=__doc__)
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument('--repeat', type=int, default=5, help='runs per timing (the fastest counts)')
+    parser.add_argument('--pvlib', help="a pvlib source tree to import pvlib from")
     args = parser.parse_args()
+    if args.pvlib:
+        sys.path.insert(0, args.pvlib)
 
     sets = parameter_sets(10_000)
     module = (6.0, 1e-10, 0.35, 400.0, 1.6)
@@ -42,18 +64,41 @@ def main():
         ('i_from_v, 1001 points', lambda f: f.i_from_v(voltage, *module)),
         ('v_from_i, 1001 points', lambda f: f.v_from_i(current, *module)),
     ]
+    # The module of pvlib's issue #1757 with breakdown; pvlib's newton converges on these inputs.
+    breakdown = dict(d2mutau=0, NsVbi=np.inf, breakdown_factor=0.1, breakdown_voltage=-5.5, breakdown_exp=3.28)
+    module1757 = (8.0, 1e-8, 1.0, 1000.0, 2.3)
+    voc = mirelka.bishop88_v_from_i(0.0, *module1757, **breakdown)
+    isc = mirelka.bishop88_i_from_v(0.0, *module1757, **breakdown)
+    points = 20_000
+    bishop_voltage = np.linspace(0, voc, points)
+    bishop_current = np.linspace(0, isc, points)
+    fleet = parameter_sets(points, seed=2)
+    bishop_cases = [
+        ('bishop88_i_from_v, 20,000 points', lambda f: f.bishop88_i_from_v(bishop_voltage, *module1757, **breakdown)),
+        ('bishop88_v_from_i, 20,000 points', lambda f: f.bishop88_v_from_i(bishop_current, *module1757, **breakdown)),
+        ('bishop88_mpp, 20,000 modules', lambda f: f.bishop88_mpp(*fleet, **breakdown)),
+    ]
+
     try:
         import pvlib.pvsystem as pvlib_functions
     except ImportError:
         pvlib_functions = None
-        print('pvlib not installed: Mirelka alone')
+    try:
+        import pvlib.singlediode as pvlib_bishop88
+    except ImportError:
+        pvlib_bishop88 = None
+        print('pvlib not importable: Mirelka alone')
 
-    for title, case in cases:
+    for title, case, theirs_module in [(t, c, pvlib_functions) for t, c in cases] + \
+            [(t, c, pvlib_bishop88) for t, c in bishop_cases]:
         mine = best(lambda: case(mirelka), args.repeat)
-        line = f'{title:38s} Mirelka {mine * 1e3:9.3f} ms'
-        if pvlib_functions is not None:
-            theirs = best(lambda: case(pvlib_functions), args.repeat)
-            line += f'   pvlib {theirs * 1e3:9.3f} ms   ratio {mine / theirs:.3f}'
+        mineCpu = cpu(lambda: case(mirelka), 5 * args.repeat)
+        line = f'{title:38s} Mirelka {mine * 1e3:9.3f} ms, CPU {mineCpu * 1e3:9.3f} ms'
+        if theirs_module is not None:
+            theirs = best(lambda: case(theirs_module), args.repeat)
+            theirsCpu = cpu(lambda: case(theirs_module), 5 * args.repeat)
+            line += (f'   pvlib {theirs * 1e3:9.3f} ms, CPU {theirsCpu * 1e3:9.3f} ms'
+                     f'   ratio {mine / theirs:.3f}, CPU {mineCpu / theirsCpu:.3f}')
         print(line)
 
 

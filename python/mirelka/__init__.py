@@ -1,14 +1,20 @@
 """Mirelka: the I-V characteristic of solar cells from the one-diode model, solved exactly.
 
-pvlib's single-diode functions (singlediode, i_from_v, v_from_i) with pvlib's arguments, keys
-and sign, and Mirelka's own lab in its units: exact, curve, matrix, fit, fit_conditions, the fleet rows fit_row, and the
-translation of measured curves to other conditions (translate, coefficients), and the device from a
-module's datasheet (datasheet, datasheet_library); read_manifest reads a fleet's manifest."""
+pvlib's single-diode functions (singlediode, i_from_v, v_from_i) and its bishop88 functions with
+reverse breakdown (bishop88_i_from_v, bishop88_v_from_i, bishop88_mpp) with pvlib's arguments,
+keys and sign, and Mirelka's own lab in its units: exact, curve, matrix, fit, fit_conditions, the
+fleet rows fit_row, the translation of measured curves to other conditions (translate,
+coefficients), a measured curve's own figures (curve_figures), the device from a module's
+datasheet (datasheet, datasheet_library) and devices of unlike cells (module); read_manifest
+reads a fleet's manifest."""
 
+from ._mirelka import __version__
 from .datasheet import datasheet, datasheet_library
 from .lab import curve, exact, fit, fit_conditions, fit_row, fit_row_header, matrix, read_manifest
-from .pvlibfunctions import i_from_v, singlediode, v_from_i
-from .translation import coefficients, translate
+from .circuit import module
+from .pvlibfunctions import bishop88_i_from_v, bishop88_mpp, bishop88_v_from_i, i_from_v, singlediode, v_from_i
+from .translation import coefficients, curve_figures, translate
 
 __all__ = ['singlediode', 'i_from_v', 'v_from_i', 'exact', 'curve', 'matrix', 'fit', 'fit_conditions', 'fit_row',
-           'fit_row_header', 'read_manifest', 'translate', 'coefficients', 'datasheet', 'datasheet_library']
+           'fit_row_header', 'read_manifest', 'translate', 'coefficients', 'curve_figures', 'datasheet', 'datasheet_library',
+           'bishop88_i_from_v', 'bishop88_v_from_i', 'bishop88_mpp', 'module']

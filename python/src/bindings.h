@@ -30,7 +30,7 @@ void addSingleDiode(py::module_ &module);
 /// "generated" or "model" (default: told by the data).
 fit::MeasuredCurve measuredCurve(const Doubles &v, const Doubles &i, const std::optional<std::string> &sign);
 
-/// Adds _translate and _coefficients.
+/// Adds _translate, _coefficients and _curve_figures.
 void addTranslation(py::module_ &module);
 
 /// Adds _datasheet and _datasheet_library.
@@ -38,5 +38,11 @@ void addDatasheet(py::module_ &module);
 
 /// Adds the lab's functions: _exact, _matrix, _curve, _fit, _fit_conditions, _fit_row and _fit_row_header.
 void addLab(py::module_ &module);
+
+/// Adds _bishop88_i_from_v, _bishop88_v_from_i and _bishop88_mpp (pvlib's arguments and sign).
+void addBishop88(py::module_ &module);
+
+/// Adds _module_json: a device of unlike cells.
+void addCircuit(py::module_ &module);
 
 } // namespace pybindings

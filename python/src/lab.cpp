@@ -5,6 +5,7 @@
 
 #include "python/src/bindings.h"
 #include "python/src/blocks.h"
+#include "python/src/interrupt.h"
 #include "python/src/values.h"
 
 #include "fit/conditionsfit.h"
@@ -179,10 +180,12 @@ py::object fitCurve(const Doubles &v, const Doubles &i, double S, double T, cons
     options.dark = dark;
     options.held = heldValues(fix, options.diodes);
     options.bounds = bounds(bounded, options.diodes);
+    Interruption interruption;
+    options.progress = interruption.progress();
     report::Json json;
     {
         py::gil_scoped_release release;
-        const fit::FitResult result = fit::fitCurve(measured, options);
+        const fit::FitResult result = interruption.run([&] { return fit::fitCurve(measured, options); });
         model::DeviceParameters fitted;
         fitted.cell = result.cell;
         fitted.second = result.second;
@@ -217,10 +220,13 @@ py::object fitConditions(const std::vector<std::tuple<Doubles, Doubles, double, 
     model::CellParameters reference;
     reference.T = T;
     model::DeviceParameters fitted = model::deviceAt(reference, {Value(), Value(), Value(), Eg, dEgdT, alpha});
+    Interruption interruption;
+    options.progress = interruption.progress();
     report::Json json;
     {
         py::gil_scoped_release release;
-        const fit::ConditionsFitResult result = fit::fitConditions(measured, options, fitted.temperature);
+        const fit::ConditionsFitResult result =
+            interruption.run([&] { return fit::fitConditions(measured, options, fitted.temperature); });
         fitted.cell = result.fit.cell;
         fitted.conditions.cells = options.cells;
         const model::ExactFigures figures = model::ExactDevice(fitted).figures();

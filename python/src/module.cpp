@@ -1,4 +1,7 @@
 #include "python/src/bindings.h"
+#include "python/src/interrupt.h"
+
+#include "platform/version.h"
 
 #include "fit/curvereader.h"
 #include "platform/fielderror.h"
@@ -11,10 +14,13 @@
 PYBIND11_MODULE(_mirelka, module)
 {
     module.doc() = "Mirelka's exact solver, fit and fleet rows over numpy arrays.";
+    module.attr("__version__") = mirelka::version;
     pybind11::register_exception_translator([](std::exception_ptr failure) {
         try {
             if (failure)
                 std::rethrow_exception(failure);
+        } catch (const pybindings::SignalRaised &e) {
+            e.restore(); // Ctrl-C's KeyboardInterrupt, or what another signal's handler raised
         } catch (const platform::FieldError &e) {
             PyErr_SetString(PyExc_ValueError, e.worded(pybindings::keyword).c_str());
         } catch (const std::invalid_argument &e) {
@@ -27,4 +33,6 @@ PYBIND11_MODULE(_mirelka, module)
     pybindings::addLab(module);
     pybindings::addTranslation(module);
     pybindings::addDatasheet(module);
+    pybindings::addBishop88(module);
+    pybindings::addCircuit(module);
 }
