@@ -81,7 +81,7 @@ std::size_t namedParameter(const std::string &flag, const std::string &item, fit
         throw CliError(flag + ": '" + item + "' is not " + form + " with NAME one of Jo, Jph, Rs, Rsh, n" +
                            (diodes == fit::DiodeModel::Two ? ", Jo2, n2" : ""),
                        ExitStatus::Usage);
-    if (*k >= fit::fittedCount && diodes != fit::DiodeModel::Two)
+    if (*k >= fit::oneDiodeCount && diodes != fit::DiodeModel::Two)
         throw CliError(flag + ": " + fit::fittedName(*k) + " needs --model two-diode", ExitStatus::Usage);
     return *k;
 }

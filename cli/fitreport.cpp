@@ -107,16 +107,9 @@ std::string fitText(const FitReport &report)
                                                                : "(not determined by the data)";
         text += padded(name, 6) + padded(tenDigits(value), 18) + padded(unit, 8) + uncertainty + '\n';
     };
-    for (std::size_t k = 0; k < fit::fittedCount; ++k) {
-        const model::ParameterField &field = fit::fittedField(k);
-        line(field.name, r.cell.*field.value, field.unit, r.held[k], r.standardError[k]);
-    }
-    if (r.diodes == fit::DiodeModel::Two) {
-        for (std::size_t j = 0; j < model::secondDiodeFields.size(); ++j) {
-            const model::SecondDiodeField &field = model::secondDiodeFields[j];
-            line(field.name, r.second.*field.value, field.unit, r.secondHeld[j], r.secondError[j]);
-        }
-    }
+    for (std::size_t k = 0; k < fit::countOf(r.diodes); ++k)
+        line(fit::fittedName(k), fit::fittedValue(r.cell, r.second, k), fit::fittedUnit(k), r.held[k],
+             r.standardError[k]);
     text += padded("RMSE", 6) + padded(tenDigits(r.rmse), 18) + padded("A", 8) + "(" + std::to_string(r.points) +
             " points, largest residual " + threeDigits(r.maxResidual) + " A)\n";
     if (r.dark)
@@ -149,23 +142,20 @@ std::string fitJson(const FitReport &report)
 {
     const fit::FitResult &r = report.result;
     Json json = Json::object();
-    for (std::size_t k = 0; k < fit::fittedCount; ++k)
-        json[fit::fittedField(k).name] = jsonNumber(r.cell.*fit::fittedField(k).value);
-    for (std::size_t k = 0; k < fit::fittedCount; ++k)
-        json[std::string(fit::fittedField(k).name) + "_err"] = r.held[k] ? Json(nullptr) : jsonNumber(r.standardError[k]);
     Json held = Json::array();
-    for (std::size_t k = 0; k < fit::fittedCount; ++k)
-        if (r.held[k])
-            held.push_back(fit::fittedField(k).name);
+    // The one-diode model's values, then their errors; the second diode's likewise after them.
+    const auto parameters = [&](std::size_t from, std::size_t to) {
+        for (std::size_t k = from; k < to; ++k)
+            json[fit::fittedName(k)] = jsonNumber(fit::fittedValue(r.cell, r.second, k));
+        for (std::size_t k = from; k < to; ++k)
+            json[std::string(fit::fittedName(k)) + "_err"] = r.held[k] ? Json(nullptr) : jsonNumber(r.standardError[k]);
+        for (std::size_t k = from; k < to; ++k)
+            if (r.held[k])
+                held.push_back(fit::fittedName(k));
+    };
+    parameters(0, fit::oneDiodeCount);
     if (r.diodes == fit::DiodeModel::Two) {
-        for (std::size_t j = 0; j < model::secondDiodeFields.size(); ++j)
-            json[model::secondDiodeFields[j].name] = jsonNumber(r.second.*model::secondDiodeFields[j].value);
-        for (std::size_t j = 0; j < model::secondDiodeFields.size(); ++j)
-            json[std::string(model::secondDiodeFields[j].name) + "_err"] =
-                r.secondHeld[j] ? Json(nullptr) : jsonNumber(r.secondError[j]);
-        for (std::size_t j = 0; j < model::secondDiodeFields.size(); ++j)
-            if (r.secondHeld[j])
-                held.push_back(model::secondDiodeFields[j].name);
+        parameters(fit::oneDiodeCount, fit::twoDiodeCount);
         json["model"] = "two-diode";
     }
     if (r.dark) {

@@ -49,12 +49,12 @@ struct Pooled {
 HeldValues heldAt(const HeldValues &held, const model::DeviceParameters &conditions)
 {
     model::DeviceParameters d = conditions;
-    for (std::size_t k = 0; k < fittedCount; ++k)
+    for (std::size_t k = 0; k < oneDiodeCount; ++k)
         if (held[k])
             d.cell.*fittedField(k).value = *held[k];
     const model::CellParameters translated = model::operatingCell(d);
     HeldValues at = held;
-    for (std::size_t k = 0; k < fittedCount; ++k)
+    for (std::size_t k = 0; k < oneDiodeCount; ++k)
         if (held[k])
             at[k] = translated.*fittedField(k).value;
     return at;
@@ -203,14 +203,14 @@ ConditionsFitResult fitConditions(const std::vector<ConditionsCurve> &curves, co
     result.cell = set.cell(best.logs.data());
     result.points = pooled.points.V.size();
     result.converged = set.freeCount() == 0 || best.converged;
-    for (std::size_t k = 0; k < fittedCount; ++k)
+    for (std::size_t k = 0; k < twoDiodeCount; ++k)
         result.held[k] = set.isHeld(k);
 
     // Standard errors from J^T J over every point, each row by the slopes at its curve's conditions.
     const std::size_t free = set.freeCount();
     Eigen::MatrixXd JtJ = Eigen::MatrixXd::Zero(static_cast<Eigen::Index>(free), static_cast<Eigen::Index>(free));
     TranslatedSlopes cells(result.cell, &devices);
-    std::array<double, fittedCount> d;
+    std::array<double, oneDiodeCount> d;
     double squares = 0;
     out.curves.resize(curves.size());
     for (std::size_t i = 0; i < pooled.points.V.size(); ++i) {
@@ -235,8 +235,8 @@ ConditionsFitResult fitConditions(const std::vector<ConditionsCurve> &curves, co
     const double n = static_cast<double>(result.points);
     result.rmse = std::sqrt(squares / n);
     if (free > 0) {
-        std::vector<double> values(parameterCount);
-        for (std::size_t k = 0; k < fittedCount; ++k)
+        std::vector<double> values(twoDiodeCount);
+        for (std::size_t k = 0; k < oneDiodeCount; ++k)
             values[k] = result.cell.*fittedField(k).value;
         standardErrors(JtJ, squares, n, set, values, result.standardError.data());
     }

@@ -48,7 +48,7 @@ bool CurrentResiduals::Evaluate(double const *const *parameters, double *residua
     double *jacobian = jacobians ? jacobians[0] : nullptr;
     try {
         TranslatedSlopes slopes(m_set.cell(parameters[0]), m_conditions ? &m_conditions->devices : nullptr);
-        std::array<double, fittedCount> d;
+        std::array<double, oneDiodeCount> d;
         for (std::size_t i = 0; i < count; ++i) {
             const double I = slopes.of(m_conditions ? m_conditions->curveOf[i] : 0)(m_V[i], d);
             residuals[i] = (I - m_I[i]) / m_scale;

@@ -18,7 +18,7 @@ CurrentSlopes::CurrentSlopes(const model::ExactCell &cell)
     m_a = model::thermalVoltage(p.n, p.T);
 }
 
-double CurrentSlopes::operator()(double V, std::array<double, fittedCount> &slopes) const
+double CurrentSlopes::operator()(double V, std::array<double, oneDiodeCount> &slopes) const
 {
     // F(V, I) = Io (e^u - 1) - Iph + (V - Rs I) / Rsh - I = 0 with u = (V - Rs I) / a, so
     // dI/dp = (dF/dp) / (1 + Rs g), g = Io e^u / a + 1 / Rsh the junction's conductance.

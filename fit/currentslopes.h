@@ -17,7 +17,7 @@ public:
     explicit CurrentSlopes(const model::ExactCell &cell);
 
     /// The model current at V; dI/d(log p) for the five fitted parameters into `slopes`.
-    double operator()(double V, std::array<double, fittedCount> &slopes) const;
+    double operator()(double V, std::array<double, oneDiodeCount> &slopes) const;
 
 private:
     const model::ExactCell &m_cell;

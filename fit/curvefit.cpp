@@ -28,7 +28,7 @@ void addStatistics(const MeasuredCurve &curve, const ParameterSet &set, FitResul
     const model::ExactCell cell(result.cell);
     const CurrentSlopes slopes(cell);
     Eigen::MatrixXd JtJ = Eigen::MatrixXd::Zero(static_cast<Eigen::Index>(free), static_cast<Eigen::Index>(free));
-    std::array<double, fittedCount> d;
+    std::array<double, oneDiodeCount> d;
     double squares = 0;
     for (std::size_t i = 0; i < curve.V.size(); ++i) {
         const double r = slopes(curve.V[i], d) - curve.I[i];
@@ -42,8 +42,8 @@ void addStatistics(const MeasuredCurve &curve, const ParameterSet &set, FitResul
     result.rmse = std::sqrt(squares / n);
     if (free == 0)
         return;
-    std::vector<double> values(parameterCount);
-    for (std::size_t k = 0; k < fittedCount; ++k)
+    std::vector<double> values(twoDiodeCount);
+    for (std::size_t k = 0; k < oneDiodeCount; ++k)
         values[k] = result.cell.*fittedField(k).value;
     standardErrors(JtJ, squares, n, set, values, result.standardError.data());
 }
@@ -95,7 +95,7 @@ FitResult fitOneDiode(const MeasuredCurve &curve, const FitOptions &options)
     result.converged = set.freeCount() == 0 || best.converged;
     const auto [low, high] = std::minmax_element(curve.I.begin(), curve.I.end());
     result.crossesZero = *low <= 0 && *high >= 0;
-    for (std::size_t k = 0; k < fittedCount; ++k)
+    for (std::size_t k = 0; k < twoDiodeCount; ++k)
         result.held[k] = set.isHeld(k);
     addStatistics(curve, set, result);
     addWarnings(set, best.message, result);

@@ -43,20 +43,19 @@ public:
 
 /// The outcome of a fit.
 struct FitResult {
-    model::CellParameters cell;                       ///< fitted parameters, with S and T as given
-    std::array<double, fittedCount> standardError{};  ///< by fitted index; 0 when held, infinite when undetermined
-    std::array<bool, fittedCount> held{};             ///< by fitted index
-    double rmse = 0;                                  ///< root mean square of the current residuals, A
-    double maxResidual = 0;                           ///< largest |I_fit - I|, A
+    model::CellParameters cell;                         ///< fitted parameters, with S and T as given
+    model::SecondDiode second{0, 2};                    ///< fitted Jo2 and n2 (Jo2 = 0 in the one-diode model); n <= n2
+    /// By fitted index: 0 when held or not in the model fitted, infinite when undetermined.
+    std::array<double, twoDiodeCount> standardError{};
+    std::array<bool, twoDiodeCount> held{};             ///< by fitted index
+    double rmse = 0;                                    ///< root mean square of the current residuals, A
+    double maxResidual = 0;                             ///< largest |I_fit - I|, A
     std::size_t points = 0;
     bool converged = false;   ///< whether the solver met its tolerances
     bool crossesZero = false; ///< whether the measured current changes sign (else Voc is extrapolated)
     std::vector<std::string> warnings; ///< each a sentence without its full stop
     DiodeModel diodes = DiodeModel::One; ///< the model fitted
     bool dark = false;                   ///< whether a dark curve was fitted
-    model::SecondDiode second{0, 2};     ///< fitted Jo2 and n2 (Jo2 = 0 in the one-diode model); n <= n2
-    std::array<double, parameterCount - fittedCount> secondError{}; ///< of Jo2 and n2, as standardError
-    std::array<bool, parameterCount - fittedCount> secondHeld{};    ///< whether Jo2, n2 were held
     double logRmse = 0; ///< a dark fit's root mean square of ln|I_fit| - ln|I| (where |I| is above the floor)
 };
 

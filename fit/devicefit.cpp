@@ -34,7 +34,7 @@ constexpr int polishRounds = 20;
 Bounds effectiveBounds(const FitOptions &options)
 {
     Bounds bounds = options.bounds;
-    for (std::size_t k = 0; k < parameterCount; ++k) {
+    for (std::size_t k = 0; k < twoDiodeCount; ++k) {
         const std::optional<Bound> &b = bounds[k];
         if (b && !(b->low >= 0 && b->low <= b->high && b->high > 0 && !std::isnan(b->high)))
             throw std::invalid_argument(std::string("the bounds of ") + fittedName(k) +
@@ -74,7 +74,7 @@ model::CellParameters oneDiodeCell(const Points &sample, const FitOptions &optio
                                    ProgressCallback &progress)
 {
     HeldValues held{};
-    std::copy_n(options.held.begin(), fittedCount, held.begin());
+    std::copy_n(options.held.begin(), oneDiodeCount, held.begin());
     const ParameterSet set(options.S, options.T, held);
     const ResidualForm form{false, largestCurrent(sample.I)};
     const ResidualBlocks blocks = [&](const double *V, const double *I, std::size_t count) {
@@ -156,7 +156,7 @@ void addStatistics(const MeasuredCurve &curve, const ParameterSet &set, const Re
     const model::TwoDiodeCell cell(result.cell, result.second);
     const DeviceSlopes slopes(cell);
     Eigen::MatrixXd JtJ = Eigen::MatrixXd::Zero(static_cast<Eigen::Index>(free), static_cast<Eigen::Index>(free));
-    std::array<double, parameterCount> d;
+    std::array<double, twoDiodeCount> d;
     double squares = 0, currentSquares = 0;
     for (std::size_t i = 0; i < curve.V.size(); ++i) {
         const double I = slopes(curve.V[i], d);
@@ -175,13 +175,10 @@ void addStatistics(const MeasuredCurve &curve, const ParameterSet &set, const Re
         result.logRmse = std::sqrt(squares / n);
     if (free == 0)
         return;
-    std::vector<double> values(parameterCount);
-    for (std::size_t k = 0; k < parameterCount; ++k)
+    std::vector<double> values(twoDiodeCount);
+    for (std::size_t k = 0; k < twoDiodeCount; ++k)
         values[k] = fittedValue(result.cell, result.second, k);
-    std::array<double, parameterCount> errors{};
-    standardErrors(JtJ, squares, n, set, values, errors.data());
-    std::copy_n(errors.begin(), fittedCount, result.standardError.begin());
-    std::copy_n(errors.begin() + fittedCount, parameterCount - fittedCount, result.secondError.begin());
+    standardErrors(JtJ, squares, n, set, values, result.standardError.data());
 }
 
 } // namespace
@@ -250,7 +247,7 @@ FitResult fitDevice(const MeasuredCurve &curve, const FitOptions &options)
         model::SecondDiode second = search.second(o.logs.data());
         HeldValues face = held;
         bool atBound = false;
-        for (std::size_t k = 0; k < parameterCount; ++k) {
+        for (std::size_t k = 0; k < twoDiodeCount; ++k) {
             if (!set.isFree(k) || !bounds[k])
                 continue;
             const double v = fittedValue(cell, second, k);
@@ -301,14 +298,12 @@ FitResult fitDevice(const MeasuredCurve &curve, const FitOptions &options)
     result.converged = set.freeCount() == 0 || best.converged;
     const auto [low, high] = std::minmax_element(curve.I.begin(), curve.I.end());
     result.crossesZero = *low <= 0 && *high >= 0;
-    for (std::size_t k = 0; k < fittedCount; ++k)
+    for (std::size_t k = 0; k < twoDiodeCount; ++k)
         result.held[k] = set.isHeld(k);
-    for (std::size_t k = fittedCount; k < parameterCount; ++k)
-        result.secondHeld[k - fittedCount] = set.isHeld(k);
     addStatistics(curve, set, form, result);
     addWarnings(set, best.message, result);
     // A parameter at a bound is where the bound put it, not where the data would.
-    for (std::size_t k = 0; k < parameterCount; ++k) {
+    for (std::size_t k = 0; k < twoDiodeCount; ++k) {
         if (!set.isFree(k) || !bounds[k])
             continue;
         const double v = fittedValue(result.cell, result.second, k);

@@ -24,7 +24,7 @@ bool DeviceResiduals::Evaluate(double const *const *parameters, double *residual
     try {
         const model::TwoDiodeCell cell(m_set.cell(parameters[0]), m_set.second(parameters[0]));
         const DeviceSlopes slopes(cell);
-        std::array<double, parameterCount> d;
+        std::array<double, twoDiodeCount> d;
         for (std::size_t i = 0; i < count; ++i) {
             const double I = slopes(m_V[i], d);
             m_set.toCoordinates(parameters[0], d);

@@ -41,7 +41,7 @@ DeviceSlopes::DeviceSlopes(const model::TwoDiodeCell &cell)
     m_Rsh = p.Rsh;
 }
 
-double DeviceSlopes::operator()(double V, std::array<double, parameterCount> &slopes) const
+double DeviceSlopes::operator()(double V, std::array<double, twoDiodeCount> &slopes) const
 {
     // F = D1 + D2 - Iph + x / Rsh - I = 0 with x = V - Rs I, so dI/dp = (dF/dp) / (1 + Rs g),
     // g = D1' + D2' + 1 / Rsh the junction's conductance; d(Io e^(x/a))/d(log n) = -Io e^u u.

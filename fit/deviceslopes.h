@@ -17,7 +17,7 @@ public:
     explicit DeviceSlopes(const model::TwoDiodeCell &cell);
 
     /// The model current at V; dI/d(log p) for the seven parameters into `slopes` (0 for Jo2 and n2 without a second diode).
-    double operator()(double V, std::array<double, parameterCount> &slopes) const;
+    double operator()(double V, std::array<double, twoDiodeCount> &slopes) const;
 
 private:
     const model::TwoDiodeCell &m_cell;

@@ -28,9 +28,9 @@ std::vector<double> idealities(const ParameterSet &set, const Bounds &bounds, st
 
 double &valueOf(StartingDevice &d, std::size_t k)
 {
-    if (k < fittedCount)
+    if (k < oneDiodeCount)
         return d.cell.*fittedField(k).value;
-    return d.second.*model::secondDiodeFields[k - fittedCount].value;
+    return d.second.*model::secondDiodeFields[k - oneDiodeCount].value;
 }
 
 // dI/dV of a least-squares line through points [first, last).
@@ -56,7 +56,7 @@ StartingDevice withinBounds(StartingDevice start, const ParameterSet &set, const
 {
     start.cell = set.withHeld(start.cell);
     start.second = set.secondWithHeld(start.second);
-    for (std::size_t k = 0; k < parameterCount; ++k) {
+    for (std::size_t k = 0; k < twoDiodeCount; ++k) {
         if (!set.isFree(k) || !bounds[k])
             continue;
         double &v = valueOf(start, k);

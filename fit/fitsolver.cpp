@@ -165,11 +165,11 @@ std::string wideErrorText(const char *name, double share)
 
 void addWarnings(const ParameterSet &set, const std::string &solverMessage, FitResult &result)
 {
-    for (std::size_t k = 0; k < parameterCount; ++k) {
+    for (std::size_t k = 0; k < twoDiodeCount; ++k) {
         if (!set.isFree(k))
             continue;
         const double value = fittedValue(result.cell, result.second, k);
-        const double error = k < fittedCount ? result.standardError[k] : result.secondError[k - fittedCount];
+        const double error = result.standardError[k];
         if (error <= std::fabs(value))
             continue;
         result.warnings.push_back(wideErrorText(fittedName(k), error / std::fabs(value)));

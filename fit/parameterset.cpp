@@ -17,9 +17,9 @@ constexpr std::size_t firstFitted = 1;
 
 double &valueOf(model::CellParameters &cell, model::SecondDiode &second, std::size_t k)
 {
-    if (k < fittedCount)
+    if (k < oneDiodeCount)
         return cell.*fittedField(k).value;
-    return second.*model::secondDiodeFields[k - fittedCount].value;
+    return second.*model::secondDiodeFields[k - oneDiodeCount].value;
 }
 
 } // namespace
@@ -31,12 +31,17 @@ const model::ParameterField &fittedField(std::size_t k)
 
 const char *fittedName(std::size_t k)
 {
-    return k < fittedCount ? fittedField(k).name : model::secondDiodeFields[k - fittedCount].name;
+    return k < oneDiodeCount ? fittedField(k).name : model::secondDiodeFields[k - oneDiodeCount].name;
+}
+
+const char *fittedUnit(std::size_t k)
+{
+    return k < oneDiodeCount ? fittedField(k).unit : model::secondDiodeFields[k - oneDiodeCount].unit;
 }
 
 std::optional<std::size_t> fittedIndex(std::string_view name)
 {
-    for (std::size_t k = 0; k < parameterCount; ++k)
+    for (std::size_t k = 0; k < twoDiodeCount; ++k)
         if (name == fittedName(k))
             return k;
     return std::nullopt;
@@ -57,18 +62,18 @@ ParameterSet::ParameterSet(double S, double T, const HeldValues &held, DiodeMode
 {
     model::checkParameter(model::parameterFields.front(), S);
     model::checkParameter(model::parameterFields.back(), T);
-    const std::size_t count = diodes == DiodeModel::Two ? parameterCount : fittedCount;
-    for (std::size_t k = count; k < parameterCount; ++k)
+    const std::size_t count = countOf(diodes);
+    for (std::size_t k = count; k < twoDiodeCount; ++k)
         if (held[k])
             throw std::invalid_argument(std::string(fittedName(k)) + " belongs to the two-diode model");
     for (std::size_t k = 0; k < count; ++k) {
         if (!held[k]) {
             m_free.push_back(k);
-        } else if (k < fittedCount) {
+        } else if (k < oneDiodeCount) {
             model::checkParameter(fittedField(k), *held[k]);
         } else {
             model::SecondDiode second;
-            second.*model::secondDiodeFields[k - fittedCount].value = *held[k];
+            second.*model::secondDiodeFields[k - oneDiodeCount].value = *held[k];
             model::checkSecondDiode(second);
         }
     }
@@ -140,7 +145,7 @@ double ParameterSet::shift(std::size_t k, const double *logs) const
 
 // With psi = log Jo + s, s = x / (n Vt): log Jo = psi - s and d(log Jo)/d(log n) = s, so
 // dI/d(log n) at fixed psi gains dI/d(log Jo) s.
-void ParameterSet::toCoordinates(const double *logs, std::array<double, parameterCount> &slopes) const
+void ParameterSet::toCoordinates(const double *logs, std::array<double, twoDiodeCount> &slopes) const
 {
     if (m_junction == 0)
         return;
@@ -154,7 +159,7 @@ model::CellParameters ParameterSet::withHeld(model::CellParameters start) const
 {
     start.S = m_S;
     start.T = m_T;
-    for (std::size_t k = 0; k < fittedCount; ++k)
+    for (std::size_t k = 0; k < oneDiodeCount; ++k)
         if (m_held[k])
             start.*fittedField(k).value = *m_held[k];
     return start;
@@ -164,9 +169,9 @@ model::SecondDiode ParameterSet::secondWithHeld(model::SecondDiode start) const
 {
     if (m_diodes == DiodeModel::One)
         return {0, model::SecondDiode{}.n2};
-    for (std::size_t k = fittedCount; k < parameterCount; ++k)
+    for (std::size_t k = oneDiodeCount; k < twoDiodeCount; ++k)
         if (m_held[k])
-            start.*model::secondDiodeFields[k - fittedCount].value = *m_held[k];
+            start.*model::secondDiodeFields[k - oneDiodeCount].value = *m_held[k];
     return start;
 }
 

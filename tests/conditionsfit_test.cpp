@@ -81,13 +81,13 @@ struct Linearised {
 
 Linearised differences(const DeviceParameters &fitted, const std::vector<fit::ConditionsCurve> &curves)
 {
-    std::vector<std::array<double, fit::fittedCount>> rows;
+    std::vector<std::array<double, fit::oneDiodeCount>> rows;
     std::vector<double> residuals;
     for (const fit::ConditionsCurve &c : curves) {
         const Condition condition{c.G, c.Tcell};
         const model::ExactDevice device(at(fitted, condition));
-        std::array<std::optional<model::ExactDevice>, 2 * fit::fittedCount> moved;
-        for (std::size_t k = 0; k < fit::fittedCount; ++k) {
+        std::array<std::optional<model::ExactDevice>, 2 * fit::oneDiodeCount> moved;
+        for (std::size_t k = 0; k < fit::oneDiodeCount; ++k) {
             for (int side = 0; side < 2; ++side) {
                 DeviceParameters d = at(fitted, condition);
                 d.cell.*fit::fittedField(k).value *= std::exp(side ? 1e-6 : -1e-6);
@@ -97,31 +97,31 @@ Linearised differences(const DeviceParameters &fitted, const std::vector<fit::Co
         for (std::size_t i = 0; i < c.curve.V.size(); ++i) {
             const double V = c.curve.V[i];
             residuals.push_back(device.current(V) - c.curve.I[i]);
-            std::array<double, fit::fittedCount> row;
-            for (std::size_t k = 0; k < fit::fittedCount; ++k)
+            std::array<double, fit::oneDiodeCount> row;
+            for (std::size_t k = 0; k < fit::oneDiodeCount; ++k)
                 row[k] = (moved[2 * k + 1]->current(V) - moved[2 * k]->current(V)) / 2e-6;
             rows.push_back(row);
         }
     }
-    Linearised l{Eigen::MatrixXd(static_cast<Eigen::Index>(rows.size()), static_cast<Eigen::Index>(fit::fittedCount)),
+    Linearised l{Eigen::MatrixXd(static_cast<Eigen::Index>(rows.size()), static_cast<Eigen::Index>(fit::oneDiodeCount)),
                  Eigen::VectorXd(static_cast<Eigen::Index>(rows.size()))};
     for (std::size_t i = 0; i < rows.size(); ++i) {
         l.r(static_cast<Eigen::Index>(i)) = residuals[i];
-        for (std::size_t k = 0; k < fit::fittedCount; ++k)
+        for (std::size_t k = 0; k < fit::oneDiodeCount; ++k)
             l.J(static_cast<Eigen::Index>(i), static_cast<Eigen::Index>(k)) = rows[i][k];
     }
     return l;
 }
 
 // The standard errors s^2 (J^T J)^-1 of the logarithms, taken to the parameters.
-std::array<double, fit::fittedCount> differenceErrors(const DeviceParameters &fitted,
+std::array<double, fit::oneDiodeCount> differenceErrors(const DeviceParameters &fitted,
                                                       const std::vector<fit::ConditionsCurve> &curves)
 {
     const Linearised l = differences(fitted, curves);
     const double n = static_cast<double>(l.r.size());
-    const Eigen::MatrixXd covariance = (l.J.transpose() * l.J).inverse() * (l.r.squaredNorm() / (n - fit::fittedCount));
-    std::array<double, fit::fittedCount> errors;
-    for (std::size_t k = 0; k < fit::fittedCount; ++k)
+    const Eigen::MatrixXd covariance = (l.J.transpose() * l.J).inverse() * (l.r.squaredNorm() / (n - fit::oneDiodeCount));
+    std::array<double, fit::oneDiodeCount> errors;
+    for (std::size_t k = 0; k < fit::oneDiodeCount; ++k)
         errors[k] = parameter(fitted.cell, k) * std::sqrt(covariance(static_cast<Eigen::Index>(k), static_cast<Eigen::Index>(k)));
     return errors;
 }
@@ -152,7 +152,7 @@ TEST(ConditionsFit, RecoversTheDeviceFromCurvesAtManyConditions)
         EXPECT_EQ(r.fit.points, 7u * 80u);
         EXPECT_EQ(r.fit.cell.T, c.device.cell.T);
         EXPECT_EQ(r.fit.cell.S, c.device.cell.S);
-        for (std::size_t k = 0; k < fit::fittedCount; ++k) {
+        for (std::size_t k = 0; k < fit::oneDiodeCount; ++k) {
             const double truth = parameter(c.device.cell, k), found = parameter(r.fit.cell, k);
             EXPECT_LT(std::fabs(found / truth - 1), 0.05) << fit::fittedName(k);
             EXPECT_LT(std::fabs(found - truth), 4 * r.fit.standardError[k]) << fit::fittedName(k);
@@ -175,8 +175,8 @@ TEST(ConditionsFit, RecoversTheDeviceFromCurvesAtManyConditions)
         EXPECT_NEAR(r.fit.rmse, std::sqrt(squares / (7 * 80)), 1e-12 * r.fit.rmse);
         EXPECT_TRUE(r.fit.warnings.empty()) << r.fit.warnings.front();
 
-        const std::array<double, fit::fittedCount> errors = differenceErrors(fitted, curves);
-        for (std::size_t k = 0; k < fit::fittedCount; ++k)
+        const std::array<double, fit::oneDiodeCount> errors = differenceErrors(fitted, curves);
+        for (std::size_t k = 0; k < fit::oneDiodeCount; ++k)
             EXPECT_NEAR(r.fit.standardError[k] / errors[k], 1, 1e-3) << fit::fittedName(k);
     }
 }
@@ -196,7 +196,7 @@ TEST(ConditionsFit, OneCurveIsItsOwnFitTranslatedBack)
     own.T = condition.Tcell;
     const fit::FitResult alone = fit::fitCurve(curves[0].curve, own);
     const DeviceParameters back = model::referenceCell(alone.cell, condition.G, device.cell.T, device.temperature);
-    for (std::size_t k = 0; k < fit::fittedCount; ++k) {
+    for (std::size_t k = 0; k < fit::oneDiodeCount; ++k) {
         const double p = parameter(joint.fit.cell, k);
         EXPECT_NEAR(p / parameter(back.cell, k), 1, 1e-6) << fit::fittedName(k);
         EXPECT_NEAR(joint.fit.standardError[k] / p, alone.standardError[k] / parameter(alone.cell, k),
@@ -231,7 +231,7 @@ TEST(ConditionsFit, LongCurvesAreSearchedOnASampleAndFinishedOnAll)
     DeviceParameters fitted = device;
     fitted.cell = r.fit.cell;
     const Linearised l = differences(fitted, curves);
-    for (std::size_t k = 0; k < fit::fittedCount; ++k) {
+    for (std::size_t k = 0; k < fit::oneDiodeCount; ++k) {
         const Eigen::VectorXd column = l.J.col(static_cast<Eigen::Index>(k));
         EXPECT_LT(std::fabs(column.dot(l.r)) / (column.norm() * l.r.norm()), 1e-6) << fit::fittedName(k);
         EXPECT_LT(std::fabs(parameter(r.fit.cell, k) - parameter(device.cell, k)), 4 * r.fit.standardError[k])

@@ -75,7 +75,7 @@ double rmseOf(const CellParameters &p, const MeasuredCurve &c)
 
 void expectParametersBack(const CellParameters &fitted, const CellParameters &truth, double tolerance)
 {
-    for (std::size_t k = 0; k < fit::fittedCount; ++k) {
+    for (std::size_t k = 0; k < fit::oneDiodeCount; ++k) {
         const auto member = fit::fittedField(k).value;
         EXPECT_LT(relative(fitted.*member, truth.*member), tolerance)
             << fit::fittedField(k).name << " " << fitted.*member << " for " << truth.*member;
@@ -166,11 +166,11 @@ TEST(CurveFit, HeldParametersKeepTheirValues)
     EXPECT_NEAR(r.rmse, rmseOf(r.cell, c), 1e-12 * r.rmse);
 
     // All held: nothing moves, the residuals are those of the held cell.
-    for (std::size_t k = 0; k < fit::fittedCount; ++k)
+    for (std::size_t k = 0; k < fit::oneDiodeCount; ++k)
         o.held[k] = 1.01 * (truth.*fit::fittedField(k).value);
     r = fit::fitCurve(c, o);
     CellParameters held = truth;
-    for (std::size_t k = 0; k < fit::fittedCount; ++k)
+    for (std::size_t k = 0; k < fit::oneDiodeCount; ++k)
         held.*fit::fittedField(k).value = *o.held[k];
     EXPECT_NEAR(r.rmse, rmseOf(held, c), 1e-12 * r.rmse);
     EXPECT_EQ(r.cell.Jph, held.Jph);
@@ -239,7 +239,7 @@ TEST(CurveFit, ReachesTheBestPublishedRmseOfTheBenchmarkCell)
     EXPECT_LT(relative(r.rmse, std::sqrt(squares / 26)), 1e-12);
 
     // A minimum: moving any parameter either way makes it worse.
-    for (std::size_t k = 0; k < fit::fittedCount; ++k) {
+    for (std::size_t k = 0; k < fit::oneDiodeCount; ++k) {
         for (const double step : {1 - 1e-5, 1 + 1e-5}) {
             CellParameters moved = r.cell;
             moved.*fit::fittedField(k).value *= step;
@@ -256,11 +256,11 @@ TEST(CurveFit, ReachesTheBestPublishedRmseOfTheBenchmarkCell)
 }
 
 // dI/d(log p) by central differences of the exact current.
-std::array<double, fit::fittedCount> differenceSlopes(const CellParameters &p, double V)
+std::array<double, fit::oneDiodeCount> differenceSlopes(const CellParameters &p, double V)
 {
-    std::array<double, fit::fittedCount> d{};
+    std::array<double, fit::oneDiodeCount> d{};
     const double h = 1e-6;
-    for (std::size_t k = 0; k < fit::fittedCount; ++k) {
+    for (std::size_t k = 0; k < fit::oneDiodeCount; ++k) {
         CellParameters up = p, down = p;
         up.*fit::fittedField(k).value *= std::exp(h);
         down.*fit::fittedField(k).value *= std::exp(-h);
@@ -276,13 +276,13 @@ TEST(CurveFit, SlopesAndStandardErrorsMatchDifferences)
         const fit::CurrentSlopes slopes(cell);
         const double Voc = cell.figures().Voc;
         for (const double share : {-0.2, 0.0, 0.5, 0.9, 1.0, 1.2}) {
-            std::array<double, fit::fittedCount> d;
+            std::array<double, fit::oneDiodeCount> d;
             const double I = slopes(share * Voc, d);
             EXPECT_EQ(I, cell.current(share * Voc));
             const auto reference = differenceSlopes(kind.cell, share * Voc);
             // Differences of currents of size Iph lose about 1e-16 Iph / 1e-6 to rounding.
             const double rounding = 1e-8 * kind.cell.Jph * kind.cell.S;
-            for (std::size_t k = 0; k < fit::fittedCount; ++k)
+            for (std::size_t k = 0; k < fit::oneDiodeCount; ++k)
                 EXPECT_NEAR(d[k], reference[k], 1e-6 * std::fabs(reference[k]) + rounding)
                     << kind.name << " at " << share << " Voc, " << fit::fittedField(k).name;
         }
@@ -300,7 +300,7 @@ TEST(CurveFit, SlopesAndStandardErrorsMatchDifferences)
             J(i, k) = d[k];
     }
     const Eigen::MatrixXd covariance = (J.transpose() * J).inverse() * (r.rmse * r.rmse * 26 / (26 - 5));
-    for (std::size_t k = 0; k < fit::fittedCount; ++k) {
+    for (std::size_t k = 0; k < fit::oneDiodeCount; ++k) {
         const double value = r.cell.*fit::fittedField(k).value;
         EXPECT_NEAR(r.standardError[k], value * std::sqrt(covariance(k, k)), 1e-4 * r.standardError[k])
             << fit::fittedField(k).name;

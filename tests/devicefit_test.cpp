@@ -108,14 +108,14 @@ TEST(TwoDiodeFit, ReachesTheBestRmseOfTheBenchmarkCell)
         squares += std::pow(preciseCurrent(r.cell, r.second, c.V[k]) - c.I[k], 2);
     EXPECT_LT(relative(r.rmse, std::sqrt(squares / 26)), 1e-12);
 
-    for (std::size_t k = 0; k < fit::parameterCount; ++k) {
+    for (std::size_t k = 0; k < fit::twoDiodeCount; ++k) {
         for (const double step : {1 - 1e-5, 1 + 1e-5}) {
             CellParameters p = r.cell;
             SecondDiode d = r.second;
-            if (k < fit::fittedCount)
+            if (k < fit::oneDiodeCount)
                 p.*fit::fittedField(k).value *= step;
             else
-                d.*model::secondDiodeFields[k - fit::fittedCount].value *= step;
+                d.*model::secondDiodeFields[k - fit::oneDiodeCount].value *= step;
             if (p.n > 2 || d.n2 > 2 || p.n < 1 || d.n2 < 1)
                 continue; // beyond the bounds
             EXPECT_GT(rmseOf(p, d, c), r.rmse) << fit::fittedName(k) << " times " << step;
@@ -261,8 +261,8 @@ TEST(DeviceFit, RefusesBoundsAndHeldValuesOutsideTheModel)
     const FitResult r = fit::fitCurve(c, held);
     EXPECT_EQ(r.cell.n, 2);
     EXPECT_EQ(r.second.n2, 1.3);
-    EXPECT_TRUE(r.secondHeld[1]);
-    EXPECT_EQ(r.secondError[1], 0);
+    EXPECT_TRUE(r.held[fit::fitted::n2]);
+    EXPECT_EQ(r.standardError[fit::fitted::n2], 0);
 }
 
 // dI/d(log p) of all seven parameters by central differences of the exact current.
@@ -273,18 +273,18 @@ TEST(DeviceSlopes, MatchDifferences)
     const model::TwoDiodeCell cell(p, d);
     const fit::DeviceSlopes slopes(cell);
     for (const double V : {-0.2, 0.2, 0.45, 0.55, 0.62}) {
-        std::array<double, fit::parameterCount> s;
+        std::array<double, fit::twoDiodeCount> s;
         const double I = slopes(V, s);
         EXPECT_EQ(I, cell.current(V));
-        for (std::size_t k = 0; k < fit::parameterCount; ++k) {
+        for (std::size_t k = 0; k < fit::twoDiodeCount; ++k) {
             const double h = 1e-5;
             const auto moved = [&](double factor) {
                 CellParameters q = p;
                 SecondDiode e = d;
-                if (k < fit::fittedCount)
+                if (k < fit::oneDiodeCount)
                     q.*fit::fittedField(k).value *= factor;
                 else
-                    e.*model::secondDiodeFields[k - fit::fittedCount].value *= factor;
+                    e.*model::secondDiodeFields[k - fit::oneDiodeCount].value *= factor;
                 return model::TwoDiodeCell(q, e).current(V);
             };
             const double difference = (moved(std::exp(h)) - moved(std::exp(-h))) / (2 * h);

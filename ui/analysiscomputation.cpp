@@ -124,13 +124,9 @@ fit::FitResult fitAtReference(const fit::FitResult &result, double G, double T, 
     moved.cell = reference.cell;
     moved.second = reference.second;
     const auto scale = [](double error, double from, double to) { return from != 0 ? error * (to / from) : error; };
-    for (std::size_t k = 0; k < fit::fittedCount; ++k)
+    for (std::size_t k = 0; k < fit::twoDiodeCount; ++k)
         moved.standardError[k] = scale(result.standardError[k], fit::fittedValue(result.cell, result.second, k),
                                        fit::fittedValue(moved.cell, moved.second, k));
-    for (std::size_t k = fit::fittedCount; k < fit::parameterCount; ++k)
-        moved.secondError[k - fit::fittedCount] =
-            scale(result.secondError[k - fit::fittedCount], fit::fittedValue(result.cell, result.second, k),
-                  fit::fittedValue(moved.cell, moved.second, k));
     return moved;
 }
 

@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr int rmseRow = int(fit::parameterCount);
+constexpr int rmseRow = int(fit::twoDiodeCount);
 constexpr int maxResidualRow = rmseRow + 1;
 constexpr int figureDigits = 7;
 constexpr int errorDigits = 3; // an error's own error is larger than its fourth digit
@@ -74,7 +74,7 @@ MeasuredPanel::MeasuredPanel(char separator, QWidget *parent)
     const auto name = [](const char *text, const char *unit) {
         return QString::fromLatin1(text) + (*unit ? " [" + QString::fromUtf8(unit) + "]" : QString());
     };
-    for (std::size_t k = 0; k < fit::fittedCount; ++k)
+    for (std::size_t k = 0; k < fit::oneDiodeCount; ++k)
         names << name(fit::fittedField(k).name, fit::fittedField(k).unit);
     for (const model::SecondDiodeField &field : model::secondDiodeFields)
         names << name(field.name, field.unit);
@@ -131,7 +131,7 @@ void MeasuredPanel::showCurve(const QString &fileName, const fit::MeasuredCurve 
     temperatureField->setText(curve ? conditionText(curve->temperature) : QString());
     for (int row = 0; row < resultTable->rowCount(); ++row)
         setRow(row, {}, {});
-    for (int row = int(fit::fittedCount); row < rmseRow; ++row)
+    for (int row = int(fit::oneDiodeCount); row < rmseRow; ++row)
         resultTable->setRowHidden(row, true);
     warningLabel->clear();
     setBusy(false);
@@ -143,16 +143,16 @@ void MeasuredPanel::showFit(const fit::FitResult &result)
         return significantNumberText(value, digits, m_separator);
     };
     const bool twoDiodes = result.diodes == fit::DiodeModel::Two;
-    for (std::size_t k = 0; k < fit::parameterCount; ++k) {
-        const bool second = k >= fit::fittedCount;
+    for (std::size_t k = 0; k < fit::twoDiodeCount; ++k) {
+        const bool second = k >= fit::oneDiodeCount;
         resultTable->setRowHidden(int(k), second && !twoDiodes);
         if (second && !twoDiodes) {
             setRow(int(k), {}, {});
             continue;
         }
         const double value = fit::fittedValue(result.cell, result.second, k);
-        const double error = second ? result.secondError[k - fit::fittedCount] : result.standardError[k];
-        const bool held = second ? result.secondHeld[k - fit::fittedCount] : result.held[k];
+        const double error = result.standardError[k];
+        const bool held = result.held[k];
         QString errorText = held                    ? QStringLiteral("固定")
                             : !std::isfinite(error) ? QStringLiteral("決まらない")
                                                     : "± " + text(error, errorDigits);

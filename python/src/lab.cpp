@@ -122,7 +122,7 @@ std::size_t fittedParameter(const char *what, const std::string &name, fit::Diod
     if (!k)
         throw std::invalid_argument(std::string(what) + ": '" + name + "' is not one of Jo, Jph, Rs, Rsh, n" +
                                     (two ? ", Jo2, n2" : ""));
-    if (*k >= fit::fittedCount && !two)
+    if (*k >= fit::oneDiodeCount && !two)
         throw std::invalid_argument(std::string(what) + ": " + name + " needs model='two-diode'");
     return *k;
 }
