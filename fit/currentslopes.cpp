@@ -6,35 +6,58 @@
 
 namespace fit {
 
-CurrentSlopes::CurrentSlopes(const model::ExactCell &cell)
+namespace {
+
+struct DiodeTerms {
+    double D;   // Io e^u
+    double Dm1; // Io (e^u - 1)
+    double u;
+};
+
+DiodeTerms terms(double Io, double logIo, double x, double a)
+{
+    if (Io == 0)
+        return {0, 0, 0};
+    const double u = x / a;
+    // Io e^u is finite wherever the current is: it balances the other terms of the equation.
+    const double D = std::exp(logIo + u);
+    return {D, std::fabs(u) < 1 ? Io * std::expm1(u) : D - Io, u};
+}
+
+} // namespace
+
+CurrentSlopes::CurrentSlopes(const model::TwoDiodeCell &cell)
     : m_cell(cell)
 {
     const model::CellParameters &p = cell.parameters();
     m_Io = p.Jo * p.S;
     m_logIo = std::log(m_Io);
+    m_a = model::thermalVoltage(p.n, p.T);
+    m_Io2 = cell.second().Jo2 * p.S;
+    m_logIo2 = m_Io2 > 0 ? std::log(m_Io2) : 0;
+    m_a2 = model::thermalVoltage(cell.second().n2, p.T);
     m_Iph = p.Jph * p.S;
     m_Rs = p.Rs;
     m_Rsh = p.Rsh;
-    m_a = model::thermalVoltage(p.n, p.T);
 }
 
-double CurrentSlopes::operator()(double V, std::array<double, oneDiodeCount> &slopes) const
+double CurrentSlopes::operator()(double V, Slopes &slopes) const
 {
-    // F(V, I) = Io (e^u - 1) - Iph + (V - Rs I) / Rsh - I = 0 with u = (V - Rs I) / a, so
-    // dI/dp = (dF/dp) / (1 + Rs g), g = Io e^u / a + 1 / Rsh the junction's conductance.
+    // F = D1 + D2 - Iph + x / Rsh - I = 0 with x = V - Rs I, so dI/dp = (dF/dp) / (1 + Rs g),
+    // g = D1' + D2' + 1 / Rsh the junction's conductance; d(Io e^(x/a))/d(log n) = -Io e^u u.
     const double I = m_cell.current(V);
-    const double drop = V - m_Rs * I;
-    const double u = drop / m_a;
-    // Io e^u is finite wherever the current is: it balances the other terms of F.
-    const double diode = std::exp(m_logIo + u);
-    const double g = diode / m_a + 1 / m_Rsh;
+    const double x = V - m_Rs * I;
+    const DiodeTerms d1 = terms(m_Io, m_logIo, x, m_a);
+    const DiodeTerms d2 = terms(m_Io2, m_logIo2, x, m_a2);
+    const double g = d1.D / m_a + d2.D / m_a2 + 1 / m_Rsh;
     const double h = 1 + m_Rs * g;
-    const double diodeRise = std::fabs(u) < 1 ? m_Io * std::expm1(u) : diode - m_Io;
-    slopes[0] = diodeRise / h;
-    slopes[1] = -m_Iph / h;
-    slopes[2] = -m_Rs * I * g / h;
-    slopes[3] = -drop / m_Rsh / h;
-    slopes[4] = -diode * u / h;
+    slopes[fitted::Jo] = d1.Dm1 / h;
+    slopes[fitted::Jph] = -m_Iph / h;
+    slopes[fitted::Rs] = -m_Rs * I * g / h;
+    slopes[fitted::Rsh] = -x / m_Rsh / h;
+    slopes[fitted::n] = -d1.D * d1.u / h;
+    slopes[fitted::Jo2] = d2.Dm1 / h;
+    slopes[fitted::n2] = -d2.D * d2.u / h;
     return I;
 }
 

@@ -1,5 +1,6 @@
 #include "fit/fitsolver.h"
 
+#include <Eigen/Dense>
 #include <ceres/problem.h>
 #include <ceres/solver.h>
 
@@ -107,18 +108,42 @@ Points sampleOf(const MeasuredCurve &curve)
     return s;
 }
 
-CurveTraits traitsOf(const Points &sample)
+double largestCurrent(const std::vector<double> &I)
 {
-    std::vector<std::size_t> order(sample.V.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return sample.V[a] < sample.V[b]; });
-    std::vector<double> V, generated;
-    for (const std::size_t k : order) {
-        V.push_back(sample.V[k]);
-        generated.push_back(-sample.I[k]);
-    }
-    return curveTraits(V, generated);
+    double largest = 0;
+    for (const double i : I)
+        largest = std::max(largest, std::fabs(i));
+    return largest > 0 ? largest : 1;
 }
+
+Optimum bestRun(const ParameterSet &set, const std::vector<std::vector<double>> &starts, const Runs &runs,
+                const FitOptions &options, std::atomic<bool> &cancelled, double from, double to)
+{
+    const bool sampled = runs.sample.V.size() < runs.all.V.size();
+    const double stages = static_cast<double>(starts.size() + (sampled ? 1 : 0));
+    const auto share = [&](double stage) { return from + (to - from) * (stage / stages); };
+    Optimum best;
+    best.logs = starts.front();
+    for (std::size_t k = 0; k < starts.size() && set.freeCount() > 0; ++k) {
+        ProgressCallback progress(options, cancelled, share(k), share(k + 1));
+        if (!progress.report(share(k)))
+            throw FitCancelled();
+        Optimum o = solve(set, starts[k], runs.sample, runs.sampleBlocks, {}, progress);
+        if (cancelled)
+            throw FitCancelled();
+        if (o.cost < best.cost)
+            best = std::move(o);
+    }
+    if (sampled && set.freeCount() > 0) {
+        ProgressCallback progress(options, cancelled, share(stages - 1), to);
+        best = solve(set, best.logs, runs.all, runs.allBlocks, {}, progress, true);
+        if (cancelled)
+            throw FitCancelled();
+    }
+    return best;
+}
+
+namespace {
 
 // The covariance s^2 (J^T J)^-1 of the logarithms, taken to the parameters by p * se(log p).
 void standardErrors(const Eigen::MatrixXd &JtJ, double squares, double n, const ParameterSet &set,
@@ -146,6 +171,46 @@ void standardErrors(const Eigen::MatrixXd &JtJ, double squares, double n, const 
         const std::size_t k = set.fittedOf(j);
         errors[k] = determined ? values[k] * std::sqrt(variance * c) / scale(j) : infinity;
     }
+}
+
+} // namespace
+
+// J^T J gathered point by point. A lit curve's residuals are compared as currents: the scale
+// the solver divides them by cancels in s^2 (J^T J)^-1.
+void addStatistics(const Points &points, const std::optional<PointConditions> &conditions, const ParameterSet &set,
+                   const ResidualForm &form, FitResult &result, const std::function<void(std::size_t, double)> &each)
+{
+    const ResidualForm compared = form.logarithmic ? form : ResidualForm{};
+    const std::size_t free = set.freeCount();
+    TranslatedSlopes slopes(result.cell, result.second, conditions ? &conditions->devices : nullptr);
+    Eigen::MatrixXd JtJ = Eigen::MatrixXd::Zero(static_cast<Eigen::Index>(free), static_cast<Eigen::Index>(free));
+    Slopes d;
+    double squares = 0, currentSquares = 0;
+    for (std::size_t i = 0; i < points.V.size(); ++i) {
+        const double I = slopes.of(conditions ? conditions->curveOf[i] : 0)(points.V[i], d);
+        const double r = compared.residual(I, points.I[i]);
+        // dr/dI: 1 for the currents themselves.
+        const double dr = compared.slope(I);
+        squares += r * r;
+        const double current = I - points.I[i];
+        currentSquares += current * current;
+        result.maxResidual = std::max(result.maxResidual, std::fabs(current));
+        if (each)
+            each(i, current);
+        for (std::size_t a = 0; a < free; ++a)
+            for (std::size_t b = 0; b <= a; ++b)
+                JtJ(a, b) += d[set.fittedOf(a)] * dr * d[set.fittedOf(b)] * dr;
+    }
+    const double n = static_cast<double>(points.V.size());
+    result.rmse = std::sqrt(currentSquares / n);
+    if (form.logarithmic)
+        result.logRmse = std::sqrt(squares / n);
+    if (free == 0)
+        return;
+    std::vector<double> values(twoDiodeCount);
+    for (std::size_t k = 0; k < twoDiodeCount; ++k)
+        values[k] = fittedValue(result.cell, result.second, k);
+    standardErrors(JtJ, squares, n, set, values, result.standardError.data());
 }
 
 namespace {

@@ -15,13 +15,6 @@ namespace {
 // Jo .. n follow S in the parameter table; T comes last.
 constexpr std::size_t firstFitted = 1;
 
-double &valueOf(model::CellParameters &cell, model::SecondDiode &second, std::size_t k)
-{
-    if (k < oneDiodeCount)
-        return cell.*fittedField(k).value;
-    return second.*model::secondDiodeFields[k - oneDiodeCount].value;
-}
-
 } // namespace
 
 const model::ParameterField &fittedField(std::size_t k)
@@ -49,9 +42,16 @@ std::optional<std::size_t> fittedIndex(std::string_view name)
 
 double fittedValue(const model::CellParameters &cell, const model::SecondDiode &second, std::size_t k)
 {
-    model::CellParameters c = cell;
-    model::SecondDiode d = second;
-    return valueOf(c, d, k);
+    if (k < oneDiodeCount)
+        return cell.*fittedField(k).value;
+    return second.*model::secondDiodeFields[k - oneDiodeCount].value;
+}
+
+double &fittedValue(model::CellParameters &cell, model::SecondDiode &second, std::size_t k)
+{
+    if (k < oneDiodeCount)
+        return cell.*fittedField(k).value;
+    return second.*model::secondDiodeFields[k - oneDiodeCount].value;
 }
 
 ParameterSet::ParameterSet(double S, double T, const HeldValues &held, DiodeModel diodes)
@@ -92,7 +92,7 @@ model::CellParameters ParameterSet::cell(const double *logs) const
     model::CellParameters c = withHeld({});
     model::SecondDiode d;
     for (std::size_t j = 0; j < m_free.size(); ++j)
-        valueOf(c, d, m_free[j]) = std::exp(logs[j] - shift(m_free[j], logs));
+        fittedValue(c, d, m_free[j]) = std::exp(logs[j] - shift(m_free[j], logs));
     return c;
 }
 
@@ -103,7 +103,7 @@ model::SecondDiode ParameterSet::second(const double *logs) const
     model::CellParameters c;
     model::SecondDiode d = secondWithHeld({});
     for (std::size_t j = 0; j < m_free.size(); ++j)
-        valueOf(c, d, m_free[j]) = std::exp(logs[j] - shift(m_free[j], logs));
+        fittedValue(c, d, m_free[j]) = std::exp(logs[j] - shift(m_free[j], logs));
     return d;
 }
 

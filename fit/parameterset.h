@@ -65,6 +65,8 @@ using Bounds = std::array<std::optional<Bound>, twoDiodeCount>;
 
 /// The value of fitted parameter k of a cell and its second diode.
 double fittedValue(const model::CellParameters &cell, const model::SecondDiode &second, std::size_t k);
+/// The same value to set.
+double &fittedValue(model::CellParameters &cell, model::SecondDiode &second, std::size_t k);
 
 /// The free parameters of one fit and the map between their logarithms and a cell.
 class ParameterSet {
@@ -83,6 +85,8 @@ public:
     bool isFree(std::size_t k) const;
     /// The model fitted.
     DiodeModel diodes() const { return m_diodes; }
+    /// The values held, by fitted index.
+    const HeldValues &heldValues() const { return m_held; }
 
     /// The cell whose free parameters have these logarithms.
     model::CellParameters cell(const double *logs) const;

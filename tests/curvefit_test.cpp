@@ -1,6 +1,7 @@
 #include "fit/curvefit.h"
 #include "fit/currentslopes.h"
 #include "model/exactcell.h"
+#include "model/twodiodecell.h"
 #include "model/cellmodel.h"
 
 #include <boost/multiprecision/cpp_bin_float.hpp>
@@ -273,10 +274,11 @@ TEST(CurveFit, SlopesAndStandardErrorsMatchDifferences)
 {
     for (const Kind &kind : kinds) {
         const model::ExactCell cell(kind.cell);
-        const fit::CurrentSlopes slopes(cell);
+        const model::TwoDiodeCell two(kind.cell, {});
+        const fit::CurrentSlopes slopes(two);
         const double Voc = cell.figures().Voc;
         for (const double share : {-0.2, 0.0, 0.5, 0.9, 1.0, 1.2}) {
-            std::array<double, fit::oneDiodeCount> d;
+            fit::Slopes d;
             const double I = slopes(share * Voc, d);
             EXPECT_EQ(I, cell.current(share * Voc));
             const auto reference = differenceSlopes(kind.cell, share * Voc);

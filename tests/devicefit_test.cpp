@@ -1,5 +1,5 @@
 #include "fit/curvefit.h"
-#include "fit/deviceslopes.h"
+#include "fit/currentslopes.h"
 #include "model/cellmodel.h"
 #include "model/twodiodecell.h"
 
@@ -271,7 +271,7 @@ TEST(DeviceSlopes, MatchDifferences)
     const CellParameters p{25.52, 8e-8, 0.0298, 0.038, 58, 1.37, 306.15};
     const SecondDiode d{2e-6, 2};
     const model::TwoDiodeCell cell(p, d);
-    const fit::DeviceSlopes slopes(cell);
+    const fit::CurrentSlopes slopes(cell);
     for (const double V : {-0.2, 0.2, 0.45, 0.55, 0.62}) {
         std::array<double, fit::twoDiodeCount> s;
         const double I = slopes(V, s);
