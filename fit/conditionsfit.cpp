@@ -88,8 +88,7 @@ ConditionsFitResult fitConditions(const std::vector<ConditionsCurve> &curves, co
     Pooled pooled, sample;
     for (std::size_t c = 0; c < curves.size(); ++c) {
         const MeasuredCurve &curve = curves[c].curve;
-        if (curve.V.size() != curve.I.size() || curve.V.size() < minimumPoints)
-            throw std::invalid_argument(curves[c].name + ": a fit needs a current for each of at least 6 voltages");
+        checkPoints(curve, curves[c].name);
         devices[c].cell = set.withHeld({});
         devices[c].temperature = temperature;
         devices[c].conditions.G = curves[c].G;

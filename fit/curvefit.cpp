@@ -304,8 +304,7 @@ FitCancelled::FitCancelled()
 // residuals are the same.
 FitResult fitCurve(const MeasuredCurve &curve, const FitOptions &options)
 {
-    if (curve.V.size() != curve.I.size() || curve.V.size() < minimumPoints)
-        throw std::invalid_argument("a fit needs a current for each of at least 6 voltages");
+    checkPoints(curve);
     if (options.cells != 1) {
         if (!(options.cells >= 1 && options.cells <= model::maximumCells))
             throw model::DomainError(std::string("cells must ") + model::cellsRule);

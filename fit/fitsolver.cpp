@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <numeric>
+#include <stdexcept>
 #include <thread>
 
 // Ceres Solver does the least squares: Levenberg–Marquardt with a QR solve of the scaled
@@ -94,6 +94,13 @@ Optimum solve(const ParameterSet &set, std::vector<double> logs, const Points &p
     o.converged = summary.termination_type == ceres::CONVERGENCE;
     o.message = summary.message;
     return o;
+}
+
+void checkPoints(const MeasuredCurve &curve, const std::string &name)
+{
+    if (curve.V.size() != curve.I.size() || curve.V.size() < minimumPoints)
+        throw std::invalid_argument((name.empty() ? "" : name + ": ") + "a fit needs a current for each of at least " +
+                                    std::to_string(minimumPoints) + " voltages");
 }
 
 Points sampleOf(const MeasuredCurve &curve)

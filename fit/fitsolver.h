@@ -75,6 +75,10 @@ struct Runs {
 Optimum bestRun(const ParameterSet &set, const std::vector<std::vector<double>> &starts, const Runs &runs,
                 const FitOptions &options, std::atomic<bool> &cancelled, double from = 0, double to = 1);
 
+/// Refuses (std::invalid_argument, after `name` when given) a curve without a current for each
+/// of at least minimumPoints voltages.
+void checkPoints(const MeasuredCurve &curve, const std::string &name = {});
+
 /// Every k-th point of a large curve, k chosen for about a thousand points.
 Points sampleOf(const MeasuredCurve &curve);
 

@@ -1,16 +1,16 @@
 #include "fit/curvefit.h"
-#include "fit/currentslopes.h"
+#include "fit/currentresiduals.h"
+#include "fit/parameterset.h"
 #include "model/exactcell.h"
-#include "model/twodiodecell.h"
-#include "model/cellmodel.h"
+#include "tests/exactreference.h"
+#include "tests/fitfixtures.h"
 
-#include <boost/multiprecision/cpp_bin_float.hpp>
 #include <gtest/gtest.h>
 
 #include <Eigen/Dense>
 
 #include <cmath>
-#include <random>
+#include <atomic>
 #include <regex>
 #include <string>
 #include <vector>
@@ -47,24 +47,6 @@ FitOptions optionsFor(const CellParameters &p)
     return o;
 }
 
-// `count` points from a little below 0 V to a little beyond Voc, the exact current plus
-// Gaussian noise of `noise` times Isc.
-MeasuredCurve syntheticCurve(const CellParameters &p, std::size_t count, double noise = 0,
-                             unsigned seed = 1)
-{
-    const model::ExactCell cell(p);
-    const model::ExactFigures figures = cell.figures();
-    std::mt19937_64 random(seed);
-    std::normal_distribution<double> error(0, noise * figures.Isc);
-    MeasuredCurve c;
-    for (std::size_t k = 0; k < count; ++k) {
-        const double V = figures.Voc * (-0.1 + 1.15 * static_cast<double>(k) / static_cast<double>(count - 1));
-        c.V.push_back(V);
-        c.I.push_back(cell.current(V) + (noise > 0 ? error(random) : 0));
-    }
-    return c;
-}
-
 double rmseOf(const CellParameters &p, const MeasuredCurve &c)
 {
     const model::ExactCell cell(p);
@@ -88,7 +70,7 @@ TEST(CurveFit, NoiseFreeCurvesGiveTheirParametersBack)
     for (const Kind &kind : kinds) {
         for (const std::size_t count : {std::size_t{26}, std::size_t{5000}}) {
             SCOPED_TRACE(std::string(kind.name) + ", " + std::to_string(count) + " points");
-            const FitResult r = fit::fitCurve(syntheticCurve(kind.cell, count), optionsFor(kind.cell));
+            const FitResult r = fit::fitCurve(mirelka_test::litCurve(kind.cell, {}, count), optionsFor(kind.cell));
             expectParametersBack(r.cell, kind.cell, 1e-6);
             EXPECT_TRUE(r.converged);
             EXPECT_TRUE(r.crossesZero);
@@ -111,7 +93,7 @@ TEST(CurveFit, ModuleCurvesGiveTheParametersOfOneCell)
     cell.Rsh = module.Rsh / 36;
     for (const double noise : {0.0, 1e-3}) {
         SCOPED_TRACE(noise);
-        const MeasuredCurve c = syntheticCurve(module, 200, noise);
+        const MeasuredCurve c = mirelka_test::litCurve(module, {}, 200, noise);
         FitOptions o = optionsFor(module);
         o.cells = 36;
         const FitResult r = fit::fitCurve(c, o);
@@ -125,7 +107,7 @@ TEST(CurveFit, ModuleCurvesGiveTheParametersOfOneCell)
     }
     FitOptions refused = optionsFor(module);
     refused.cells = 0;
-    EXPECT_THROW(fit::fitCurve(syntheticCurve(module, 30), refused), model::DomainError);
+    EXPECT_THROW(fit::fitCurve(mirelka_test::litCurve(module, {}, 30), refused), model::DomainError);
 }
 
 TEST(CurveFit, NoisyCurvesFitNoWorseThanTheirOwnParameters)
@@ -135,7 +117,7 @@ TEST(CurveFit, NoisyCurvesFitNoWorseThanTheirOwnParameters)
             for (unsigned seed = 1; seed <= 3; ++seed) {
                 SCOPED_TRACE(std::string(kind.name) + ", noise " + std::to_string(noise) + ", seed " +
                              std::to_string(seed));
-                const MeasuredCurve c = syntheticCurve(kind.cell, 26, noise, seed);
+                const MeasuredCurve c = mirelka_test::litCurve(kind.cell, {}, 26, noise, seed);
                 const FitResult r = fit::fitCurve(c, optionsFor(kind.cell));
                 EXPECT_LE(r.rmse, rmseOf(kind.cell, c));
                 EXPECT_NEAR(r.rmse, rmseOf(r.cell, c), 1e-12 * r.rmse);
@@ -148,7 +130,7 @@ TEST(CurveFit, NoisyCurvesFitNoWorseThanTheirOwnParameters)
 TEST(CurveFit, HeldParametersKeepTheirValues)
 {
     const CellParameters truth = kinds[1].cell;
-    const MeasuredCurve c = syntheticCurve(truth, 26);
+    const MeasuredCurve c = mirelka_test::litCurve(truth, {}, 26);
 
     FitOptions o = optionsFor(truth);
     o.held[fit::fitted::Rs] = truth.Rs;
@@ -187,56 +169,20 @@ TEST(CurveFit, HeldParametersKeepTheirValues)
     EXPECT_THROW(fit::fitCurve(c, o), model::DomainError);
 }
 
-using Float50 = boost::multiprecision::cpp_bin_float_50;
-
-// The model current by bisection of the cell equation in 50 digits: an independent solution.
-double preciseCurrent(const CellParameters &p, double V)
-{
-    const Float50 Io = Float50(p.Jo) * p.S, Iph = Float50(p.Jph) * p.S;
-    const Float50 a = Float50(p.n) * model::cell::k * p.T / model::cell::q;
-    Float50 low = -100, high = 100;
-    for (int i = 0; i < 400; ++i) {
-        const Float50 I = (low + high) / 2;
-        const Float50 drop = V - p.Rs * I;
-        const Float50 F = Io * (exp(drop / a) - 1) - Iph + drop / p.Rsh - I;
-        (F > 0 ? low : high) = I;
-    }
-    return static_cast<double>((low + high) / 2);
-}
-
-// The 26-point curve of a 57 mm silicon cell at 33 °C used throughout the parameter-extraction
-// literature; the best RMSE reported for the one-diode model with exact currents is 7.730062e-4 A.
-MeasuredCurve benchmarkCurve()
-{
-    const double points[][2] = {
-        {-0.2057, 0.7640}, {-0.1291, 0.7620}, {-0.0588, 0.7605}, {0.0057, 0.7605}, {0.0646, 0.7600},
-        {0.1185, 0.7590},  {0.1678, 0.7570},  {0.2132, 0.7570},  {0.2545, 0.7555}, {0.2924, 0.7540},
-        {0.3269, 0.7505},  {0.3585, 0.7465},  {0.3873, 0.7385},  {0.4137, 0.7280}, {0.4373, 0.7065},
-        {0.4590, 0.6755},  {0.4784, 0.6320},  {0.4960, 0.5730},  {0.5119, 0.4990}, {0.5265, 0.4130},
-        {0.5398, 0.3165},  {0.5521, 0.2120},  {0.5633, 0.1035},  {0.5736, -0.0100}, {0.5833, -0.1230},
-        {0.5900, -0.2100},
-    };
-    MeasuredCurve c;
-    for (const auto &p : points) {
-        c.V.push_back(p[0]);
-        c.I.push_back(-p[1]);
-    }
-    return c;
-}
-
 TEST(CurveFit, ReachesTheBestPublishedRmseOfTheBenchmarkCell)
 {
-    const MeasuredCurve c = benchmarkCurve();
+    const MeasuredCurve c = mirelka_test::benchmarkCurve();
     FitOptions o;
-    o.T = 306.15;
+    o.T = mirelka_test::benchmarkT;
     const FitResult r = fit::fitCurve(c, o);
     EXPECT_TRUE(r.converged);
-    EXPECT_LT(relative(r.rmse, 7.730062e-4), 1e-7) << r.rmse;
+    EXPECT_LT(relative(r.rmse, mirelka_test::benchmarkRmse), 1e-7) << r.rmse;
 
     // The RMSE of the fitted cell with currents solved independently in 50 digits.
+    const mirelka_test::Reference reference(r.cell);
     double squares = 0;
     for (std::size_t k = 0; k < c.V.size(); ++k)
-        squares += std::pow(preciseCurrent(r.cell, c.V[k]) - c.I[k], 2);
+        squares += std::pow(static_cast<double>(reference.current(c.V[k])) - c.I[k], 2);
     EXPECT_LT(relative(r.rmse, std::sqrt(squares / 26)), 1e-12);
 
     // A minimum: moving any parameter either way makes it worse.
@@ -256,55 +202,42 @@ TEST(CurveFit, ReachesTheBestPublishedRmseOfTheBenchmarkCell)
     EXPECT_LT(relative(scaled.cell.n, r.cell.n), 1e-7);
 }
 
-// dI/d(log p) by central differences of the exact current.
-std::array<double, fit::oneDiodeCount> differenceSlopes(const CellParameters &p, double V)
-{
-    std::array<double, fit::oneDiodeCount> d{};
-    const double h = 1e-6;
-    for (std::size_t k = 0; k < fit::oneDiodeCount; ++k) {
-        CellParameters up = p, down = p;
-        up.*fit::fittedField(k).value *= std::exp(h);
-        down.*fit::fittedField(k).value *= std::exp(-h);
-        d[k] = (model::ExactCell(up).current(V) - model::ExactCell(down).current(V)) / (2 * h);
-    }
-    return d;
-}
-
-TEST(CurveFit, SlopesAndStandardErrorsMatchDifferences)
+// The residuals' analytic Jacobian (implicit differentiation of the cell equation) against
+// Ceres' numeric one, across the curve of every kind of cell; and the standard errors against
+// s^2 (J^T J)^-1 of the numeric Jacobian at the benchmark cell's optimum.
+TEST(CurveFit, JacobianAndStandardErrorsMatchNumericDifferentiation)
 {
     for (const Kind &kind : kinds) {
-        const model::ExactCell cell(kind.cell);
-        const model::TwoDiodeCell two(kind.cell, {});
-        const fit::CurrentSlopes slopes(two);
-        const double Voc = cell.figures().Voc;
+        SCOPED_TRACE(kind.name);
+        const fit::ParameterSet set(kind.cell.S, kind.cell.T, {});
+        const double Voc = model::ExactCell(kind.cell).figures().Voc;
+        MeasuredCurve points;
         for (const double share : {-0.2, 0.0, 0.5, 0.9, 1.0, 1.2}) {
-            fit::Slopes d;
-            const double I = slopes(share * Voc, d);
-            EXPECT_EQ(I, cell.current(share * Voc));
-            const auto reference = differenceSlopes(kind.cell, share * Voc);
-            // Differences of currents of size Iph lose about 1e-16 Iph / 1e-6 to rounding.
-            const double rounding = 1e-8 * kind.cell.Jph * kind.cell.S;
-            for (std::size_t k = 0; k < fit::oneDiodeCount; ++k)
-                EXPECT_NEAR(d[k], reference[k], 1e-6 * std::fabs(reference[k]) + rounding)
-                    << kind.name << " at " << share << " Voc, " << fit::fittedField(k).name;
+            points.V.push_back(share * Voc);
+            points.I.push_back(0);
         }
+        const std::atomic<bool> cancelled = false;
+        const fit::ResidualForm form = fit::ResidualForm::lit(kind.cell.Jph * kind.cell.S);
+        const fit::CurrentResiduals block(set, points.V.data(), points.I.data(), points.V.size(), form, cancelled);
+        // Differences of currents of size Iph lose about 1e-16 Iph / 1e-6 to rounding.
+        EXPECT_TRUE(mirelka_test::jacobiansAgree(mirelka_test::probe(block, set.logs(kind.cell)), 1e-6, 1e-8));
     }
 
-    // s^2 (J^T J)^-1 of a difference Jacobian, taken to the parameters.
-    const MeasuredCurve c = benchmarkCurve();
+    const MeasuredCurve c = mirelka_test::benchmarkCurve();
     FitOptions o;
-    o.T = 306.15;
+    o.T = mirelka_test::benchmarkT;
     const FitResult r = fit::fitCurve(c, o);
-    Eigen::MatrixXd J(26, 5);
-    for (int i = 0; i < 26; ++i) {
-        const auto d = differenceSlopes(r.cell, c.V[i]);
-        for (int k = 0; k < 5; ++k)
-            J(i, k) = d[k];
-    }
-    const Eigen::MatrixXd covariance = (J.transpose() * J).inverse() * (r.rmse * r.rmse * 26 / (26 - 5));
+    const fit::ParameterSet set(o.S, o.T, {});
+    const std::atomic<bool> cancelled = false;
+    const fit::CurrentResiduals block(set, c.V.data(), c.I.data(), c.V.size(), fit::ResidualForm::lit(1), cancelled);
+    const mirelka_test::Jacobians j = mirelka_test::probe(block, set.logs(r.cell));
+    const double n = static_cast<double>(c.V.size());
+    const Eigen::MatrixXd covariance =
+        (j.numeric.transpose() * j.numeric).inverse() * (j.residuals.squaredNorm() / (n - fit::oneDiodeCount));
     for (std::size_t k = 0; k < fit::oneDiodeCount; ++k) {
         const double value = r.cell.*fit::fittedField(k).value;
-        EXPECT_NEAR(r.standardError[k], value * std::sqrt(covariance(k, k)), 1e-4 * r.standardError[k])
+        const auto at = static_cast<Eigen::Index>(k);
+        EXPECT_NEAR(r.standardError[k], value * std::sqrt(covariance(at, at)), 1e-4 * r.standardError[k])
             << fit::fittedField(k).name;
     }
 }
@@ -313,7 +246,7 @@ TEST(CurveFit, WarnsOfWhatTheDataCannotTell)
 {
     // Measured only up to the knee: no zero crossing.
     const CellParameters real = kinds[1].cell;
-    MeasuredCurve c = syntheticCurve(real, 40);
+    MeasuredCurve c = mirelka_test::litCurve(real, {}, 40);
     while (c.I.back() > -0.5 * real.Jph * real.S) {
         c.V.pop_back();
         c.I.pop_back();
@@ -326,7 +259,7 @@ TEST(CurveFit, WarnsOfWhatTheDataCannotTell)
     // A shunt far beyond what 1 % noise lets one see.
     CellParameters tight = real;
     tight.Rsh = 1e7;
-    r = fit::fitCurve(syntheticCurve(tight, 26, 1e-2), optionsFor(tight));
+    r = fit::fitCurve(mirelka_test::litCurve(tight, {}, 26, 1e-2), optionsFor(tight));
     EXPECT_GT(r.standardError[fit::fitted::Rsh], r.cell.Rsh);
     // One sentence either way: a share of the value, or an unbounded error named by its parameter.
     const std::regex sentence("Rsh is at the edge of what the data can determine: (its standard error is [0-9.e+]+ % of "
@@ -339,7 +272,7 @@ TEST(CurveFit, WarnsOfWhatTheDataCannotTell)
 
 TEST(CurveFit, ReportsProgressAndCancels)
 {
-    const MeasuredCurve c = syntheticCurve(kinds[3].cell, 3000);
+    const MeasuredCurve c = mirelka_test::litCurve(kinds[3].cell, {}, 3000);
     FitOptions o = optionsFor(kinds[3].cell);
     std::vector<double> shares;
     o.progress = [&shares](double share) {
