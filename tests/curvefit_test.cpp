@@ -2,7 +2,6 @@
 #include "fit/currentresiduals.h"
 #include "fit/parameterset.h"
 #include "model/exactcell.h"
-#include "tests/exactreference.h"
 #include "tests/fitfixtures.h"
 
 #include <gtest/gtest.h>
@@ -49,11 +48,7 @@ FitOptions optionsFor(const CellParameters &p)
 
 double rmseOf(const CellParameters &p, const MeasuredCurve &c)
 {
-    const model::ExactCell cell(p);
-    double squares = 0;
-    for (std::size_t k = 0; k < c.V.size(); ++k)
-        squares += std::pow(cell.current(c.V[k]) - c.I[k], 2);
-    return std::sqrt(squares / static_cast<double>(c.V.size()));
+    return mirelka_test::rmseOf(p, {}, c);
 }
 
 void expectParametersBack(const CellParameters &fitted, const CellParameters &truth, double tolerance)
@@ -179,11 +174,7 @@ TEST(CurveFit, ReachesTheBestPublishedRmseOfTheBenchmarkCell)
     EXPECT_LT(relative(r.rmse, mirelka_test::benchmarkRmse), 1e-7) << r.rmse;
 
     // The RMSE of the fitted cell with currents solved independently in 50 digits.
-    const mirelka_test::Reference reference(r.cell);
-    double squares = 0;
-    for (std::size_t k = 0; k < c.V.size(); ++k)
-        squares += std::pow(static_cast<double>(reference.current(c.V[k])) - c.I[k], 2);
-    EXPECT_LT(relative(r.rmse, std::sqrt(squares / 26)), 1e-12);
+    EXPECT_LT(relative(r.rmse, mirelka_test::rmseOf(r.cell, {}, c, true)), 1e-12);
 
     // A minimum: moving any parameter either way makes it worse.
     for (std::size_t k = 0; k < fit::oneDiodeCount; ++k) {

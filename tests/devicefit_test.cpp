@@ -2,7 +2,6 @@
 #include "fit/currentresiduals.h"
 #include "fit/parameterset.h"
 #include "model/twodiodecell.h"
-#include "tests/exactreference.h"
 #include "tests/fitfixtures.h"
 
 #include <gtest/gtest.h>
@@ -25,15 +24,6 @@ using model::SecondDiode;
 double relative(double a, double b)
 {
     return std::fabs(a / b - 1);
-}
-
-double rmseOf(const CellParameters &p, const SecondDiode &d, const MeasuredCurve &c)
-{
-    const model::TwoDiodeCell cell(p, d);
-    double squares = 0;
-    for (std::size_t k = 0; k < c.V.size(); ++k)
-        squares += std::pow(cell.current(c.V[k]) - c.I[k], 2);
-    return std::sqrt(squares / static_cast<double>(c.V.size()));
 }
 
 // The free two-diode fit against an independent search: every pair of ideality factors on a
@@ -67,11 +57,7 @@ TEST(TwoDiodeFit, ReachesTheBestRmseOfTheBenchmarkCell)
     one.diodes = DiodeModel::One;
     EXPECT_LT(r.rmse, fit::fitCurve(c, one).rmse);
 
-    const mirelka_test::Reference reference(r.cell, r.second);
-    double squares = 0;
-    for (std::size_t k = 0; k < c.V.size(); ++k)
-        squares += std::pow(static_cast<double>(reference.current(c.V[k])) - c.I[k], 2);
-    EXPECT_LT(relative(r.rmse, std::sqrt(squares / 26)), 1e-12);
+    EXPECT_LT(relative(r.rmse, mirelka_test::rmseOf(r.cell, r.second, c, true)), 1e-12);
 
     for (std::size_t k = 0; k < fit::twoDiodeCount; ++k) {
         for (const double step : {1 - 1e-5, 1 + 1e-5}) {
@@ -80,7 +66,7 @@ TEST(TwoDiodeFit, ReachesTheBestRmseOfTheBenchmarkCell)
             fit::fittedValue(p, d, k) *= step;
             if (p.n > 2 || d.n2 > 2 || p.n < 1 || d.n2 < 1)
                 continue; // beyond the bounds
-            EXPECT_GT(rmseOf(p, d, c), r.rmse) << fit::fittedName(k) << " times " << step;
+            EXPECT_GT(mirelka_test::rmseOf(p, d, c), r.rmse) << fit::fittedName(k) << " times " << step;
         }
     }
 }

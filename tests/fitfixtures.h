@@ -6,6 +6,7 @@
 #include "model/cellparameters.h"
 #include "model/device.h"
 #include "model/twodiodecell.h"
+#include "tests/exactreference.h"
 
 #include <ceres/cost_function.h>
 #include <ceres/gradient_checker.h>
@@ -86,6 +87,21 @@ inline fit::MeasuredCurve litCurve(const model::CellParameters &p, const model::
     const model::ExactFigures f = cell.figures();
     return syntheticCurve([&](double V) { return cell.current(V); }, -0.1 * f.Voc, 1.05 * f.Voc, count,
                           {noise * f.Isc, 0, seed});
+}
+
+/// The RMSE of a cell's currents at the curve's voltages against the curve's: from the exact
+/// solver, or with `reference` from the 50-digit solution.
+inline double rmseOf(const model::CellParameters &p, const model::SecondDiode &second, const fit::MeasuredCurve &c,
+                     bool reference = false)
+{
+    const model::TwoDiodeCell cell(p, second);
+    const Reference precise(p, second);
+    double squares = 0;
+    for (std::size_t k = 0; k < c.V.size(); ++k) {
+        const double I = reference ? static_cast<double>(precise.current(c.V[k])) : cell.current(c.V[k]);
+        squares += (I - c.I[k]) * (I - c.I[k]);
+    }
+    return std::sqrt(squares / static_cast<double>(c.V.size()));
 }
 
 /// A residual block's analytic Jacobian at `parameters` and the numeric one of Ceres'
