@@ -16,14 +16,18 @@ const CurrentSlopes &TranslatedSlopes::of(std::size_t curve)
 {
     if (curve != m_curve) {
         m_slopes.reset();
-        if (m_devices) {
-            model::DeviceParameters d = (*m_devices)[curve];
-            d.cell = m_reference.cell;
-            d.second = m_reference.second;
+        model::DeviceParameters d = m_devices ? (*m_devices)[curve] : m_reference;
+        d.cell = m_reference.cell;
+        d.second = m_reference.second;
+        // One diode: the closed form's currents straight away.
+        if (d.second.Jo2 == 0) {
+            m_one.emplace(m_devices ? model::operatingCell(d) : d.cell);
+            m_slopes.emplace(*m_one);
+        } else if (m_devices) {
             m_device.emplace(d);
             m_slopes.emplace(m_device->cell());
         } else {
-            m_cell.emplace(m_reference.cell, m_reference.second);
+            m_cell.emplace(d.cell, d.second);
             m_slopes.emplace(*m_cell);
         }
         m_curve = curve;
@@ -57,14 +61,16 @@ bool CurrentResiduals::Evaluate(double const *const *parameters, double *residua
                                 m_conditions ? &m_conditions->devices : nullptr);
         Slopes d;
         for (std::size_t i = 0; i < count; ++i) {
-            const double I = slopes.of(m_conditions ? m_conditions->curveOf[i] : 0)(m_V[i], d);
+            const CurrentSlopes &at = slopes.of(m_conditions ? m_conditions->curveOf[i] : 0);
+            // A trial step needs the residuals alone.
+            const double I = jacobian ? at(m_V[i], d) : at.current(m_V[i]);
             residuals[i] = m_form.residual(I, m_I[i]);
             if (!std::isfinite(residuals[i]))
                 return false;
             if (!jacobian)
                 continue;
             m_set.toCoordinates(parameters[0], d);
-            const double slope = m_form.slope(I);
+            const double slope = m_form.logarithmic ? m_form.slope(I) : 0; // a lit form divides by its scale
             for (std::size_t j = 0; j < free; ++j) {
                 const double v = m_form.derivative(d[m_set.fittedOf(j)], slope);
                 if (!std::isfinite(v))

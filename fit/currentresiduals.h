@@ -42,6 +42,7 @@ private:
     model::DeviceParameters m_reference;
     std::optional<std::size_t> m_curve;
     std::optional<model::ExactDevice> m_device;
+    std::optional<model::ExactCell> m_one;
     std::optional<model::TwoDiodeCell> m_cell;
     std::optional<CurrentSlopes> m_slopes;
 };

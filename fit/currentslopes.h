@@ -4,6 +4,7 @@
 // of the cell equation at the solution: exact, and little more work than the current itself.
 
 #include "fit/parameterset.h"
+#include "model/exactcell.h"
 #include "model/twodiodecell.h"
 
 #include <array>
@@ -18,13 +19,22 @@ class CurrentSlopes {
 public:
     /// Takes the derived constants of the cell once.
     explicit CurrentSlopes(const model::TwoDiodeCell &cell);
+    /// The same for a cell of one diode, whose currents come straight from its closed form.
+    explicit CurrentSlopes(const model::ExactCell &cell);
 
     /// The model current at V; dI/d(log p) for the seven parameters into `slopes` (0 for Jo2 and
     /// n2 without a second diode).
     double operator()(double V, Slopes &slopes) const;
+    /// The model current at V alone.
+    double current(double V) const { return m_two ? m_two->current(V) : m_one->current(V); }
 
 private:
-    const model::TwoDiodeCell &m_cell;
+    CurrentSlopes(const model::CellParameters &p, const model::SecondDiode &second);
+    template <bool Second>
+    double slopesAt(double V, Slopes &slopes) const;
+
+    const model::ExactCell *m_one = nullptr;
+    const model::TwoDiodeCell *m_two = nullptr;
     double m_Io, m_logIo, m_a;    // the first diode; a = n k T / q
     double m_Io2, m_logIo2, m_a2; // the second
     double m_Iph;

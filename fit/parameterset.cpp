@@ -145,10 +145,8 @@ double ParameterSet::shift(std::size_t k, const double *logs) const
 
 // With psi = log Jo + s, s = x / (n Vt): log Jo = psi - s and d(log Jo)/d(log n) = s, so
 // dI/d(log n) at fixed psi gains dI/d(log Jo) s.
-void ParameterSet::toCoordinates(const double *logs, std::array<double, twoDiodeCount> &slopes) const
+void ParameterSet::shiftSlopes(const double *logs, std::array<double, twoDiodeCount> &slopes) const
 {
-    if (m_junction == 0)
-        return;
     if (isFree(fitted::Jo) && isFree(fitted::n))
         slopes[fitted::n] += slopes[fitted::Jo] * shift(fitted::Jo, logs);
     if (isFree(fitted::Jo2) && isFree(fitted::n2))

@@ -105,10 +105,15 @@ public:
     /// not have to follow a narrow valley between log Jo and n.
     ParameterSet atJunction(double x) const;
     /// Slopes by the logarithms of the parameters (by fitted index) turned into slopes by this set's coordinates.
-    void toCoordinates(const double *logs, std::array<double, twoDiodeCount> &slopes) const;
+    void toCoordinates(const double *logs, std::array<double, twoDiodeCount> &slopes) const
+    {
+        if (m_junction != 0)
+            shiftSlopes(logs, slopes);
+    }
 
 private:
     double shift(std::size_t k, const double *logs) const;
+    void shiftSlopes(const double *logs, std::array<double, twoDiodeCount> &slopes) const;
 
     double m_S;
     double m_T;

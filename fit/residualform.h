@@ -32,7 +32,7 @@ struct ResidualForm {
         const double u = I / (2 * scale);
         return 1 / (2 * scale * std::sqrt(1 + u * u));
     }
-    /// The residual's derivative by a parameter from the current's, dI/dp, where slope(I) is `slope`.
+    /// The residual's derivative by a parameter from the current's, dI/dp, where `slope` is slope(I).
     double derivative(double dI, double slope) const { return logarithmic ? dI * slope : dI / scale; }
 
     /// The form of a lit curve whose largest |I| is largest (a curve all at 0 A counts as 1 A).
