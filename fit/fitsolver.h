@@ -93,9 +93,8 @@ void addStatistics(const Points &points, const std::optional<PointConditions> &c
                    const ResidualForm &form, FitResult &result,
                    const std::function<void(std::size_t, double)> &each = {});
 
-/// The result's warnings: parameters the data hardly determine (by result.cell, second,
-/// standardError and secondError), a fit that did not converge, a lit curve that never
-/// crosses zero current.
+/// The result's warnings: parameters the data hardly determine (by result.cell, second and
+/// standardError), a fit that did not converge, a lit curve that never crosses zero current.
 void addWarnings(const ParameterSet &set, const std::string &solverMessage, FitResult &result);
 
 } // namespace fit

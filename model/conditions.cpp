@@ -15,7 +15,7 @@ namespace {
 void require(bool holds, const char *name, const char *rule)
 {
     if (!holds)
-        throw DomainError(std::string(name) + " must " + rule);
+        throw DomainError(name, rule);
 }
 
 // The second diode's Jo2 follows the temperature as Jo does; n2 stays as it is. Jo2 = 0 stays 0,
@@ -52,13 +52,13 @@ double leastSquaresSlope(const std::array<double, N> &x, const std::array<double
 
 void checkConditions(const OperatingConditions &c, const TemperatureModel &m)
 {
-    require(std::isfinite(c.G) && c.G > 0, "G", "be a finite number greater than 0");
+    require(std::isfinite(c.G) && c.G > 0, "G", rule::finitePositive);
     if (c.Tcell)
-        require(std::isfinite(*c.Tcell) && *c.Tcell > 0, "Tcell", "be a finite number greater than 0");
+        require(std::isfinite(*c.Tcell) && *c.Tcell > 0, "Tcell", rule::finitePositive);
     require(c.cells >= 1 && c.cells <= maximumCells, "cells", cellsRule);
-    require(std::isfinite(m.Eg) && m.Eg > 0, "Eg", "be a finite number greater than 0");
-    require(std::isfinite(m.dEgdT), "dEgdT", "be a finite number");
-    require(std::isfinite(m.alpha), "alpha", "be a finite number");
+    require(std::isfinite(m.Eg) && m.Eg > 0, "Eg", rule::finitePositive);
+    require(std::isfinite(m.dEgdT), "dEgdT", rule::finite);
+    require(std::isfinite(m.alpha), "alpha", rule::finite);
 }
 
 double cellTemperature(const DeviceParameters &device)
@@ -77,6 +77,15 @@ double saturationAtTemperature(double J, double T, double Tcell, const Temperatu
     const double ratio = Tcell / T;
     const double exponent = model.Eg / kOverQ * dT * (1 - T * model.dEgdT) / (T * Tcell);
     return J * (ratio * ratio * ratio) * std::exp(exponent);
+}
+
+// Voc = n kT/q ln(Iph/Io) with saturationAtTemperature's Io ∝ T³ exp(-q Eg (1 - dEgdT T0)/(kT)),
+// T0 the reference temperature: dVoc/dT = (Voc - n (Eg (1 - dEgdT T0) + 3kT/q)) / T, which is
+// procedure 4's dVoc/dT = (Voc - ε) / T with ε the bracket times n. (Iph's own change with T,
+// α, is procedure 4's separate current term.) The standard's 1.232 V is this for n near 1.
+double bandGapVoltage(double n, double T, double Tcell, const TemperatureModel &model)
+{
+    return n * (model.Eg * (1 - model.dEgdT * T) + 3 * cell::k / cell::q * Tcell);
 }
 
 // At the reference conditions every factor is exactly 1 and the cell keeps its doubles.
@@ -103,10 +112,10 @@ DeviceParameters referenceCell(const CellParameters &operating, double G, double
     device.conditions.G = G;
     device.conditions.Tcell = operating.T;
     checkConditions(device.conditions, model);
-    require(std::isfinite(T) && T > 0, "T", "be a finite number greater than 0");
+    require(std::isfinite(T) && T > 0, "T", rule::finitePositive);
     const double Tcell = operating.T;
     const double photoFactor = (G / cell::referenceIrradiance) * (1 + model.alpha * (Tcell - T));
-    require(photoFactor > 0, "1 + alpha (Tcell - T)", "be greater than 0");
+    require(photoFactor > 0, "1 + alpha (Tcell - T)", rule::positive);
     CellParameters &p = device.cell;
     p = operating;
     p.Jph = operating.Jph / photoFactor;

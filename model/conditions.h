@@ -28,6 +28,11 @@ double cellTemperature(const DeviceParameters &device);
 /// A saturation current density J that holds at T, translated to Tcell (also a second diode's Jo2).
 double saturationAtTemperature(double J, double T, double Tcell, const TemperatureModel &model);
 
+/// The band gap voltage ε, V, of IEC 60891's procedure 4 for a cell of ideality factor n whose
+/// reference temperature is T, at the cell temperature Tcell: the one its temperature model gives
+/// Voc (saturationAtTemperature's Eg(1 - dEgdT T) and its T³, times n).
+double bandGapVoltage(double n, double T, double Tcell, const TemperatureModel &model);
+
 /// One cell of the device at its operating conditions, with T = Tcell; the cell itself at the
 /// reference conditions (the same doubles).
 CellParameters operatingCell(const DeviceParameters &device);

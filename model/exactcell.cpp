@@ -45,7 +45,7 @@ double lambertW0OfExp(double L)
 void require(bool holds, const char *name, const char *rule)
 {
     if (!holds)
-        throw DomainError(std::string(name) + " must " + rule);
+        throw DomainError(name, rule);
 }
 
 void checkParameters(const CellParameters &p)
@@ -56,14 +56,21 @@ void checkParameters(const CellParameters &p)
 
 } // namespace
 
+DomainError::DomainError(const std::string &field, const char *rule)
+    : std::invalid_argument(field + " must " + rule)
+    , m_field(field)
+    , m_rule(rule)
+{
+}
+
 void checkParameter(const ParameterField &field, double value)
 {
-    require(std::isfinite(value), field.name, "be a finite number");
+    require(std::isfinite(value), field.name, rule::finite);
     // A cell may be dark and may have no series resistance; every other parameter divides.
     if (field.value == &CellParameters::Jph || field.value == &CellParameters::Rs)
-        require(value >= 0, field.name, "be 0 or greater");
+        require(value >= 0, field.name, rule::nonNegative);
     else
-        require(value > 0, field.name, "be greater than 0");
+        require(value > 0, field.name, rule::positive);
 }
 
 // The diode's current at junction voltage x, with y = x / Vt: D = Io e^y and Dm1 = Io (e^y - 1),
@@ -101,9 +108,9 @@ ExactCell::ExactCell(const CellParameters &p)
     m_Iph = p.Jph * p.S;
     m_Vt = thermalVoltage(p.n, p.T);
     m_G = 1 / p.Rsh;
-    require(std::isnormal(m_Io), "Jo * S", "be within the range of a double");
-    require(std::isfinite(m_Iph), "Jph * S", "be within the range of a double");
-    require(std::isnormal(m_Vt), "n * T", "be within the range of a double");
+    require(std::isnormal(m_Io), "Jo * S", rule::withinDouble);
+    require(std::isfinite(m_Iph), "Jph * S", rule::withinDouble);
+    require(std::isnormal(m_Vt), "n * T", rule::withinDouble);
     m_invVt = 1 / m_Vt;
     m_lnIo = std::log(m_Io);
 }
@@ -115,12 +122,12 @@ ExactCell::ExactCell(const CellParameters &p, double Io, double Iph, double Vt)
 
 ExactCell ExactCell::fromCurrents(double Io, double Iph, double Rs, double Rsh, double Vt)
 {
-    require(std::isnormal(Io) && Io > 0, "saturation_current", "be a finite number greater than 0");
-    require(std::isfinite(Iph) && Iph >= 0, "photocurrent", "be a finite number, 0 or greater");
-    require(std::isfinite(Rs) && Rs >= 0, "resistance_series", "be a finite number, 0 or greater");
+    require(std::isnormal(Io) && Io > 0, "saturation_current", rule::finitePositive);
+    require(std::isfinite(Iph) && Iph >= 0, "photocurrent", rule::finiteNonNegative);
+    require(std::isfinite(Rs) && Rs >= 0, "resistance_series", rule::finiteNonNegative);
     // An infinite shunt is no shunt: its conductance is 0 and the closed forms hold as they are.
-    require(Rsh > 0, "resistance_shunt", "be greater than 0");
-    require(std::isnormal(Vt) && Vt > 0, "nNsVth", "be a finite number greater than 0");
+    require(Rsh > 0, "resistance_shunt", rule::positive);
+    require(std::isnormal(Vt) && Vt > 0, "nNsVth", rule::finitePositive);
     CellParameters p{1, Io, Iph, Rs, Rsh, 1, Vt * cell::q / cell::k};
     return ExactCell(p, Io, Iph, Vt);
 }
@@ -325,7 +332,7 @@ ExactFigures ExactCell::figures() const
                                std::isnormal(f.Voc * f.Isc) && *f.FF >= 0.25 * (1 - 1e-9) &&
                                *f.FF <= 1 && std::isfinite(f.efficiency) && std::isfinite(f.Roc) && std::isfinite(f.Rsc);
     if (!representable)
-        throw DomainError("the figures of this cell lie outside the range of a double");
+        throw DomainError(figuresBeyondDouble);
     return f;
 }
 

@@ -14,15 +14,40 @@
 #include <cstddef>
 #include <optional>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace model {
+
+/// The rules of the solver's domain, as its messages word them after "must".
+namespace rule {
+inline constexpr const char *finite = "be a finite number";
+inline constexpr const char *nonNegative = "be 0 or greater";
+inline constexpr const char *positive = "be greater than 0";
+inline constexpr const char *finitePositive = "be a finite number greater than 0";
+inline constexpr const char *finiteNonNegative = "be a finite number, 0 or greater";
+inline constexpr const char *withinDouble = "be within the range of a double";
+} // namespace rule
+
+/// The message of a cell whose figures under- or overflow.
+inline constexpr const char *figuresBeyondDouble = "the figures of this cell lie outside the range of a double";
 
 /// A parameter outside the exact solver's domain; the message names it and the rule,
 /// e.g. "Rsh must be greater than 0".
 class DomainError : public std::invalid_argument {
 public:
     using std::invalid_argument::invalid_argument;
+    /// "<field> must <rule>": a field (or a product of fields, "Jo * S") and the rule it breaks.
+    DomainError(const std::string &field, const char *rule);
+
+    /// The field the message names; empty when it names none.
+    const std::string &field() const { return m_field; }
+    /// The rule broken (one of model::rule's, or cellsRule); empty when the message names none.
+    const std::string &rule() const { return m_rule; }
+
+private:
+    std::string m_field;
+    std::string m_rule;
 };
 
 /// Checks one of the seven parameters against the exact solver's domain (finite; Jph and Rs 0

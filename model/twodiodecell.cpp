@@ -77,9 +77,9 @@ const SecondDiode &checked(const SecondDiode &second)
 void checkSecondDiode(const SecondDiode &second)
 {
     if (!std::isfinite(second.Jo2) || second.Jo2 < 0)
-        throw DomainError("Jo2 must be 0 or greater");
+        throw DomainError("Jo2", rule::nonNegative);
     if (!std::isfinite(second.n2) || second.n2 <= 0)
-        throw DomainError("n2 must be greater than 0");
+        throw DomainError("n2", rule::positive);
 }
 
 namespace {
@@ -339,7 +339,7 @@ ExactFigures TwoDiodeCell::figures() const
                                std::isnormal(f.Voc * f.Isc) && *f.FF >= 0.25 * (1 - 1e-9) &&
                                *f.FF <= 1 && std::isfinite(f.efficiency) && std::isfinite(f.Roc) && std::isfinite(f.Rsc);
     if (!representable)
-        throw DomainError("the figures of this cell lie outside the range of a double");
+        throw DomainError(figuresBeyondDouble);
     return f;
 }
 

@@ -159,6 +159,7 @@ std::string scientific(Decimal d, bool negative, char separator)
 
 ConversionError::ConversionError(std::string_view text)
     : std::runtime_error(notANumberMessage(text))
+    , m_text(text)
 {
 }
 

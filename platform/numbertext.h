@@ -12,6 +12,11 @@ namespace fp {
 class ConversionError : public std::runtime_error {
 public:
     explicit ConversionError(std::string_view text);
+    /// The text that was read.
+    const std::string &text() const { return m_text; }
+
+private:
+    std::string m_text;
 };
 
 /// Reads a field's text as a number: blanks, sign, digits, separator, exponent; digits

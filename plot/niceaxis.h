@@ -37,14 +37,13 @@ struct Extent {
     bool empty() const { return low > high; }
 };
 
-/// Widens `span` so that markers of points spanning `dots` show whole at either end: 2 % of the
-/// span beyond the outermost points.
-inline void leaveDotRoom(Extent &span, const Extent &dots)
+/// Widens `span` so that markers of points spanning `dots` show whole at either end: `share`
+/// of the span (2 % for a plot's width) beyond the outermost points.
+inline void leaveDotRoom(Extent &span, const Extent &dots, double share = 0.02)
 {
-    constexpr double dotRoom = 0.02;
     if (dots.empty())
         return;
-    const double room = dotRoom * (span.high - span.low);
+    const double room = share * (span.high - span.low);
     span.add(dots.low - room);
     span.add(dots.high + room);
 }

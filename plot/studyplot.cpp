@@ -40,7 +40,15 @@ QString titleOf(const StudyParameter &parameter, const UnitScale &scale)
     return axisTitle(parameter.name, scale, parameter.unit);
 }
 
-// The first parameter's axis: whole decades for a logarithmic range, else exactly its values.
+// Whether the lines show their points as dots, which need room at the ends of the axes.
+bool dotted(const StudyPlotData &data)
+{
+    return std::any_of(data.lines.begin(), data.lines.end(),
+                       [](const StudyLine &line) { return line.x.size() <= markedPointsUpTo; });
+}
+
+// The first parameter's axis: whole decades for a logarithmic range, else exactly its values
+// (with room for whole dots at the ends when they show).
 QAbstractAxis *parameterAxis(const StudyPlotData &data, UnitScale &scale)
 {
     Extent values;
@@ -50,6 +58,8 @@ QAbstractAxis *parameterAxis(const StudyPlotData &data, UnitScale &scale)
                 values.add(v);
         }
     }
+    if (!data.x.logarithmic && dotted(data))
+        leaveDotRoom(values, Extent(values));
     if (values.empty())
         values = {data.x.logarithmic ? 1.0 : 0.0, data.x.logarithmic ? 10.0 : 1.0};
     if (data.x.logarithmic) {
@@ -85,6 +95,9 @@ QAbstractAxis *figureAxis(const StudyPlotData &data, std::size_t figure, UnitSca
     // A figure that hardly moves (a short-circuit current over a study of Jo) gets a span of at
     // least 1e-5 of its size, so its tick labels stay short enough for a small panel.
     const double size = std::max(std::abs(values.low), std::abs(values.high));
+    // A panel is short: its dots need a larger share of the height.
+    if (dotted(data))
+        leaveDotRoom(values, Extent(values), 0.05);
     const double middle = (values.low + values.high) / 2;
     const double half = std::max((values.high - values.low) / 2, 0.5e-5 * size);
     return newValueAxis(niceRange((middle - half) * scale.factor, (middle + half) * scale.factor), titleOf(parameter, scale));

@@ -16,7 +16,8 @@ share/icons/hicolor/32x32/apps/mirelka.png
 share/icons/hicolor/64x64/apps/mirelka.png
 share/icons/hicolor/scalable/apps/mirelka.svg
 share/man/man1/mirelka-cli.1.gz
-share/metainfo/org.mirelka.Mirelka.metainfo.xml"
+share/metainfo/org.mirelka.Mirelka.metainfo.xml
+share/mirelka/translations/mirelka_en.qm"
 # The Python package, its extension module named for the system's python3.
 python=/usr/bin/python3
 extension=$("$python" -c "import sysconfig; print(sysconfig.get_config_var('EXT_SUFFIX'))")

@@ -8,7 +8,8 @@ cd "$(dirname "$0")/.."
 # The build configures the tests too, so GoogleTest is among the build's packages.
 packages=(g++ cmake make pkg-config qt6-base-dev qt6-qpa-plugins libgl-dev fonts-ipafont-gothic fonts-dejavu-core
           libcli11-dev libboost-dev libceres-dev libeigen3-dev libtbb-dev qt6-charts-dev libqt6opengl6-dev qt6-svg-dev
-          libgtest-dev nlohmann-json3-dev pybind11-dev python3-dev python3-numpy)
+          libgtest-dev nlohmann-json3-dev pybind11-dev python3-dev python3-numpy
+          qt6-tools-dev qt6-l10n-tools)
 # The man page (help2man) and the package's library dependencies: CPack runs dpkg-shlibdeps on
 # the files `file` tells are programs.
 packaging=(help2man dpkg-dev file)
@@ -32,12 +33,15 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
 
-# The tests compare every output under a German locale with the C locale's.
-if [ "${1:-}" = --test ] && ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  $sudo localedef -i de_DE -f UTF-8 de_DE.UTF-8
-fi
+# The tests compare every output under a German locale with the C locale's, and open the
+# analysis window under a Japanese and an English one.
+for name in de_DE ja_JP en_US; do
+  if [ "${1:-}" = --test ] && ! locale -a 2>/dev/null | grep -qi "^$name\.utf-\?8$"; then
+    sudo=""
+    [ "$(id -u)" -eq 0 ] || sudo="sudo"
+    $sudo localedef -i "$name" -f UTF-8 "$name.UTF-8"
+  fi
+done
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build -j "$(nproc)"

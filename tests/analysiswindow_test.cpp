@@ -22,6 +22,7 @@
 #include "ui/parameterspinbox.h"
 #include "ui/savedialog.h"
 #include "ui/studypanel.h"
+#include "ui/windowlanguage.h"
 
 #include <QChartView>
 #include <QCheckBox>
@@ -47,16 +48,6 @@
 namespace {
 
 constexpr int workTimeout = 120000; // ms: a fit or a study on a busy machine
-
-/// A file of these bytes in `directory`; its path.
-QString writtenFile(const QTemporaryDir &directory, const QString &name, const QByteArray &bytes)
-{
-    const QString path = directory.filePath(name);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
-    return path;
-}
 
 // The command line for the parameters the window shows, as their texts.
 QStringList cliArguments(const AnalysisWindow &window)
@@ -161,6 +152,9 @@ void TestAnalysisWindow::initTestCase()
     // Never the user's own settings.
     QVERIFY(m_settings.isValid());
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settings.path());
+    // The pictures in either language (scripts/analysisshot.sh with WINDOW_LANGUAGE=en); the checks in Japanese.
+    if (const std::optional<WindowLanguage> language = languageNamed(qEnvironmentVariable("MIRELKA_PICTURE_LANGUAGE")))
+        QVERIFY(installWindowLanguage(*language));
 }
 
 void TestAnalysisWindow::menuOpensTheWindowWithTheMainWindowsParameters()
@@ -765,14 +759,18 @@ void TestAnalysisWindow::curveAtItsOwnConditionsIsTranslatedAndFittedBack()
     window.openMeasuredFile(path);
     QCOMPARE(window.measuredPanel->irradianceField->text(), QString("800"));
     QCOMPARE(window.measuredPanel->temperatureField->text(), QString("318"));
-    // Shown at the window's conditions: translated, and named so.
-    QCOMPARE(window.plotData().names.measured, QString("測定 (→ 1000 W/m², 25 °C)"));
+    // Before the fit the boxes' cell is not the measured one: the points stay as measured,
+    // named by their conditions.
+    QCOMPARE(window.plotData().names.measured, QString("測定 (800 W/m², 44.85 °C)"));
     QCOMPARE(window.plotData().measuredPoints.size(), std::size_t(50));
-    QVERIFY(window.plotData().measuredPoints[0].V != -0.05);
+    QCOMPARE(window.plotData().measuredPoints[0].V, -0.05);
 
     window.measuredPanel->fitButton->click();
     QTRY_VERIFY_WITH_TIMEOUT(!window.task->isRunning(), workTimeout);
     QVERIFY2(window.statusBar()->currentMessage().startsWith("フィットしました"), qPrintable(window.statusBar()->currentMessage()));
+    // Fitted, they are shown at the window's conditions, translated by the fitted cell, and named so.
+    QCOMPARE(window.plotData().names.measured, QString("測定 (→ 1000 W/m², 25 °C)"));
+    QVERIFY(window.plotData().measuredPoints[0].V != -0.05);
     const model::CellParameters fitted = window.parameters();
     QCOMPARE(fitted.T, 298.15);
     for (const model::ParameterField &field : model::parameterFields)

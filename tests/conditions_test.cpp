@@ -307,6 +307,8 @@ TEST(Conditions, RefusesValuesOutsideTheirDomain)
             ADD_FAILURE() << r.name << " = " << r.value << " was taken";
         } catch (const model::DomainError &e) {
             EXPECT_STREQ(e.what(), r.message);
+            // A front end words the field and the rule in its own language.
+            EXPECT_EQ(e.field() + " must " + e.rule(), r.message);
         }
     }
     // The table's default texts are the records' defaults.
@@ -314,6 +316,25 @@ TEST(Conditions, RefusesValuesOutsideTheirDomain)
     for (const model::ConditionField &f : model::conditionFields) {
         if (std::string(f.defaultText) != "T") {
             EXPECT_EQ(fp::textToFloat(f.defaultText, '.'), f.get(d)) << f.name;
+        }
+    }
+}
+
+// Procedure 4's ε is the band gap voltage for which dVoc/dT = (Voc - ε) / T: the derivative of
+// the solved device's Voc by its cell temperature (central differences, the photocurrent held,
+// a shunt too large to matter) gives it back for any n.
+TEST(Conditions, BandGapVoltageGivesTheSolvedVocsSlope)
+{
+    model::TemperatureModel m;
+    m.alpha = 0;
+    for (const double n : {1.0, 1.3, 1.8}) {
+        for (const double Tcell : {273.15, 318.0, 348.0}) {
+            const CellParameters cell{4, 2e-11, 0.036, 0.03, 1e12, n, 298.15};
+            const auto Voc = [&](double T) { return model::ExactDevice(device(cell, m, 1000, T, 1)).figures().Voc; };
+            constexpr double h = 0.01;
+            const double slope = (Voc(Tcell + h) - Voc(Tcell - h)) / (2 * h);
+            const double epsilon = Voc(Tcell) - Tcell * slope;
+            EXPECT_NEAR(model::bandGapVoltage(n, cell.T, Tcell, m), epsilon, 1e-6 * epsilon) << n << " " << Tcell;
         }
     }
 }

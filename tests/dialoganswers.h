@@ -22,7 +22,7 @@ public:
     explicit SaveDialogAnswers(QStringList answers)
         : m_answers(std::move(answers))
         , m_previous(setSaveDialogHook([this](QWidget *, const SaveTarget &target, const QString &folder) {
-            asked.push_back({QString::fromUtf8(target.caption), QString::fromUtf8(target.fileName), folder});
+            asked.push_back({targetText(target.context, target.caption), QString::fromUtf8(target.fileName), folder});
             return m_answers.isEmpty() ? QString() : m_answers.takeFirst();
         }))
     {

@@ -78,7 +78,8 @@ TEST(StudyPlot, LogarithmicRangeGetsALogarithmicAxisAndOneLinePerValue)
         }
     }
 
-    // A linear range keeps a linear axis over exactly its values.
+    // A linear range keeps a linear axis over its values, with 2 % of the span beyond either
+    // end: five points show as dots, which would be cut in half at the plot's edges.
     plot::StudyPlotData linear = data;
     linear.x = {"Rs", "Ω", false};
     for (plot::StudyLine &line : linear.lines)
@@ -87,8 +88,8 @@ TEST(StudyPlot, LogarithmicRangeGetsALogarithmicAxisAndOneLinePerValue)
     const std::unique_ptr<QChart> linearChart = plot::buildStudyChart(linear, Voc, false);
     auto *rs = qobject_cast<QValueAxis *>(linearChart->axes(Qt::Horizontal).front());
     ASSERT_TRUE(rs);
-    EXPECT_NEAR(rs->min(), 1, 1e-6);
-    EXPECT_NEAR(rs->max(), 37, 1e-6);
+    EXPECT_NEAR(rs->min(), 1 - 0.02 * 36, 1e-6);
+    EXPECT_NEAR(rs->max(), 37 + 0.02 * 36, 1e-6);
 }
 
 TEST(StudyPlot, MissingFiguresLeaveGaps)

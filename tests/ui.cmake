@@ -1,5 +1,6 @@
 # The window tests: Qt Test programs on the offscreen platform, and one on a real X server.
-set(mirelka_ui_tests form1 startcommand aboutbox application screen chartmenu analysiswindow)
+set(mirelka_ui_tests form1 startcommand aboutbox application screen chartmenu analysiswindow windowlanguage
+  analysisfaults)
 foreach(unit IN LISTS mirelka_ui_tests)
   add_executable(ui_${unit}_test ${CMAKE_CURRENT_LIST_DIR}/${unit}_test.cpp)
   target_link_libraries(ui_${unit}_test PRIVATE mirelkaui Qt6::Test)
@@ -13,7 +14,7 @@ endforeach()
 
 # The default texts are read with a decimal point; one more run checks a locale's comma.
 set(mirelka_offscreen "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8")
-foreach(unit form1 startcommand aboutbox application chartmenu analysiswindow)
+foreach(unit form1 startcommand aboutbox application chartmenu analysiswindow windowlanguage analysisfaults)
   add_test(NAME ui_${unit}_test COMMAND ui_${unit}_test)
   set_tests_properties(ui_${unit}_test PROPERTIES ENVIRONMENT "${mirelka_offscreen}")
 endforeach()
@@ -21,6 +22,18 @@ add_test(NAME ui_startcommand_comma_test
   COMMAND ui_startcommand_test startUsesTheLocaleSeparator untouchedWindowStartsInTheLocale)
 set_tests_properties(ui_startcommand_comma_test PROPERTIES
   ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=de_DE.UTF-8")
+
+# The window's language follows the locale; the program's own command line needs no display.
+target_compile_definitions(ui_windowlanguage_test PRIVATE MIRELKA_WINDOW_PROGRAM="$<TARGET_FILE:mirelka>")
+add_dependencies(ui_windowlanguage_test mirelka)
+foreach(locale ja_JP en_US)
+  add_test(NAME ui_windowlanguage_${locale}_test COMMAND ui_windowlanguage_test windowOpensInTheLocalesLanguage)
+  set_tests_properties(ui_windowlanguage_${locale}_test PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=${locale}.UTF-8")
+endforeach()
+# A number typed with the other decimal separator, under a comma's locale too.
+add_test(NAME ui_analysisfaults_comma_test COMMAND ui_analysisfaults_test otherSeparatorIsReadOrRefused)
+set_tests_properties(ui_analysisfaults_comma_test PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=de_DE.UTF-8")
 
 find_program(XVFB_RUN xvfb-run)
 if(XVFB_RUN)

@@ -15,6 +15,7 @@
 
 #include <QImage>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <set>
@@ -124,6 +125,16 @@ inline QStringList resultTexts(const TForm1 &form)
 {
     return {form.Edit8->text(),  form.Edit9->text(),  form.Edit10->text(), form.Edit11->text(),
             form.Edit12->text(), form.Edit13->text(), form.Edit14->text()};
+}
+
+/// A file of these bytes in `directory`; its path.
+inline QString writtenFile(const QTemporaryDir &directory, const QString &name, const QByteArray &bytes)
+{
+    const QString path = directory.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
 }
 
 /// A test program whose application object is the window program's, with every unexpected box a failure.

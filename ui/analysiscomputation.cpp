@@ -2,8 +2,8 @@
 
 #include "fit/curvefit.h"
 #include "fit/curvereader.h"
-#include "model/cellmodel.h"
 #include "model/characteristicrun.h"
+#include "ui/windowmessage.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,7 +22,7 @@ ExactView solveExact(const model::DeviceParameters &device)
         view.figures = figures;
     } catch (const std::exception &error) {
         view = {};
-        view.error = error.what();
+        view.error = windowMessage(error).toStdString();
     }
     return view;
 }
@@ -35,7 +35,7 @@ GridSearchView runGridSearch(const model::CellParameters &cell)
     try {
         view.figures = model::runCharacteristic(cell, hooks).figures;
     } catch (const std::exception &error) {
-        view.error = error.what();
+        view.error = windowMessage(error).toStdString();
     }
     return view;
 }
@@ -62,7 +62,7 @@ MatrixView solveMatrix(const model::DeviceParameters &device)
     try {
         view.matrix = model::conditionsMatrix(device);
     } catch (const std::exception &error) {
-        view.error = error.what();
+        view.error = windowMessage(error).toStdString();
     }
     return view;
 }
@@ -86,6 +86,15 @@ fit::Conditions takenConditions(const CurveConditions &taken, const model::Devic
     return {taken.G.value_or(device.conditions.G), taken.Tcell.value_or(model::cellTemperature(device))};
 }
 
+model::DeviceParameters deviceAtTaken(const CurveConditions &taken, const model::DeviceParameters &device)
+{
+    const fit::Conditions conditions = takenConditions(taken, device);
+    model::DeviceParameters atTaken = device;
+    atTaken.conditions.G = conditions.G;
+    atTaken.conditions.Tcell = conditions.T;
+    return atTaken;
+}
+
 ShownCurve curveAtDevice(const fit::MeasuredCurve &measured, const CurveConditions &taken,
                          const model::DeviceParameters &device, double Isc)
 {
@@ -99,12 +108,9 @@ ShownCurve curveAtDevice(const fit::MeasuredCurve &measured, const CurveConditio
     request.coefficients.alpha = device.temperature.alpha * Isc;
     request.coefficients.Rs = device.cell.Rs * cells;
     request.coefficients.cells = cells;
-    // The band gap voltage the device's own temperature model gives Voc: from
-    // Voc = n kT/q ln(Iph/Io) with Io ∝ T³ exp(-Eg(T) q/(kT)), dVoc/dT = (Voc - n (Eg (1 - dEgdT T) + 3kT/q)) / T.
-    // The standard's 1.232 V holds for n near 1; the window's cell has its own n.
-    const model::TemperatureModel &t = device.temperature;
+    // The band gap voltage the device's own temperature model gives its Voc, for its own n.
     request.coefficients.epsilon =
-        device.cell.n * (t.Eg * (1 - t.dEgdT * device.cell.T) + 3 * model::cell::k / model::cell::q * request.from.T);
+        model::bandGapVoltage(device.cell.n, device.cell.T, request.from.T, device.temperature);
     const fit::TranslatedCurve moved = fit::translateCurve(measured, request);
     ShownCurve shown{measured, true, {}};
     shown.curve.V = moved.V;

@@ -1,8 +1,9 @@
 #pragma once
-// What the analysis window shows for one cell, computed without Qt: the exact curve over the
-// command line's default range with its figures, the grid search's points and figures, and
+// What the analysis window shows for one cell, computed without widgets: the exact curve over
+// the command line's default range with its figures, the grid search's points and figures, and
 // the residuals of a measured curve, the measured curve moved to the conditions shown and a
-// fit moved to the reference conditions. The window's handlers only hand these on to the plots.
+// fit moved to the reference conditions, each error worded by ui/windowmessage.h. The window's
+// handlers only hand these on to the plots.
 
 #include "fit/curvereader.h"
 #include "fit/iec60891.h"
@@ -72,6 +73,10 @@ struct CurveConditions {
 /// The conditions a curve was taken at: those known, the device's operating conditions for the others.
 fit::Conditions takenConditions(const CurveConditions &taken, const model::DeviceParameters &device);
 
+/// The device at the conditions a curve was taken at (takenConditions): the device its points
+/// are compared with.
+model::DeviceParameters deviceAtTaken(const CurveConditions &taken, const model::DeviceParameters &device);
+
 /// A measured curve as it is shown against a device.
 struct ShownCurve {
     fit::MeasuredCurve curve;  ///< currents in the model's sign
@@ -81,8 +86,9 @@ struct ShownCurve {
 
 /// The measured curve moved from the conditions it was taken at to the device's by procedure 4
 /// of IEC 60891 (α: the device's alpha times Isc, A/K; Rs: its Rs times its cells; its cells;
-/// ε: the band gap voltage its temperature model and n give),
-/// or as it is when they are the same. Throws fit::TranslationError for conditions that cannot be.
+/// ε: model::bandGapVoltage of its temperature model and n), or as it is when they are the
+/// same. Isc is 0 for a dark curve, whose current has no photocurrent to move with the
+/// temperature. Throws fit::TranslationError for conditions that cannot be.
 ShownCurve curveAtDevice(const fit::MeasuredCurve &measured, const CurveConditions &taken,
                          const model::DeviceParameters &device, double Isc);
 

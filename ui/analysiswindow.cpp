@@ -13,6 +13,7 @@
 #include "plot/plotview.h"
 #include "ui/backgroundtask.h"
 #include "ui/decimalseparator.h"
+#include "ui/fieldtooltip.h"
 #include "ui/figurespane.h"
 #include "ui/measuredpanel.h"
 #include "ui/mirelkaapplication.h"
@@ -22,6 +23,7 @@
 #include "ui/referencename.h"
 #include "ui/shortcutpassage.h"
 #include "ui/studypanel.h"
+#include "ui/windowmessage.h"
 
 #include <QAction>
 #include <QChartView>
@@ -51,7 +53,9 @@
 
 namespace {
 
-constexpr OpenTarget measuredFile{"測定データを開く", "測定データ (*.csv *.txt *.dat *.tsv);;すべてのファイル (*)"};
+constexpr OpenTarget measuredFile{QT_TRANSLATE_NOOP("AnalysisWindow", "測定データを開く"),
+                                   QT_TRANSLATE_NOOP("AnalysisWindow", "測定データ (*.csv *.txt *.dat *.tsv);;すべてのファイル (*)"),
+                                   "AnalysisWindow"};
 constexpr QSize defaultSize{1280, 800};
 constexpr int statusTimeout = 0; // messages stay until the next one
 constexpr int matrixDigits = 7;
@@ -80,16 +84,24 @@ std::unique_ptr<QSettings> windowSettings()
     return settings;
 }
 
-const plot::IvPlotNames plotNames{QStringLiteral("I–V"), QStringLiteral("P–V"), QStringLiteral("格子探索"),
-                                  QStringLiteral("測定"), QStringLiteral("フィット")};
+// The legend names of the I–V plot's layers in the window's language.
+plot::IvPlotNames plotNames()
+{
+    return {QStringLiteral("I–V"), QStringLiteral("P–V"), QCoreApplication::translate("AnalysisWindow", "格子探索"),
+            QCoreApplication::translate("AnalysisWindow", "測定"),
+            QCoreApplication::translate("AnalysisWindow", "フィット")};
+}
 
 // Without the conditions a curve was taken at the fit finds the cell at its reference
 // conditions: a curve measured at others would give another cell.
-void requireReference(const model::DeviceParameters &device, const char *work)
+void requireReference(const model::DeviceParameters &device)
 {
     if (device.conditions.G != model::OperatingConditions{}.G || device.conditions.Tcell != device.cell.T ||
         device.conditions.cells != 1)
-        throw std::runtime_error(std::string(work) + "はセル 1 個の基準条件 (G 1000 W/m^2、Tcell = T、cells 1) で行います");
+        throw std::runtime_error(
+            QCoreApplication::translate("AnalysisWindow",
+                                        "フィットはセル 1 個の基準条件 (G 1000 W/m^2、Tcell = T、cells 1) で行います")
+                .toStdString());
 }
 
 // A condition as the legend names it: ten significant digits, so 45 °C is not 45.00000000000001.
@@ -114,7 +126,7 @@ AnalysisWindow::AnalysisWindow(QWidget *parent)
     , m_separator(decimalSeparator(QLocale::system()))
     , m_followedT(0)
 {
-    setWindowTitle(QStringLiteral("Mirelka 解析"));
+    setWindowTitle(tr("Mirelka 解析"));
     setWindowIcon(programIcon());
     setObjectName(QStringLiteral("AnalysisWindow"));
     // Closing the main window ends the program even while this window is open.
@@ -136,7 +148,7 @@ AnalysisWindow::AnalysisWindow(QWidget *parent)
     progressBar = new QProgressBar(this);
     progressBar->setMaximumWidth(200);
     progressBar->setVisible(false);
-    cancelButton = new QPushButton(QStringLiteral("中止"), this);
+    cancelButton = new QPushButton(tr("中止"), this);
     cancelButton->setVisible(false);
     statusBar()->addPermanentWidget(progressBar);
     statusBar()->addPermanentWidget(cancelButton);
@@ -159,73 +171,74 @@ AnalysisWindow::~AnalysisWindow()
     saveSettings();
 }
 
+// A box in its row of a group: its name, the box and its unit; its tooltip; a change redraws,
+// and a text that is no number is named in the status bar.
+void AnalysisWindow::placeBox(QGridLayout &grid, int row, ParameterSpinBox *box, const char *name, const char *unit,
+                              const char *description)
+{
+    QWidget *group = grid.parentWidget();
+    box->setToolTip(fieldToolTip(name, description));
+    auto *label = new QLabel(QString::fromLatin1(name), group);
+    label->setBuddy(box);
+    grid.addWidget(label, row, 0);
+    grid.addWidget(box, row, 1);
+    grid.addWidget(new QLabel(QString::fromUtf8(unit), group), row, 2);
+    // The refusal stays in the status bar until a box changes again.
+    connect(box, &ParameterSpinBox::valueChanged, this, [this] {
+        m_refusal.clear();
+        scheduleRedraw();
+    });
+    connect(box, &ParameterSpinBox::refused, this, [this, box, name](const QString &text) {
+        m_refusal = tr("%1 の '%2' は数値ではないため、%3 のままです").arg(QString::fromLatin1(name), text, box->text());
+        statusBar()->showMessage(m_refusal, statusTimeout);
+    });
+}
+
 QWidget *AnalysisWindow::makeParameterPanel(char separator)
 {
     auto *panel = new QWidget(this);
-    auto *parameterGroup = new QGroupBox(QStringLiteral("セルのパラメータ"), panel);
+    auto *parameterGroup = new QGroupBox(tr("セルのパラメータ"), panel);
     auto *grid = new QGridLayout(parameterGroup);
     for (std::size_t i = 0; i < parameterBoxes.size(); ++i) {
         const model::ParameterField &field = model::parameterFields[i];
-        auto *box = new ParameterSpinBox(i, separator, parameterGroup);
-        box->setToolTip(QString::fromUtf8(field.description));
-        parameterBoxes[i] = box;
-        auto *name = new QLabel(QString::fromLatin1(field.name), parameterGroup);
-        name->setBuddy(box);
-        grid->addWidget(name, int(i), 0);
-        grid->addWidget(box, int(i), 1);
-        grid->addWidget(new QLabel(QString::fromUtf8(field.unit), parameterGroup), int(i), 2);
-        connect(box, &ParameterSpinBox::valueChanged, this, &AnalysisWindow::scheduleRedraw);
+        parameterBoxes[i] = new ParameterSpinBox(i, separator, parameterGroup);
+        placeBox(*grid, int(i), parameterBoxes[i], field.name, field.unit, field.description);
     }
     // The second diode below the first: Jo2 steps by decades as Jo does, and up from 0 (absent).
     const stepping::Scale secondScales[] = {stepping::Scale::Optional, stepping::Scale::Linear};
     for (std::size_t i = 0; i < secondDiodeBoxes.size(); ++i) {
         const model::SecondDiodeField &field = model::secondDiodeFields[i];
-        auto *box = new ParameterSpinBox(field.defaultText, secondScales[i], separator, parameterGroup);
-        box->setToolTip(QString::fromUtf8(field.description));
-        secondDiodeBoxes[i] = box;
-        const int row = int(parameterBoxes.size() + i);
-        auto *name = new QLabel(QString::fromLatin1(field.name), parameterGroup);
-        name->setBuddy(box);
-        grid->addWidget(name, row, 0);
-        grid->addWidget(box, row, 1);
-        grid->addWidget(new QLabel(QString::fromUtf8(field.unit), parameterGroup), row, 2);
-        connect(box, &ParameterSpinBox::valueChanged, this, &AnalysisWindow::scheduleRedraw);
+        secondDiodeBoxes[i] = new ParameterSpinBox(field.defaultText, secondScales[i], separator, parameterGroup);
+        placeBox(*grid, int(parameterBoxes.size() + i), secondDiodeBoxes[i], field.name, field.unit, field.description);
     }
     grid->setColumnStretch(1, 1);
 
-    auto *conditionsGroup = new QGroupBox(QStringLiteral("動作条件"), panel);
+    auto *conditionsGroup = new QGroupBox(tr("動作条件"), panel);
     auto *conditionsGrid = new QGridLayout(conditionsGroup);
     const stepping::Scale scales[] = {stepping::Scale::Linear, stepping::Scale::Linear, stepping::Scale::Count};
     for (std::size_t i = 0; i < conditionBoxes.size(); ++i) {
         const model::ConditionField &field = model::conditionFields[i];
         // Tcell starts at the cell's T and follows it.
         const char *defaultText = i == 1 ? model::parameterFields[6].defaultText : field.defaultText;
-        auto *box = new ParameterSpinBox(defaultText, scales[i], separator, conditionsGroup);
-        box->setToolTip(QString::fromUtf8(field.description));
-        conditionBoxes[i] = box;
-        auto *name = new QLabel(QString::fromLatin1(field.name), conditionsGroup);
-        name->setBuddy(box);
-        conditionsGrid->addWidget(name, int(i), 0);
-        conditionsGrid->addWidget(box, int(i), 1);
-        conditionsGrid->addWidget(new QLabel(QString::fromUtf8(field.unit), conditionsGroup), int(i), 2);
-        connect(box, &ParameterSpinBox::valueChanged, this, &AnalysisWindow::scheduleRedraw);
+        conditionBoxes[i] = new ParameterSpinBox(defaultText, scales[i], separator, conditionsGroup);
+        placeBox(*conditionsGrid, int(i), conditionBoxes[i], field.name, field.unit, field.description);
     }
     conditionsGrid->setColumnStretch(1, 1);
     // The name columns of both groups line up.
     conditionsGrid->setColumnMinimumWidth(0, grid->itemAtPosition(3, 0)->widget()->sizeHint().width());
-    conditionsGroup->setToolTip(QStringLiteral("セルを G と Tcell に移し (De Soto)、cells 個を直列にします"));
+    conditionsGroup->setToolTip(tr("セルを G と Tcell に移し (De Soto)、cells 個を直列にします"));
     m_followedT = parameterBoxes[6]->value();
     connect(parameterBoxes[6], &ParameterSpinBox::valueChanged, this, &AnalysisWindow::followT);
 
-    auto *compareGroup = new QGroupBox(QStringLiteral("比較"), panel);
-    keepButton = new QPushButton(QStringLiteral("固定"), compareGroup);
-    keepButton->setToolTip(QStringLiteral("今の曲線を比較用に残します"));
-    clearButton = new QPushButton(QStringLiteral("全消去"), compareGroup);
-    clearButton->setToolTip(QStringLiteral("残した曲線をすべて消します"));
-    gridSearchBox = new QCheckBox(QStringLiteral("格子探索の点と数値"), compareGroup);
-    gridSearchBox->setToolTip(QStringLiteral("メイン画面と同じ 1 mV 格子の探索の点を重ね、その数値を並べます"));
-    logCurrentBox = new QCheckBox(QStringLiteral("電流を対数軸で (|I|)"), compareGroup);
-    logCurrentBox->setToolTip(QStringLiteral("暗特性のように |I| を対数軸に描きます (暗特性の測定データで自動的に入ります)"));
+    auto *compareGroup = new QGroupBox(tr("比較"), panel);
+    keepButton = new QPushButton(tr("固定"), compareGroup);
+    keepButton->setToolTip(tr("今の曲線を比較用に残します"));
+    clearButton = new QPushButton(tr("全消去"), compareGroup);
+    clearButton->setToolTip(tr("残した曲線をすべて消します"));
+    gridSearchBox = new QCheckBox(tr("格子探索の点と数値"), compareGroup);
+    gridSearchBox->setToolTip(tr("メイン画面と同じ 1 mV 格子の探索の点を重ね、その数値を並べます"));
+    logCurrentBox = new QCheckBox(tr("電流を対数軸で (|I|)"), compareGroup);
+    logCurrentBox->setToolTip(tr("暗特性のように |I| を対数軸に描きます (暗特性の測定データで自動的に入ります)"));
     auto *compareLayout = new QGridLayout(compareGroup);
     compareLayout->addWidget(keepButton, 0, 0);
     compareLayout->addWidget(clearButton, 0, 1);
@@ -260,9 +273,9 @@ QWidget *AnalysisWindow::makePlotPanel()
     residualView->setMinimumHeight(140);
     m_splitters.push_back(ivSplitter);
     studyView = new plot::PlotView(plotTabs);
-    plotTabs->addTab(ivSplitter, QStringLiteral("I–V 特性"));
-    plotTabs->addTab(studyView, QStringLiteral("パラメータ掃引"));
-    plotTabs->addTab(makeConditionsPage(), QStringLiteral("条件 (IEC 61853-1)"));
+    plotTabs->addTab(ivSplitter, tr("I–V 特性"));
+    plotTabs->addTab(studyView, tr("パラメータ掃引"));
+    plotTabs->addTab(makeConditionsPage(), tr("条件 (IEC 61853-1)"));
     connect(plotTabs, &QTabWidget::currentChanged, this, [this] { handle(&AnalysisWindow::showMatrix); });
     return plotTabs;
 }
@@ -303,7 +316,7 @@ QWidget *AnalysisWindow::makeConditionsPage()
 QWidget *AnalysisWindow::makeSidePanel(char separator)
 {
     auto *sideSplitter = new QSplitter(Qt::Vertical, this);
-    auto *figuresGroup = new QGroupBox(QStringLiteral("数値"), sideSplitter);
+    auto *figuresGroup = new QGroupBox(tr("数値"), sideSplitter);
     figuresPane = new FiguresPane(separator, figuresGroup);
     auto *figuresLayout = new QVBoxLayout(figuresGroup);
     figuresLayout->addWidget(figuresPane);
@@ -311,8 +324,8 @@ QWidget *AnalysisWindow::makeSidePanel(char separator)
     auto *tabs = new QTabWidget(sideSplitter);
     measuredPanel = new MeasuredPanel(separator, tabs);
     studyPanel = new StudyPanel(separator, tabs);
-    tabs->addTab(measuredPanel, QStringLiteral("測定データ"));
-    tabs->addTab(studyPanel, QStringLiteral("パラメータ掃引"));
+    tabs->addTab(measuredPanel, tr("測定データ"));
+    tabs->addTab(studyPanel, tr("パラメータ掃引"));
     sideSplitter->addWidget(figuresGroup);
     sideSplitter->addWidget(tabs);
     m_splitters.push_back(sideSplitter);
@@ -342,20 +355,20 @@ void AnalysisWindow::makeMenus()
         connect(action, &QAction::triggered, this, [this, handler] { handle(handler); });
         return action;
     };
-    QMenu *file = menuBar()->addMenu(QStringLiteral("ファイル(&F)"));
-    add(file, QStringLiteral("測定データを開く(&O)..."), QKeySequence::Open, &AnalysisWindow::openMeasured);
-    add(file, QStringLiteral("図を保存(&S)..."), QKeySequence::Save, &AnalysisWindow::savePlot);
-    add(file, QStringLiteral("曲線を CSV で書き出し(&E)..."), QKeySequence(Qt::CTRL | Qt::Key_E), &AnalysisWindow::exportCurve);
+    QMenu *file = menuBar()->addMenu(tr("ファイル(&F)"));
+    add(file, tr("測定データを開く(&O)..."), QKeySequence::Open, &AnalysisWindow::openMeasured);
+    add(file, tr("図を保存(&S)..."), QKeySequence::Save, &AnalysisWindow::savePlot);
+    add(file, tr("曲線を CSV で書き出し(&E)..."), QKeySequence(Qt::CTRL | Qt::Key_E), &AnalysisWindow::exportCurve);
     file->addSeparator();
-    QAction *closeAction = file->addAction(QStringLiteral("閉じる(&C)"));
+    QAction *closeAction = file->addAction(tr("閉じる(&C)"));
     closeAction->setShortcut(QKeySequence::Close);
     connect(closeAction, &QAction::triggered, this, &QWidget::close);
-    QMenu *edit = menuBar()->addMenu(QStringLiteral("編集(&E)"));
-    add(edit, QStringLiteral("数値をコピー(&C)"), QKeySequence::Copy, &AnalysisWindow::copyFigures);
-    add(edit, QStringLiteral("曲線を固定(&K)"), QKeySequence(Qt::CTRL | Qt::Key_K), &AnalysisWindow::keepCurve);
-    add(edit, QStringLiteral("固定した曲線を全消去(&L)"), QKeySequence(), &AnalysisWindow::clearKept);
-    QMenu *view = menuBar()->addMenu(QStringLiteral("表示(&V)"));
-    QAction *reset = view->addAction(QStringLiteral("ズームを戻す(&R)"));
+    QMenu *edit = menuBar()->addMenu(tr("編集(&E)"));
+    add(edit, tr("数値をコピー(&C)"), QKeySequence::Copy, &AnalysisWindow::copyFigures);
+    add(edit, tr("曲線を固定(&K)"), QKeySequence(Qt::CTRL | Qt::Key_K), &AnalysisWindow::keepCurve);
+    add(edit, tr("固定した曲線を全消去(&L)"), QKeySequence(), &AnalysisWindow::clearKept);
+    QMenu *view = menuBar()->addMenu(tr("表示(&V)"));
+    QAction *reset = view->addAction(tr("ズームを戻す(&R)"));
     reset->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
     connect(reset, &QAction::triggered, this, [this] {
         plotView->resetZoom();
@@ -365,7 +378,7 @@ void AnalysisWindow::makeMenus()
 
 void AnalysisWindow::handle(void (AnalysisWindow::*handler)())
 {
-    runHandler([this, handler] { (this->*handler)(); });
+    runWindowHandler([this, handler] { (this->*handler)(); });
 }
 
 void AnalysisWindow::takeParameters(const std::array<QString, 7> &texts)
@@ -373,11 +386,11 @@ void AnalysisWindow::takeParameters(const std::array<QString, 7> &texts)
     QStringList refused;
     for (std::size_t i = 0; i < texts.size(); ++i) {
         if (!parameterBoxes[i]->setValueText(texts[i]))
-            refused << QStringLiteral("%1 の '%2'").arg(QString::fromLatin1(model::parameterFields[i].name), texts[i]);
+            refused << tr("%1 の '%2'").arg(QString::fromLatin1(model::parameterFields[i].name), texts[i]);
     }
     if (!refused.isEmpty())
-        statusBar()->showMessage(refused.join(QStringLiteral("、")) +
-                                     QStringLiteral(" は数値ではないため、解析ウィンドウの値のままです"),
+        statusBar()->showMessage(refused.join(tr("、", "between the refused texts")) +
+                                     tr(" は数値ではないため、解析ウィンドウの値のままです"),
                                  statusTimeout);
 }
 
@@ -427,7 +440,7 @@ void AnalysisWindow::keepCurve()
 {
     redrawIfPending();
     if (m_exact.curve.empty())
-        throw std::runtime_error("今のパラメータには曲線がないため、固定できません");
+        throw std::runtime_error(tr("今のパラメータには曲線がないため、固定できません").toStdString());
     m_kept.push_back({device(), m_exact.curve});
     redraw();
 }
@@ -444,7 +457,7 @@ void AnalysisWindow::savePlot()
     m_saver.saveByPath(this, analysiswindow::plotFile, [this](const QString &path) {
         const QString suffix = QFileInfo(path).suffix().toLower();
         if (suffix != QLatin1String("png") && suffix != QLatin1String("svg"))
-            throw std::runtime_error(("図は .png か .svg の名前で保存します ('" + path + "')").toStdString());
+            throw std::runtime_error(tr("図は .png か .svg の名前で保存します ('%1')").arg(path).toStdString());
         const std::unique_ptr<plot::PlotFigure> figure = shownFigure();
         const QByteArray bytes = suffix == QLatin1String("svg") ? plot::renderSvg(*figure, plot::ivPlotSize)
                                                                 : plot::renderPng(*figure, plot::ivPlotSize);
@@ -481,6 +494,7 @@ void AnalysisWindow::openMeasuredFile(const QString &path)
     m_saver.setFolder(QFileInfo(path).absolutePath());
     saveSettings();
     m_measured = std::make_shared<const fit::MeasuredCurve>(fit::readCurveFile(path.toStdString()));
+    m_fitted = false;
     measuredPanel->showCurve(QFileInfo(path).fileName(), m_measured.get());
     measuredPanel->setDark(analysis::isDarkCurve(*m_measured));
     plotTabs->setCurrentIndex(0);
@@ -490,6 +504,7 @@ void AnalysisWindow::openMeasuredFile(const QString &path)
 void AnalysisWindow::closeMeasured()
 {
     m_measured.reset();
+    m_fitted = false;
     measuredPanel->showCurve({}, nullptr);
     redraw();
 }
@@ -501,7 +516,7 @@ void AnalysisWindow::startFit()
     const model::DeviceParameters shown = device();
     const analysis::CurveConditions taken = curveConditions();
     if (!taken.known())
-        requireReference(shown, "フィット");
+        requireReference(shown);
     fit::FitOptions options;
     const model::CellParameters cell = parameters();
     options.S = cell.S;
@@ -557,7 +572,7 @@ bool AnalysisWindow::startWork(Work work, const std::function<void(TaskControl &
     progressBar->setValue(0);
     progressBar->setVisible(true);
     cancelButton->setVisible(true);
-    statusBar()->showMessage(work == Work::Fit ? QStringLiteral("フィット中...") : QStringLiteral("パラメータ掃引中..."),
+    statusBar()->showMessage(work == Work::Fit ? tr("フィット中...") : tr("パラメータ掃引中..."),
                              statusTimeout);
     return true;
 }
@@ -572,11 +587,11 @@ void AnalysisWindow::workEnded(std::exception_ptr error)
     studyPanel->runButton->setEnabled(true);
     statusBar()->clearMessage();
     if (cancelled && work == Work::Fit) {
-        statusBar()->showMessage(QStringLiteral("フィットを中止しました"), statusTimeout);
+        statusBar()->showMessage(tr("フィットを中止しました"), statusTimeout);
         return;
     }
     if (error) {
-        runHandler([error] { std::rethrow_exception(error); });
+        runWindowHandler([error] { std::rethrow_exception(error); });
         return;
     }
     handle(work == Work::Fit ? &AnalysisWindow::fitEnded : &AnalysisWindow::studyEnded);
@@ -598,8 +613,9 @@ void AnalysisWindow::fitEnded()
             secondDiodeBoxes[i]->setValue(value);
     }
     measuredPanel->showFit(result);
+    m_fitted = true;
     redraw();
-    statusBar()->showMessage(QStringLiteral("フィットしました: RMSE %1 A (%2 点)")
+    statusBar()->showMessage(tr("フィットしました: RMSE %1 A (%2 点)")
                                  .arg(significantNumberText(result.rmse, 4, m_separator))
                                  .arg(result.points),
                              statusTimeout);
@@ -613,11 +629,11 @@ void AnalysisWindow::studyEnded()
         failed += row.error.empty() ? 0 : 1;
     plotTabs->setCurrentWidget(studyView);
     showStudy();
-    QString message = QStringLiteral("%1 / %2 セルを計算しました").arg(m_studyRows->size()).arg(m_studyRequest.count);
+    QString message = tr("%1 / %2 セルを計算しました").arg(m_studyRows->size()).arg(m_studyRequest.count);
     if (failed)
-        message += QStringLiteral(" (うち %1 セルは解けません)").arg(failed);
+        message += tr(" (うち %1 セルは解けません)").arg(failed);
     if (task->wasCancelled())
-        message += QStringLiteral(" — 中止しました");
+        message += tr(" — 中止しました");
     statusBar()->showMessage(message, statusTimeout);
 }
 
@@ -651,25 +667,31 @@ void AnalysisWindow::redraw()
         shown = device();
     } catch (const std::exception &error) {
         m_exact = {};
-        m_exact.error = error.what();
+        m_exact.error = windowMessage(error).toStdString();
     }
     if (shown)
         m_exact = analysis::solveExact(*shown);
     m_gridSearch.reset();
     // The grid search solves one cell of one diode: the cell translated to the conditions.
     if (gridSearchBox->isChecked() && shown && shown->second.Jo2 != 0)
-        m_gridSearch = analysis::GridSearchView{{}, std::nullopt, "1 ダイオードのセルだけと比べます (Jo2 が 0 のとき)"};
+        m_gridSearch = analysis::GridSearchView{{}, std::nullopt, tr("1 ダイオードのセルだけと比べます (Jo2 が 0 のとき)").toStdString()};
     else if (gridSearchBox->isChecked() && shown && shown->conditions.cells == 1 && m_exact.figures)
         m_gridSearch = analysis::runGridSearch(model::operatingCell(*shown));
     else if (gridSearchBox->isChecked())
-        m_gridSearch = analysis::GridSearchView{{}, std::nullopt, "セル 1 個のときだけ比べます"};
+        m_gridSearch = analysis::GridSearchView{{}, std::nullopt, tr("セル 1 個のときだけ比べます").toStdString()};
     figuresPane->setExact(m_exact.figures);
     figuresPane->setGridSearch(m_gridSearch.has_value(), m_gridSearch ? m_gridSearch->figures : std::nullopt);
     QStringList problems;
+    if (!m_refusal.isEmpty())
+        problems << m_refusal;
     showMeasuredAt(shown, problems);
     m_plotData = ivPlotData(shown.value_or(model::DeviceParameters{}));
-    m_residuals = m_shownMeasured && shown ? analysis::residualPoints(m_shownMeasured->curve, *shown)
-                                           : std::vector<plot::FitPoint>{};
+    // The points against the device at their own conditions, where the fit compared them.
+    m_residuals = m_measured && shown ? analysis::residualPoints(*m_measured, analysis::deviceAtTaken(m_taken, *shown))
+                                      : std::vector<plot::FitPoint>{};
+    // Conditions the device has no solution at (a lit cell at 0 W/m^2) leave the device's own.
+    if (m_residuals.empty() && m_measured && shown)
+        m_residuals = analysis::residualPoints(*m_measured, *shown);
     plotView->replaceChart(buildShownChart());
     showResiduals();
     showMatrix();
@@ -677,7 +699,7 @@ void AnalysisWindow::redraw()
     if (!m_exact.error.empty())
         problems << QString::fromStdString(m_exact.error);
     if (m_gridSearch && !m_gridSearch->error.empty())
-        problems << QStringLiteral("格子探索: ") + QString::fromStdString(m_gridSearch->error);
+        problems << tr("格子探索: ") + QString::fromStdString(m_gridSearch->error);
     if (!problems.isEmpty())
         statusBar()->showMessage(problems.join(QStringLiteral("  ")), statusTimeout);
     else if (m_work == Work::None)
@@ -687,7 +709,7 @@ void AnalysisWindow::redraw()
 plot::IvPlotData AnalysisWindow::ivPlotData(const model::DeviceParameters &device) const
 {
     plot::IvPlotData data;
-    data.names = plotNames;
+    data.names = plotNames();
     data.curve = m_exact.curve;
     data.figures = m_exact.figures;
     for (const Kept &kept : m_kept)
@@ -696,10 +718,15 @@ plot::IvPlotData AnalysisWindow::ivPlotData(const model::DeviceParameters &devic
         data.gridSearchPoints = m_gridSearch->points;
     if (m_shownMeasured) {
         data.measuredPoints = measuredPoints(m_shownMeasured->curve);
+        // Points at other conditions than the device's are named by theirs.
+        const fit::Conditions taken = analysis::takenConditions(m_taken, device);
+        const QString G = conditionText(m_shownMeasured->translated ? device.conditions.G : taken.G, m_separator);
+        const QString celsius = conditionText(
+            (m_shownMeasured->translated ? model::cellTemperature(device) : taken.T) - 273.15, m_separator);
         if (m_shownMeasured->translated)
-            data.names.measured = QStringLiteral("%1 (→ %2 W/m², %3 °C)")
-                                      .arg(plotNames.measured, conditionText(device.conditions.G, m_separator),
-                                           conditionText(model::cellTemperature(device) - 273.15, m_separator));
+            data.names.measured = tr("%1 (→ %2 W/m², %3 °C)").arg(plotNames().measured, G, celsius);
+        else if (taken.G != device.conditions.G || taken.T != model::cellTemperature(device))
+            data.names.measured = tr("%1 (%2 W/m², %3 °C)").arg(plotNames().measured, G, celsius);
     }
     return data;
 }
@@ -719,18 +746,23 @@ analysis::CurveConditions AnalysisWindow::curveConditions() const
 void AnalysisWindow::showMeasuredAt(const std::optional<model::DeviceParameters> &device, QStringList &problems)
 {
     m_shownMeasured.reset();
+    m_taken = {};
     if (!m_measured)
         return;
     try {
-        const analysis::CurveConditions taken = curveConditions();
-        if (device && m_exact.figures && taken.known()) {
-            m_shownMeasured = analysis::curveAtDevice(*m_measured, taken, *device, m_exact.figures->Isc);
+        m_taken = curveConditions();
+        // Only a fitted cell describes the measured device: before a fit the points stay at
+        // their own conditions rather than be moved by the Rs, α and ε of a cell they are not.
+        if (device && m_exact.figures && m_taken.known() && m_fitted) {
+            // A dark curve has no photocurrent to move with the temperature.
+            const double Isc = measuredPanel->fitModel().dark ? 0 : m_exact.figures->Isc;
+            m_shownMeasured = analysis::curveAtDevice(*m_measured, m_taken, *device, Isc);
             for (const std::string &warning : m_shownMeasured->warnings)
-                problems << QStringLiteral("測定曲線の換算: ") + QString::fromStdString(warning);
+                problems << tr("測定曲線の換算: ") + QString::fromStdString(warning);
             return;
         }
     } catch (const std::exception &error) {
-        problems << QString::fromStdString(error.what());
+        problems << windowMessage(error);
     }
     m_shownMeasured = analysis::ShownCurve{*m_measured, false, {}};
 }
@@ -742,11 +774,8 @@ plot::FitPlotData AnalysisWindow::darkPlotData() const
     data.names = m_plotData.names;
     data.fittedCurve = m_exact.curve;
     data.references = m_plotData.references;
-    if (!m_residuals.empty())
-        data.measured = m_residuals;
-    else
-        for (const model::CurvePoint &point : m_plotData.measuredPoints)
-            data.measured.push_back({point.V, point.I, NAN});
+    for (const model::CurvePoint &point : m_plotData.measuredPoints)
+        data.measured.push_back({point.V, point.I, NAN});
     data.logarithmic = true;
     return data;
 }
@@ -765,7 +794,7 @@ void AnalysisWindow::showMatrix()
     try {
         view = analysis::solveMatrix(device());
     } catch (const std::exception &error) {
-        view.error = error.what();
+        view.error = windowMessage(error).toStdString();
     }
     matrixTable->setRowCount(view.matrix ? int(view.matrix->rows.size()) : 0);
     if (!view.matrix) {
@@ -786,7 +815,7 @@ void AnalysisWindow::showMatrix()
         }
     }
     const model::TemperatureCoefficients &k = view.matrix->coefficients;
-    coefficientsLabel->setText(QStringLiteral("1000 W/m^2 の温度係数: α(Isc) %1 %/K、β(Voc) %2 %/K、γ(Pmax) %3 %/K")
+    coefficientsLabel->setText(tr("1000 W/m^2 の温度係数: α(Isc) %1 %/K、β(Voc) %2 %/K、γ(Pmax) %3 %/K")
                                    .arg(significantNumberText(100 * k.alphaIsc, 4, m_separator),
                                         significantNumberText(100 * k.betaVoc, 4, m_separator),
                                         significantNumberText(100 * k.gammaPmax, 4, m_separator)));
@@ -818,7 +847,7 @@ std::unique_ptr<plot::PlotFigure> AnalysisWindow::shownFigure() const
 {
     if (plotTabs->currentWidget() == studyView) {
         if (m_studyData.lines.empty())
-            throw std::runtime_error("パラメータ掃引はまだ実行されていません");
+            throw std::runtime_error(tr("パラメータ掃引はまだ実行されていません").toStdString());
         auto figure = std::make_unique<plot::PlotFigure>();
         figure->addChart(plot::buildStudyChart(m_studyData, studyPanel->figure(), false).release(), 0, 0);
         return figure;

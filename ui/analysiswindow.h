@@ -28,6 +28,7 @@ class MeasuredPanel;
 class ParameterSpinBox;
 class QChartView;
 class QCheckBox;
+class QGridLayout;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -46,8 +47,12 @@ class PlotView;
 } // namespace plot
 
 namespace analysiswindow {
-inline constexpr SaveTarget plotFile{"図を保存", "PNG 画像 (*.png);;SVG 画像 (*.svg)", "iv.png", "png"};
-inline constexpr SaveTarget curveFile{"曲線を CSV で書き出し", "CSV ファイル (*.csv)", "iv-exact.csv", "csv"};
+inline constexpr SaveTarget plotFile{QT_TRANSLATE_NOOP("AnalysisWindow", "図を保存"),
+                                     QT_TRANSLATE_NOOP("AnalysisWindow", "PNG 画像 (*.png);;SVG 画像 (*.svg)"), "iv.png",
+                                     "png", "AnalysisWindow"};
+inline constexpr SaveTarget curveFile{QT_TRANSLATE_NOOP("AnalysisWindow", "曲線を CSV で書き出し"),
+                                      QT_TRANSLATE_NOOP("AnalysisWindow", "CSV ファイル (*.csv)"), "iv-exact.csv", "csv",
+                                      "AnalysisWindow"};
 } // namespace analysiswindow
 
 class AnalysisWindow : public QMainWindow {
@@ -120,7 +125,8 @@ public:
     const plot::IvPlotData &plotData() const { return m_plotData; }
     /// What the study plot shows now (no lines before a study).
     const plot::StudyPlotData &studyData() const { return m_studyData; }
-    /// The measured points against the current cell (empty without a measured curve).
+    /// The measured points against the current cell at the points' own conditions (empty without
+    /// a measured curve).
     const std::vector<plot::FitPoint> &residuals() const { return m_residuals; }
     /// The folder the next file dialog starts in.
     QString folder() const { return m_saver.folder(); }
@@ -135,6 +141,8 @@ private:
     };
     enum class Work { None, Fit, Study };
 
+    void placeBox(QGridLayout &grid, int row, ParameterSpinBox *box, const char *name, const char *unit,
+                  const char *description);
     QWidget *makeParameterPanel(char separator);
     QWidget *makePlotPanel();
     QWidget *makeConditionsPage();
@@ -170,7 +178,10 @@ private:
     std::optional<analysis::GridSearchView> m_gridSearch;
     std::vector<Kept> m_kept;
     std::shared_ptr<const fit::MeasuredCurve> m_measured;
-    std::optional<analysis::ShownCurve> m_shownMeasured; // m_measured at the conditions shown
+    std::optional<analysis::ShownCurve> m_shownMeasured; // m_measured as the I–V plot shows it
+    analysis::CurveConditions m_taken; // the conditions m_measured was taken at, where known
+    bool m_fitted = false;             // m_measured was fitted: the boxes hold its cell
+    QString m_refusal;                 // a typed text a box refused, until a box changes again
     std::vector<plot::FitPoint> m_residuals;
     plot::IvPlotData m_plotData;
     plot::StudyPlotData m_studyData;

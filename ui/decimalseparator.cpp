@@ -15,6 +15,19 @@ QString withSeparator(const char *pointText, char separator)
     return QString::fromLatin1(pointText).replace(QLatin1Char('.'), QLatin1Char(separator));
 }
 
+double typedNumber(const QString &text, char separator)
+{
+    const std::string bytes = text.toStdString();
+    try {
+        return fp::textToFloat(bytes, separator);
+    } catch (const fp::ConversionError &) {
+        const char other = separator == ',' ? '.' : ',';
+        if (bytes.find(separator) != std::string::npos || bytes.find(other) == std::string::npos)
+            throw;
+        return fp::textToFloat(bytes, other);
+    }
+}
+
 QString shortestNumberText(double value, char separator)
 {
     return withSeparator(fp::shortestText(value).c_str(), separator);

@@ -20,7 +20,7 @@ FiguresPane::FiguresPane(char separator, QWidget *parent)
     : QTableWidget(int(model::figureFields.size()), ColumnCount, parent)
     , m_separator(separator)
 {
-    setHorizontalHeaderLabels({QStringLiteral("厳密解"), QStringLiteral("格子探索"), QStringLiteral("単位")});
+    setHorizontalHeaderLabels({tr("厳密解"), tr("格子探索"), tr("単位")});
     QStringList names;
     for (const model::FigureField &figure : model::figureFields)
         names << QString::fromLatin1(figure.name);

@@ -43,9 +43,9 @@ MeasuredPanel::MeasuredPanel(char separator, QWidget *parent)
     : QWidget(parent)
     , m_separator(separator)
 {
-    openButton = new QPushButton(QStringLiteral("開く(&O)..."), this);
-    fitButton = new QPushButton(QStringLiteral("フィット(&F)"), this);
-    clearButton = new QPushButton(QStringLiteral("閉じる"), this);
+    openButton = new QPushButton(tr("開く(&O)..."), this);
+    fitButton = new QPushButton(tr("フィット(&F)"), this);
+    clearButton = new QPushButton(tr("閉じる"), this);
     curveLabel = wrappingLabel(this);
     warningLabel = wrappingLabel(this);
     warningLabel->setStyleSheet(QStringLiteral("color: #a05000"));
@@ -53,23 +53,23 @@ MeasuredPanel::MeasuredPanel(char separator, QWidget *parent)
     irradianceField = new QLineEdit(this);
     temperatureField = new QLineEdit(this);
     for (QLineEdit *field : {irradianceField, temperatureField}) {
-        field->setPlaceholderText(QStringLiteral("不明"));
-        field->setToolTip(QStringLiteral("測定したときの照度とセル温度 (ファイルにあれば読み込みます)。曲線は動作条件へ移して"
-                                         "描き (IEC 60891 の手順 4)、フィットはこの条件で行って基準条件に戻します。"
-                                         "空欄は動作条件の値です (両方空欄なら動作条件で測ったものとみなします)"));
+        field->setPlaceholderText(tr("不明"));
+        field->setToolTip(tr("測定したときの照度とセル温度 (ファイルにあれば読み込みます)。曲線は動作条件へ移して"
+                             "描き (IEC 60891 の手順 4)、フィットはこの条件で行って基準条件に戻します。"
+                             "空欄は動作条件の値です (両方空欄なら動作条件で測ったものとみなします)"));
         connect(field, &QLineEdit::textEdited, this, &MeasuredPanel::curveConditionsChanged);
     }
     diodesBox = new QComboBox(this);
-    diodesBox->addItem(QStringLiteral("1 ダイオード"), int(fit::DiodeModel::One));
-    diodesBox->addItem(QStringLiteral("2 ダイオード"), int(fit::DiodeModel::Two));
-    diodesBox->setToolTip(QStringLiteral("2 ダイオードは Jo2 と n2 もフィットします (n ≤ n2、どちらも 1 から 2)"));
-    darkBox = new QCheckBox(QStringLiteral("暗特性"), this);
-    darkBox->setToolTip(QStringLiteral("光を当てずに測った曲線: Jph を 0 とし、電流を対数で比べます"));
+    diodesBox->addItem(tr("1 ダイオード"), int(fit::DiodeModel::One));
+    diodesBox->addItem(tr("2 ダイオード"), int(fit::DiodeModel::Two));
+    diodesBox->setToolTip(tr("2 ダイオードは Jo2 と n2 もフィットします (n ≤ n2、どちらも 1 から 2)"));
+    darkBox = new QCheckBox(tr("暗特性"), this);
+    darkBox->setToolTip(tr("光を当てずに測った曲線: Jph を 0 とし、電流を対数で比べます"));
     connect(diodesBox, &QComboBox::currentIndexChanged, this, &MeasuredPanel::fitModelChanged);
     connect(darkBox, &QCheckBox::toggled, this, &MeasuredPanel::fitModelChanged);
 
     resultTable = new QTableWidget(maxResidualRow + 1, 2, this);
-    resultTable->setHorizontalHeaderLabels({QStringLiteral("値"), QStringLiteral("標準誤差")});
+    resultTable->setHorizontalHeaderLabels({tr("値"), tr("標準誤差")});
     QStringList names;
     const auto name = [](const char *text, const char *unit) {
         return QString::fromLatin1(text) + (*unit ? " [" + QString::fromUtf8(unit) + "]" : QString());
@@ -78,7 +78,7 @@ MeasuredPanel::MeasuredPanel(char separator, QWidget *parent)
         names << name(fit::fittedField(k).name, fit::fittedField(k).unit);
     for (const model::SecondDiodeField &field : model::secondDiodeFields)
         names << name(field.name, field.unit);
-    names << QStringLiteral("RMSE [A]") << QStringLiteral("最大残差 [A]");
+    names << QStringLiteral("RMSE [A]") << tr("最大残差 [A]");
     resultTable->setVerticalHeaderLabels(names);
     resultTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
     // "± 1.23e-09 (10.8 %)" stays on one line; the values take the width left.
@@ -92,7 +92,7 @@ MeasuredPanel::MeasuredPanel(char separator, QWidget *parent)
     buttons->addWidget(fitButton);
     buttons->addWidget(clearButton);
     auto *conditions = new QGridLayout;
-    conditions->addWidget(new QLabel(QStringLiteral("測定条件 G"), this), 0, 0);
+    conditions->addWidget(new QLabel(tr("測定条件 G"), this), 0, 0);
     conditions->addWidget(irradianceField, 0, 1);
     conditions->addWidget(new QLabel(QStringLiteral("W/m^2"), this), 0, 2);
     conditions->addWidget(new QLabel(QStringLiteral("Tcell"), this), 0, 3);
@@ -101,7 +101,7 @@ MeasuredPanel::MeasuredPanel(char separator, QWidget *parent)
     conditions->setColumnStretch(1, 1);
     conditions->setColumnStretch(4, 1);
     auto *choice = new QHBoxLayout;
-    choice->addWidget(new QLabel(QStringLiteral("モデル"), this));
+    choice->addWidget(new QLabel(tr("モデル"), this));
     choice->addWidget(diodesBox, 1);
     choice->addWidget(darkBox);
     auto *layout = new QVBoxLayout(this);
@@ -117,12 +117,12 @@ MeasuredPanel::MeasuredPanel(char separator, QWidget *parent)
 void MeasuredPanel::showCurve(const QString &fileName, const fit::MeasuredCurve *curve)
 {
     m_hasCurve = curve != nullptr;
-    curveLabel->setText(curve ? QStringLiteral("%1: %2 点、電流の向き %3")
+    curveLabel->setText(curve ? tr("%1: %2 点、電流の向き %3")
                                     .arg(fileName)
                                     .arg(curve->V.size())
-                                    .arg(curve->sign == fit::CurrentSign::Generated ? QStringLiteral("発電 (generated)")
-                                                                                    : QStringLiteral("モデル (model)"))
-                              : QStringLiteral("測定曲線のファイル (V と I の列) を開いてください。"));
+                                    .arg(curve->sign == fit::CurrentSign::Generated ? tr("発電 (generated)")
+                                                                                    : tr("モデル (model)"))
+                              : tr("測定曲線のファイル (V と I の列) を開いてください。"));
     const auto conditionText = [this](const std::optional<double> &value) {
         return value ? shortestNumberText(fp::textToFloat(fp::significantText(*value, conditionDigits), '.'), m_separator)
                      : QString();
@@ -153,8 +153,8 @@ void MeasuredPanel::showFit(const fit::FitResult &result)
         const double value = fit::fittedValue(result.cell, result.second, k);
         const double error = result.standardError[k];
         const bool held = result.held[k];
-        QString errorText = held                    ? QStringLiteral("固定")
-                            : !std::isfinite(error) ? QStringLiteral("決まらない")
+        QString errorText = held                    ? tr("固定")
+                            : !std::isfinite(error) ? tr("決まらない")
                                                     : "± " + text(error, errorDigits);
         if (!held && std::isfinite(error) && value != 0)
             errorText += QStringLiteral(" (%1 %)").arg(text(100 * error / std::fabs(value), errorDigits));
@@ -166,7 +166,7 @@ void MeasuredPanel::showFit(const fit::FitResult &result)
     for (const std::string &warning : result.warnings)
         warnings << QString::fromStdString(warning) + '.';
     if (!result.converged)
-        warnings.prepend(QStringLiteral("最適化は収束しませんでした。"));
+        warnings.prepend(tr("最適化は収束しませんでした。"));
     warningLabel->setText(warnings.join('\n'));
 }
 
@@ -177,9 +177,10 @@ analysis::CurveConditions MeasuredPanel::curveConditions() const
         if (text.isEmpty())
             return std::nullopt;
         try {
-            return fp::textToFloat(text.toStdString(), m_separator);
+            return typedNumber(text, m_separator);
         } catch (const std::exception &) {
-            throw std::runtime_error(std::string("測定条件の ") + name + " '" + text.toStdString() + "' は数値ではありません");
+            throw std::runtime_error(
+                tr("測定条件の %1 '%2' は数値ではありません").arg(QLatin1String(name), text).toStdString());
         }
     };
     return {read(irradianceField, "G"), read(temperatureField, "Tcell")};

@@ -29,8 +29,13 @@ bool MirelkaApplication::notify(QObject *receiver, QEvent *event)
 
 void MirelkaApplication::showError(const std::exception &error) const
 {
+    showErrorText(QString::fromStdString(error.what()));
+}
+
+void MirelkaApplication::showErrorText(const QString &message) const
+{
     showMessageBox(QMessageBox::Critical, QString::fromStdString(fp::applicationTitle(m_executablePath)),
-                   QString::fromStdString(fp::withFullStop(error.what())));
+                   QString::fromStdString(fp::withFullStop(message.toStdString())));
 }
 
 void MirelkaApplication::showExpOverflow() const

@@ -23,6 +23,8 @@ public:
 
     /// The error box: stop icon, OK, the application title as caption, the message with its full stop.
     void showError(const std::exception &error) const;
+    /// The error box with a message already worded (a full stop appended as showError does).
+    void showErrorText(const QString &message) const;
     /// The exponential's overflow report, captioned with the executable's file name.
     void showExpOverflow() const;
 

@@ -10,7 +10,8 @@ namespace {
 QString execOpenDialog(QWidget *parent, const OpenTarget &target, const QString &folder)
 {
     QFileDialog dialog(parent);
-    configureFileDialog(dialog, QFileDialog::AcceptOpen, target.caption, target.filter, folder);
+    configureFileDialog(dialog, QFileDialog::AcceptOpen, targetText(target.context, target.caption),
+                        targetText(target.context, target.filter), folder);
     dialog.setFileMode(QFileDialog::ExistingFile);
     return execFileDialog(dialog);
 }

@@ -13,6 +13,8 @@ class QWidget;
 struct OpenTarget {
     const char *caption;
     const char *filter;
+    /// The translation context of both (savedialog.h's targetText); none: shown as written.
+    const char *context = nullptr;
 };
 
 /// Asks for an existing file for `target`, starting in `folder`; an empty path when cancelled.

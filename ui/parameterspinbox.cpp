@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <exception>
+#include <utility>
 
 namespace {
 
@@ -100,7 +101,7 @@ QAbstractSpinBox::StepEnabled ParameterSpinBox::stepEnabled() const
 std::optional<double> ParameterSpinBox::read(const QString &text) const
 {
     try {
-        return fp::textToFloat(text.toStdString(), m_separator);
+        return typedNumber(text, m_separator);
     } catch (const std::exception &) {
         return std::nullopt;
     }
@@ -108,12 +109,24 @@ std::optional<double> ParameterSpinBox::read(const QString &text) const
 
 void ParameterSpinBox::takeTypedText(const QString &text)
 {
+    if (!m_typedFrom)
+        m_typedFrom = m_text;
     if (read(text))
         setValueText(text);
 }
 
 void ParameterSpinBox::restoreLastNumber()
 {
-    if (lineEdit()->text() != m_text)
-        lineEdit()->setText(m_text);
+    const QString typed = lineEdit()->text();
+    const std::optional<QString> from = std::exchange(m_typedFrom, std::nullopt);
+    if (typed == m_text)
+        return;
+    // A number on the way ("1.234" of "1.234,5") is no reading of what was typed: the text from
+    // before the typing comes back.
+    if (!read(typed) && from) {
+        setValueText(*from);
+        emit refused(typed);
+        return;
+    }
+    lineEdit()->setText(m_text);
 }

@@ -33,6 +33,8 @@ public:
 signals:
     /// The value changed: a step, a set, or a typed text that reads as a number.
     void valueChanged(double value);
+    /// Editing ended on `text`, which is no number: the box shows the number it had before the typing again.
+    void refused(const QString &text);
 
 protected:
     QValidator::State validate(QString &input, int &pos) const override;
@@ -47,4 +49,5 @@ private:
     char m_separator;
     double m_value = 0;
     QString m_text; // the last text that was a number
+    std::optional<QString> m_typedFrom; // m_text before the typing that goes on
 };

@@ -2,6 +2,7 @@
 
 #include "ui/replaceablehook.h"
 
+#include <QCoreApplication>
 #include <QFileDialog>
 
 namespace {
@@ -31,6 +32,11 @@ SaveDialogHook setSaveDialogHook(SaveDialogHook replacement)
     return hook().replace(std::move(replacement));
 }
 
+QString targetText(const char *context, const char *text)
+{
+    return context ? QCoreApplication::translate(context, text) : QString::fromUtf8(text);
+}
+
 QString execFileDialog(QFileDialog &dialog)
 {
     if (dialog.exec() != QDialog::Accepted)
@@ -40,19 +46,20 @@ QString execFileDialog(QFileDialog &dialog)
 
 void configureSaveDialog(QFileDialog &dialog, const SaveTarget &target, const QString &folder)
 {
-    configureFileDialog(dialog, QFileDialog::AcceptSave, target.caption, target.filter, folder);
+    configureFileDialog(dialog, QFileDialog::AcceptSave, targetText(target.context, target.caption),
+                        targetText(target.context, target.filter), folder);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(QString::fromLatin1(target.suffix));
     dialog.selectFile(QString::fromUtf8(target.fileName));
 }
 
-void configureFileDialog(QFileDialog &dialog, QFileDialog::AcceptMode acceptMode, const char *caption, const char *filter,
-                         const QString &folder)
+void configureFileDialog(QFileDialog &dialog, QFileDialog::AcceptMode acceptMode, const QString &caption,
+                         const QString &filter, const QString &folder)
 {
     // The same dialog on every desktop, and one a test on an X server can drive.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(acceptMode);
-    dialog.setWindowTitle(QString::fromUtf8(caption));
-    dialog.setNameFilter(QString::fromUtf8(filter));
+    dialog.setWindowTitle(caption);
+    dialog.setNameFilter(filter);
     dialog.setDirectory(folder);
 }

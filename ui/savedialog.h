@@ -16,7 +16,12 @@ struct SaveTarget {
     const char *filter;
     const char *fileName;
     const char *suffix;
+    /// The translation context of caption and filter; none: they are shown as written (the main window's).
+    const char *context = nullptr;
 };
+
+/// A text of a dialog target in the application's language: translated in `context`, when it has one.
+QString targetText(const char *context, const char *text);
 
 /// Asks for the file to save `target` into, starting in `folder`; an empty path when cancelled.
 using SaveDialogHook =
@@ -32,8 +37,8 @@ SaveDialogHook setSaveDialogHook(SaveDialogHook hook);
 void configureSaveDialog(QFileDialog &dialog, const SaveTarget &target, const QString &folder);
 
 /// Sets up Qt's own file dialog for opening or saving, with a caption and name filters, in `folder`.
-void configureFileDialog(QFileDialog &dialog, QFileDialog::AcceptMode acceptMode, const char *caption, const char *filter,
-                         const QString &folder);
+void configureFileDialog(QFileDialog &dialog, QFileDialog::AcceptMode acceptMode, const QString &caption,
+                         const QString &filter, const QString &folder);
 
 /// Shows a file dialog until it is answered; the chosen file, or an empty path when cancelled.
 QString execFileDialog(QFileDialog &dialog);

@@ -32,19 +32,19 @@ StudyPanel::StudyPanel(char separator, QWidget *parent)
     toField = new QLineEdit(this);
     countBox = new QSpinBox(this);
     countBox->setRange(1, int(analysis::maximumStudyCells));
-    logarithmicBox = new QCheckBox(QStringLiteral("対数目盛"), this);
+    logarithmicBox = new QCheckBox(tr("対数目盛"), this);
     figureBox = new QComboBox(this);
     for (const model::FigureField &figure : model::figureFields)
         figureBox->addItem(QString::fromLatin1(figure.name));
-    runButton = new QPushButton(QStringLiteral("実行(&R)"), this);
+    runButton = new QPushButton(tr("実行(&R)"), this);
 
     auto *layout = new QFormLayout(this);
-    layout->addRow(QStringLiteral("パラメータ"), parameterBox);
-    layout->addRow(QStringLiteral("開始"), fromField);
-    layout->addRow(QStringLiteral("終了"), toField);
-    layout->addRow(QStringLiteral("点数"), countBox);
+    layout->addRow(tr("パラメータ"), parameterBox);
+    layout->addRow(tr("開始"), fromField);
+    layout->addRow(tr("終了"), toField);
+    layout->addRow(tr("点数"), countBox);
     layout->addRow(QString(), logarithmicBox);
-    layout->addRow(QStringLiteral("数値"), figureBox);
+    layout->addRow(tr("数値"), figureBox);
     layout->addRow(QString(), runButton);
 }
 
@@ -53,8 +53,8 @@ analysis::StudyRequest StudyPanel::request(const model::DeviceParameters &base) 
     analysis::StudyRequest request;
     request.base = base;
     request.parameter = std::size_t(parameterBox->currentData().toInt());
-    request.from = fp::textToFloat(fromField->text().toStdString(), m_separator);
-    request.to = fp::textToFloat(toField->text().toStdString(), m_separator);
+    request.from = typedNumber(fromField->text(), m_separator);
+    request.to = typedNumber(toField->text(), m_separator);
     request.count = std::uint64_t(countBox->value());
     request.logarithmic = logarithmicBox->isChecked();
     return request;

@@ -7,6 +7,8 @@
 #include "study/varyrange.h"
 #include "ui/parameterstepping.h"
 
+#include <QCoreApplication>
+
 #include <cmath>
 #include <string>
 
@@ -15,11 +17,14 @@ namespace analysis {
 void checkStudyRequest(const StudyRequest &request)
 {
     if (request.count < 1 || request.count > maximumStudyCells)
-        throw study::StudyRefusal("点数は 1 から " + std::to_string(maximumStudyCells) + " までです");
+        throw study::StudyRefusal(
+            QCoreApplication::translate("AnalysisWindow", "点数は 1 から %1 までです").arg(maximumStudyCells).toStdString());
     if (!std::isfinite(request.from) || !std::isfinite(request.to))
-        throw study::StudyRefusal("範囲の両端は有限の数でなければなりません");
+        throw study::StudyRefusal(
+            QCoreApplication::translate("AnalysisWindow", "範囲の両端は有限の数でなければなりません").toStdString());
     if (request.logarithmic && !(request.from > 0 && request.to > 0))
-        throw study::StudyRefusal("対数の範囲の両端は 0 より大きくなければなりません");
+        throw study::StudyRefusal(
+            QCoreApplication::translate("AnalysisWindow", "対数の範囲の両端は 0 より大きくなければなりません").toStdString());
 }
 
 std::vector<study::StudyRow> runStudyRequest(const StudyRequest &request, const std::function<void(double)> &progress,

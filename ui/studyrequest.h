@@ -26,7 +26,7 @@ struct StudyRequest {
 /// The most cells the window studies at once (a plot shows no more).
 inline constexpr std::uint64_t maximumStudyCells = 100'000;
 
-/// Refuses (study::StudyRefusal, a Japanese sentence) a count outside 1 .. maximumStudyCells,
+/// Refuses (study::StudyRefusal, a sentence in the window's language) a count outside 1 .. maximumStudyCells,
 /// bounds that are not finite, and a logarithmic range with a bound at or below 0.
 void checkStudyRequest(const StudyRequest &request);
 

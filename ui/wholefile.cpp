@@ -7,6 +7,7 @@
 
 FileWriteError::FileWriteError(const QString &path)
     : std::runtime_error(("'" + QDir::toNativeSeparators(path) + "' に書き込めません").toStdString())
+    , m_path(QDir::toNativeSeparators(path))
 {
 }
 

@@ -14,6 +14,11 @@
 class FileWriteError : public std::runtime_error {
 public:
     explicit FileWriteError(const QString &path);
+    /// The file, with the system's separators.
+    const QString &path() const { return m_path; }
+
+private:
+    QString m_path;
 };
 
 /// Writes a file's contents to an open device; false when that failed.

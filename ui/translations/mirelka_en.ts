@@ -1,0 +1,519 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="ja">
+<context>
+    <name>AnalysisWindow</name>
+    <message>
+        <source>測定データを開く</source>
+        <translation>Open Measured Curve</translation>
+    </message>
+    <message>
+        <source>測定データ (*.csv *.txt *.dat *.tsv);;すべてのファイル (*)</source>
+        <translation>Measured curves (*.csv *.txt *.dat *.tsv);;All files (*)</translation>
+    </message>
+    <message>
+        <source>格子探索</source>
+        <translation>grid search</translation>
+    </message>
+    <message>
+        <source>測定</source>
+        <translation>measured</translation>
+    </message>
+    <message>
+        <source>フィット</source>
+        <translation>fit</translation>
+    </message>
+    <message>
+        <source>フィットはセル 1 個の基準条件 (G 1000 W/m^2、Tcell = T、cells 1) で行います</source>
+        <translation>A fit is made at one cell&apos;s reference conditions (G 1000 W/m^2, Tcell = T, cells 1)</translation>
+    </message>
+    <message>
+        <source>Mirelka 解析</source>
+        <translation>Mirelka Analysis</translation>
+    </message>
+    <message>
+        <source>中止</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>セルのパラメータ</source>
+        <translation>Cell parameters</translation>
+    </message>
+    <message>
+        <source>動作条件</source>
+        <translation>Operating conditions</translation>
+    </message>
+    <message>
+        <source>セルを G と Tcell に移し (De Soto)、cells 個を直列にします</source>
+        <translation>Moves the cell to G and Tcell (De Soto) and puts cells of them in series</translation>
+    </message>
+    <message>
+        <source>比較</source>
+        <translation>Compare</translation>
+    </message>
+    <message>
+        <source>固定</source>
+        <translation>Keep</translation>
+    </message>
+    <message>
+        <source>今の曲線を比較用に残します</source>
+        <translation>Keeps the present curve for comparison</translation>
+    </message>
+    <message>
+        <source>全消去</source>
+        <translation>Clear all</translation>
+    </message>
+    <message>
+        <source>残した曲線をすべて消します</source>
+        <translation>Removes every kept curve</translation>
+    </message>
+    <message>
+        <source>格子探索の点と数値</source>
+        <translation>Grid search points and figures</translation>
+    </message>
+    <message>
+        <source>メイン画面と同じ 1 mV 格子の探索の点を重ね、その数値を並べます</source>
+        <translation>Draws the points of the main window&apos;s 1 mV grid search over the curve and lists its figures beside the exact ones</translation>
+    </message>
+    <message>
+        <source>電流を対数軸で (|I|)</source>
+        <translation>Current on a logarithmic axis (|I|)</translation>
+    </message>
+    <message>
+        <source>暗特性のように |I| を対数軸に描きます (暗特性の測定データで自動的に入ります)</source>
+        <translation>Draws |I| on a logarithmic axis, as for a dark curve (turned on by itself for a dark measured curve)</translation>
+    </message>
+    <message>
+        <source>I–V 特性</source>
+        <translation>I–V characteristic</translation>
+    </message>
+    <message>
+        <source>パラメータ掃引</source>
+        <translation>Parameter study</translation>
+    </message>
+    <message>
+        <source>条件 (IEC 61853-1)</source>
+        <translation>Conditions (IEC 61853-1)</translation>
+    </message>
+    <message>
+        <source>数値</source>
+        <translation>Figures</translation>
+    </message>
+    <message>
+        <source>測定データ</source>
+        <translation>Measured curve</translation>
+    </message>
+    <message>
+        <source>ファイル(&amp;F)</source>
+        <translation>&amp;File</translation>
+    </message>
+    <message>
+        <source>測定データを開く(&amp;O)...</source>
+        <translation>&amp;Open Measured Curve...</translation>
+    </message>
+    <message>
+        <source>図を保存(&amp;S)...</source>
+        <translation>&amp;Save Plot...</translation>
+    </message>
+    <message>
+        <source>曲線を CSV で書き出し(&amp;E)...</source>
+        <translation>&amp;Export Curve as CSV...</translation>
+    </message>
+    <message>
+        <source>閉じる(&amp;C)</source>
+        <translation>&amp;Close</translation>
+    </message>
+    <message>
+        <source>編集(&amp;E)</source>
+        <translation>&amp;Edit</translation>
+    </message>
+    <message>
+        <source>数値をコピー(&amp;C)</source>
+        <translation>&amp;Copy Figures</translation>
+    </message>
+    <message>
+        <source>曲線を固定(&amp;K)</source>
+        <translation>&amp;Keep Curve</translation>
+    </message>
+    <message>
+        <source>固定した曲線を全消去(&amp;L)</source>
+        <translation>C&amp;lear Kept Curves</translation>
+    </message>
+    <message>
+        <source>表示(&amp;V)</source>
+        <translation>&amp;View</translation>
+    </message>
+    <message>
+        <source>ズームを戻す(&amp;R)</source>
+        <translation>&amp;Reset Zoom</translation>
+    </message>
+    <message>
+        <source>%1 の &apos;%2&apos;</source>
+        <translation>&apos;%2&apos; for %1</translation>
+    </message>
+    <message>
+        <source>、</source>
+        <comment>between the refused texts</comment>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source> は数値ではないため、解析ウィンドウの値のままです</source>
+        <translation>: not a number, so the analysis window keeps its value</translation>
+    </message>
+    <message>
+        <source>今のパラメータには曲線がないため、固定できません</source>
+        <translation>The present parameters have no curve to keep</translation>
+    </message>
+    <message>
+        <source>図は .png か .svg の名前で保存します (&apos;%1&apos;)</source>
+        <translation>A plot is saved under a name ending in .png or .svg (&apos;%1&apos;)</translation>
+    </message>
+    <message>
+        <source>フィット中...</source>
+        <translation>Fitting...</translation>
+    </message>
+    <message>
+        <source>パラメータ掃引中...</source>
+        <translation>Running the study...</translation>
+    </message>
+    <message>
+        <source>フィットを中止しました</source>
+        <translation>The fit was cancelled</translation>
+    </message>
+    <message>
+        <source>フィットしました: RMSE %1 A (%2 点)</source>
+        <translation>Fitted: RMSE %1 A (%2 points)</translation>
+    </message>
+    <message>
+        <source>%1 / %2 セルを計算しました</source>
+        <translation>%1 of %2 cells computed</translation>
+    </message>
+    <message>
+        <source> (うち %1 セルは解けません)</source>
+        <translation> (%1 of them without a solution)</translation>
+    </message>
+    <message>
+        <source> — 中止しました</source>
+        <translation> — cancelled</translation>
+    </message>
+    <message>
+        <source>1 ダイオードのセルだけと比べます (Jo2 が 0 のとき)</source>
+        <translation>compared only for a one-diode cell (Jo2 of 0)</translation>
+    </message>
+    <message>
+        <source>セル 1 個のときだけ比べます</source>
+        <translation>compared only for one cell</translation>
+    </message>
+    <message>
+        <source>格子探索: </source>
+        <translation>Grid search: </translation>
+    </message>
+    <message>
+        <source>%1 (→ %2 W/m², %3 °C)</source>
+        <translation>%1 (→ %2 W/m², %3 °C)</translation>
+    </message>
+    <message>
+        <source>測定曲線の換算: </source>
+        <translation>Measured curve translated: </translation>
+    </message>
+    <message>
+        <source>1000 W/m^2 の温度係数: α(Isc) %1 %/K、β(Voc) %2 %/K、γ(Pmax) %3 %/K</source>
+        <translation>Temperature coefficients at 1000 W/m^2: α(Isc) %1 %/K, β(Voc) %2 %/K, γ(Pmax) %3 %/K</translation>
+    </message>
+    <message>
+        <source>パラメータ掃引はまだ実行されていません</source>
+        <translation>No study has been run yet</translation>
+    </message>
+    <message>
+        <source>現在と同じ</source>
+        <translation>same as now</translation>
+    </message>
+    <message>
+        <source>点数は 1 から %1 までです</source>
+        <translation>The count runs from 1 to %1</translation>
+    </message>
+    <message>
+        <source>範囲の両端は有限の数でなければなりません</source>
+        <translation>Both ends of the range must be finite numbers</translation>
+    </message>
+    <message>
+        <source>対数の範囲の両端は 0 より大きくなければなりません</source>
+        <translation>Both ends of a logarithmic range must be greater than 0</translation>
+    </message>
+    <message>
+        <source>図を保存</source>
+        <translation>Save Plot</translation>
+    </message>
+    <message>
+        <source>PNG 画像 (*.png);;SVG 画像 (*.svg)</source>
+        <translation>PNG images (*.png);;SVG images (*.svg)</translation>
+    </message>
+    <message>
+        <source>曲線を CSV で書き出し</source>
+        <translation>Export Curve as CSV</translation>
+    </message>
+    <message>
+        <source>CSV ファイル (*.csv)</source>
+        <translation>CSV files (*.csv)</translation>
+    </message>
+    <message>
+        <source>%1 の &apos;%2&apos; は数値ではないため、%3 のままです</source>
+        <translation>&apos;%2&apos; for %1 is not a number, so %1 stays at %3</translation>
+    </message>
+    <message>
+        <source>%1 (%2 W/m², %3 °C)</source>
+        <translation>%1 (%2 W/m², %3 °C)</translation>
+    </message>
+</context>
+<context>
+    <name>FieldToolTip</name>
+    <message>
+        <source>セルの面積</source>
+        <translation>cell area</translation>
+    </message>
+    <message>
+        <source>ダイオードの飽和電流密度</source>
+        <translation>saturation current density of the diode</translation>
+    </message>
+    <message>
+        <source>光電流密度</source>
+        <translation>photocurrent density</translation>
+    </message>
+    <message>
+        <source>直列抵抗</source>
+        <translation>series resistance</translation>
+    </message>
+    <message>
+        <source>並列抵抗 (シャント抵抗)</source>
+        <translation>shunt resistance</translation>
+    </message>
+    <message>
+        <source>ダイオードの理想係数</source>
+        <translation>ideality factor of the diode</translation>
+    </message>
+    <message>
+        <source>セルの温度 (基準条件)</source>
+        <translation>cell temperature (reference conditions)</translation>
+    </message>
+    <message>
+        <source>第 2 ダイオードの飽和電流密度 (0 なら第 2 ダイオードなし)</source>
+        <translation>saturation current density of the second diode (0: no second diode)</translation>
+    </message>
+    <message>
+        <source>第 2 ダイオードの理想係数</source>
+        <translation>ideality factor of the second diode</translation>
+    </message>
+    <message>
+        <source>照度</source>
+        <translation>irradiance</translation>
+    </message>
+    <message>
+        <source>動作時のセル温度 (T を変えると、別の値にするまで T に従います)</source>
+        <translation>operating cell temperature (follows T until set to another value)</translation>
+    </message>
+    <message>
+        <source>直列につないだ同じセルの数</source>
+        <translation>identical cells in series</translation>
+    </message>
+</context>
+<context>
+    <name>FiguresPane</name>
+    <message>
+        <source>厳密解</source>
+        <translation>exact</translation>
+    </message>
+    <message>
+        <source>格子探索</source>
+        <translation>grid search</translation>
+    </message>
+    <message>
+        <source>単位</source>
+        <translation>unit</translation>
+    </message>
+</context>
+<context>
+    <name>MeasuredPanel</name>
+    <message>
+        <source>開く(&amp;O)...</source>
+        <translation>&amp;Open...</translation>
+    </message>
+    <message>
+        <source>フィット(&amp;F)</source>
+        <translation>&amp;Fit</translation>
+    </message>
+    <message>
+        <source>閉じる</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>不明</source>
+        <translation>unknown</translation>
+    </message>
+    <message>
+        <source>測定したときの照度とセル温度 (ファイルにあれば読み込みます)。曲線は動作条件へ移して描き (IEC 60891 の手順 4)、フィットはこの条件で行って基準条件に戻します。空欄は動作条件の値です (両方空欄なら動作条件で測ったものとみなします)</source>
+        <translation>The irradiance and cell temperature the curve was measured at (read from the file when it names them). The curve is drawn moved to the operating conditions (IEC 60891 procedure 4); the fit is made at these conditions and moved back to the reference conditions. An empty field takes the operating conditions&apos; value (both empty: the curve was measured at the operating conditions)</translation>
+    </message>
+    <message>
+        <source>1 ダイオード</source>
+        <translation>one diode</translation>
+    </message>
+    <message>
+        <source>2 ダイオード</source>
+        <translation>two diodes</translation>
+    </message>
+    <message>
+        <source>2 ダイオードは Jo2 と n2 もフィットします (n ≤ n2、どちらも 1 から 2)</source>
+        <translation>Two diodes fit Jo2 and n2 too (n ≤ n2, both from 1 to 2)</translation>
+    </message>
+    <message>
+        <source>暗特性</source>
+        <translation>dark</translation>
+    </message>
+    <message>
+        <source>光を当てずに測った曲線: Jph を 0 とし、電流を対数で比べます</source>
+        <translation>A curve measured without light: Jph is held at 0 and the currents are compared as logarithms</translation>
+    </message>
+    <message>
+        <source>値</source>
+        <translation>value</translation>
+    </message>
+    <message>
+        <source>標準誤差</source>
+        <translation>standard error</translation>
+    </message>
+    <message>
+        <source>最大残差 [A]</source>
+        <translation>largest ΔI [A]</translation>
+    </message>
+    <message>
+        <source>測定条件 G</source>
+        <translation>Measured at G</translation>
+    </message>
+    <message>
+        <source>モデル</source>
+        <translation>Model</translation>
+    </message>
+    <message>
+        <source>%1: %2 点、電流の向き %3</source>
+        <translation>%1: %2 points, current sign %3</translation>
+    </message>
+    <message>
+        <source>発電 (generated)</source>
+        <translation>generated</translation>
+    </message>
+    <message>
+        <source>モデル (model)</source>
+        <translation>model</translation>
+    </message>
+    <message>
+        <source>測定曲線のファイル (V と I の列) を開いてください。</source>
+        <translation>Open a measured curve file (columns V and I).</translation>
+    </message>
+    <message>
+        <source>固定</source>
+        <translation>Keep</translation>
+    </message>
+    <message>
+        <source>決まらない</source>
+        <translation>undetermined</translation>
+    </message>
+    <message>
+        <source>最適化は収束しませんでした。</source>
+        <translation>The optimisation did not converge.</translation>
+    </message>
+    <message>
+        <source>測定条件の %1 &apos;%2&apos; は数値ではありません</source>
+        <translation>The measurement&apos;s %1 &apos;%2&apos; is not a number</translation>
+    </message>
+</context>
+<context>
+    <name>StudyPanel</name>
+    <message>
+        <source>対数目盛</source>
+        <translation>logarithmic scale</translation>
+    </message>
+    <message>
+        <source>実行(&amp;R)</source>
+        <translation>&amp;Run</translation>
+    </message>
+    <message>
+        <source>パラメータ</source>
+        <translation>Parameter</translation>
+    </message>
+    <message>
+        <source>開始</source>
+        <translation>From</translation>
+    </message>
+    <message>
+        <source>終了</source>
+        <translation>To</translation>
+    </message>
+    <message>
+        <source>点数</source>
+        <translation>Count</translation>
+    </message>
+    <message>
+        <source>数値</source>
+        <translation>Figures</translation>
+    </message>
+</context>
+<context>
+    <name>WindowMessage</name>
+    <message>
+        <source>不正な浮動小数点数演算命令</source>
+        <translation>invalid floating-point operation</translation>
+    </message>
+    <message>
+        <source>0 による浮動小数点数除算</source>
+        <translation>floating-point division by zero</translation>
+    </message>
+    <message>
+        <source>浮動小数点数のオーバーフロー</source>
+        <translation>floating-point overflow</translation>
+    </message>
+    <message>
+        <source>%1 は有限の数でなければなりません</source>
+        <translation>%1 must be a finite number</translation>
+    </message>
+    <message>
+        <source>%1 は 0 以上でなければなりません</source>
+        <translation>%1 must be 0 or greater</translation>
+    </message>
+    <message>
+        <source>%1 は 0 より大きくなければなりません</source>
+        <translation>%1 must be greater than 0</translation>
+    </message>
+    <message>
+        <source>%1 は 0 より大きい有限の数でなければなりません</source>
+        <translation>%1 must be a finite number greater than 0</translation>
+    </message>
+    <message>
+        <source>%1 は 0 以上の有限の数でなければなりません</source>
+        <translation>%1 must be a finite number, 0 or greater</translation>
+    </message>
+    <message>
+        <source>%1 が double の範囲を超えます</source>
+        <translation>%1 must be within the range of a double</translation>
+    </message>
+    <message>
+        <source>%1 は 1 から 1000000 までの整数でなければなりません</source>
+        <translation>%1 must be a whole number from 1 to 1000000</translation>
+    </message>
+    <message>
+        <source>このセルの数値は double の範囲を超えます</source>
+        <translation>the figures of this cell lie outside the range of a double</translation>
+    </message>
+    <message>
+        <source>どの電圧でも電流が収束しませんでした</source>
+        <translation>the current converged at no voltage</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; は浮動小数点数ではありません</source>
+        <translation>&apos;%1&apos; is not a number</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; に書き込めません</source>
+        <translation>Cannot write &apos;%1&apos;</translation>
+    </message>
+</context>
+</TS>
