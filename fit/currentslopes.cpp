@@ -49,6 +49,27 @@ CurrentSlopes::CurrentSlopes(const model::CellParameters &p, const model::Second
     m_Rsh = p.Rsh;
 }
 
+CurrentSlopes::Junction CurrentSlopes::junction(double V) const
+{
+    Junction j;
+    j.I = (*this)(V, j.slopes);
+    j.x = V - m_Rs * j.I;
+    j.g = 1 / m_Rsh;
+    // d(Io e^(x/a) / a)/d(log a) = -(Io e^(x/a) / a) (x/a + 1).
+    const auto diode = [&](double Io, double logIo, double a, std::size_t Jo, std::size_t n) {
+        const DiodeTerms d = terms(Io, logIo, j.x, a);
+        j.g += d.D / a;
+        j.dg += d.D / (a * a);
+        j.gSlopes[Jo] = d.D / a;
+        j.gSlopes[n] = -d.D / a * (d.u + 1);
+    };
+    diode(m_Io, m_logIo, m_a, fitted::Jo, fitted::n);
+    if (m_Io2 > 0)
+        diode(m_Io2, m_logIo2, m_a2, fitted::Jo2, fitted::n2);
+    j.gSlopes[fitted::Rsh] = -1 / m_Rsh;
+    return j;
+}
+
 double CurrentSlopes::operator()(double V, Slopes &slopes) const
 {
     return m_Io2 > 0 ? slopesAt<true>(V, slopes) : slopesAt<false>(V, slopes);

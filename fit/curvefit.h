@@ -57,6 +57,11 @@ struct FitResult {
     DiodeModel diodes = DiodeModel::One; ///< the model fitted
     bool dark = false;                   ///< whether a dark curve was fitted
     double logRmse = 0; ///< a dark fit's root mean square of ln|I_fit| - ln|I| (where |I| is above the floor)
+    /// J^T J, J the Jacobian of the residuals by the logarithms of the parameters that moved, by
+    /// fitted index (0 in the rows and columns of the others): with `variance`, the residuals'
+    /// s^2, the covariance of those logarithms is s^2 (J^T J)^-1 (covariance.h).
+    std::array<std::array<double, twoDiodeCount>, twoDiodeCount> normal{};
+    double variance = 0;
 };
 
 /// The n and n2 bounds of the two-diode model unless a fit is given others.

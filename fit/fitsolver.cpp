@@ -1,5 +1,7 @@
 #include "fit/fitsolver.h"
 
+#include "fit/covariance.h"
+
 #include <Eigen/Dense>
 #include <ceres/problem.h>
 #include <ceres/solver.h>
@@ -27,9 +29,6 @@ constexpr int maxIterations = 200;
 // Finishing a sampled fit on every point starts next to the optimum; more steps than these
 // mean a drift along a direction the data hardly determine, reported as not converged.
 constexpr int maxFinishingIterations = 50;
-// Singular values of the scaled Jacobian below this share of the largest leave a direction
-// of the parameters that the data do not determine.
-constexpr double rankCutoff = 1e-10;
 
 } // namespace
 
@@ -150,38 +149,6 @@ Optimum bestRun(const ParameterSet &set, const std::vector<std::vector<double>> 
     return best;
 }
 
-namespace {
-
-// The covariance s^2 (J^T J)^-1 of the logarithms, taken to the parameters by p * se(log p).
-void standardErrors(const Eigen::MatrixXd &JtJ, double squares, double n, const ParameterSet &set,
-                    const std::vector<double> &values, double *errors)
-{
-    const std::size_t free = set.freeCount();
-    const Eigen::MatrixXd full = JtJ.selfadjointView<Eigen::Lower>();
-    const Eigen::VectorXd scale = full.diagonal().cwiseSqrt();
-    const Eigen::MatrixXd scaled = full.cwiseQuotient(scale * scale.transpose());
-    const Eigen::SelfAdjointEigenSolver<Eigen::MatrixXd> eigen(scaled);
-    const Eigen::VectorXd &eigenvalues = eigen.eigenvalues();
-    const Eigen::MatrixXd &vectors = eigen.eigenvectors();
-    const double variance = squares / (n - static_cast<double>(free));
-    for (std::size_t j = 0; j < free; ++j) {
-        double c = 0;
-        bool determined = std::isfinite(scale(j)) && scale(j) > 0;
-        for (Eigen::Index e = 0; e < eigenvalues.size() && determined; ++e) {
-            const double w = vectors(j, e) * vectors(j, e);
-            // The eigenvalues of J^T J are the squared singular values of J.
-            if (eigenvalues(e) > rankCutoff * rankCutoff * eigenvalues(eigenvalues.size() - 1))
-                c += w / eigenvalues(e);
-            else if (w > 1e-12)
-                determined = false;
-        }
-        const std::size_t k = set.fittedOf(j);
-        errors[k] = determined ? values[k] * std::sqrt(variance * c) / scale(j) : infinity;
-    }
-}
-
-} // namespace
-
 // J^T J gathered point by point. A lit curve's residuals are compared as currents: the scale
 // the solver divides them by cancels in s^2 (J^T J)^-1.
 void addStatistics(const Points &points, const std::optional<PointConditions> &conditions, const ParameterSet &set,
@@ -214,10 +181,15 @@ void addStatistics(const Points &points, const std::optional<PointConditions> &c
         result.logRmse = std::sqrt(squares / n);
     if (free == 0)
         return;
-    std::vector<double> values(twoDiodeCount);
+    for (std::size_t a = 0; a < free; ++a)
+        for (std::size_t b = 0; b <= a; ++b)
+            result.normal[set.fittedOf(a)][set.fittedOf(b)] = result.normal[set.fittedOf(b)][set.fittedOf(a)] =
+                JtJ(static_cast<Eigen::Index>(a), static_cast<Eigen::Index>(b));
+    result.variance = squares / (n - static_cast<double>(free));
+    const Covariance covariance(result);
     for (std::size_t k = 0; k < twoDiodeCount; ++k)
-        values[k] = fittedValue(result.cell, result.second, k);
-    standardErrors(JtJ, squares, n, set, values, result.standardError.data());
+        if (set.isFree(k))
+            result.standardError[k] = covariance.error(k, fittedValue(result.cell, result.second, k));
 }
 
 namespace {
