@@ -3,6 +3,7 @@
 
 #include "model/characteristicrun.h"
 #include "model/conditiontable.h"
+#include "model/device.h"
 
 #include <CLI/CLI.hpp>
 
@@ -23,6 +24,13 @@ void addParameterOptions(CLI::App &app, model::ParameterTexts &texts);
 /// into `texts` (none: the default); help from model/conditiontable.h, in the group named.
 void addConditionOptions(CLI::App &app, model::ConditionTexts &texts, const std::string &group,
                          const std::vector<std::string_view> &leftOut = {});
+
+/// Warns on standard error that temperatures are in kelvin when T, named `what` ("--T",
+/// "m.csv:3: T"), lies below 200 K: "warning: --T 33 K: did you mean 306.15 K? ...".
+void warnOfCelsius(const std::string &what, double T);
+
+/// The same for a device's T and, when given, Tcell (as --T and --Tcell).
+void warnOfCelsius(const model::DeviceParameters &device);
 
 /// Adds an output option such as "--points": a file name or "-" for standard output (see cli/output.h).
 CLI::Option *addOutputOption(CLI::App &app, const std::string &flag, std::string &name,
