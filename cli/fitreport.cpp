@@ -5,20 +5,11 @@
 #include "platform/numbertext.h"
 
 #include <cmath>
-#include <charconv>
 #include <vector>
 
 namespace cli {
 
 namespace {
-
-// Three significant digits in the C library's "%.3g" form, the same in every locale.
-std::string threeDigits(double value)
-{
-    char text[64];
-    const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 3).ptr;
-    return std::string(text, end);
-}
 
 // The exact figures' ten digits for the fitted parameters too.
 std::string tenDigits(double value)
@@ -102,9 +93,7 @@ std::string fitText(const FitReport &report)
     const fit::FitResult &r = report.result;
     std::string text;
     const auto line = [&](const char *name, double value, const char *unit, bool held, double error) {
-        const std::string uncertainty = held                   ? "(held)"
-                                        : std::isfinite(error) ? "± " + threeDigits(error)
-                                                               : "(not determined by the data)";
+        const std::string uncertainty = held ? "(held)" : uncertaintyText(error);
         text += padded(name, 6) + padded(tenDigits(value), 18) + padded(unit, 8) + uncertainty + '\n';
     };
     for (std::size_t k = 0; k < fit::countOf(r.diodes); ++k)
@@ -127,7 +116,7 @@ std::string fitText(const FitReport &report)
     if (report.cells > 1)
         text += padded("cells", 6) + std::to_string(report.cells) + " in series: the parameters are one cell's, the figures the module's\n";
     text += '\n';
-    return text + exactFiguresText(report.figures);
+    return text + exactFiguresText(report.figures, report.figureErrors);
 }
 
 std::vector<std::string> fitWarnings(const fit::FitResult &result, const model::ExactFigures &figures, int cells)
@@ -191,6 +180,7 @@ std::string fitJson(const FitReport &report)
     if (report.cells > 1)
         json["cells"] = report.cells;
     json["figures"] = exactFiguresJson(report.figures);
+    json["figures_err"] = report.figureErrors ? figureErrorsJson(*report.figureErrors) : Json(nullptr);
     json["warnings"] = report.warnings;
     return jsonText(json) + '\n';
 }

@@ -197,6 +197,7 @@ ConditionsFitResult fitConditions(const std::vector<ConditionsCurve> &curves, co
         const auto [low, high] = std::minmax_element(curves[c].curve.I.begin(), curves[c].curve.I.end());
         share.crossesZero = *low <= 0 && *high >= 0;
     }
+    checkConverged(set, result);
     // The sign warning is each curve's, with its name.
     result.crossesZero = true;
     addWarnings(set, best.message, result);

@@ -276,6 +276,7 @@ FitResult fitCell(const MeasuredCurve &curve, const FitOptions &options)
     for (std::size_t k = 0; k < twoDiodeCount; ++k)
         result.held[k] = set.isHeld(k);
     addStatistics(all, std::nullopt, set, form, result);
+    checkConverged(set, result);
     addWarnings(set, found.message, result);
     // A parameter at a bound is where the bound put it, not where the data would.
     for (std::size_t k = 0; k < twoDiodeCount; ++k) {
@@ -296,6 +297,27 @@ FitResult fitCell(const MeasuredCurve &curve, const FitOptions &options)
 FitCancelled::FitCancelled()
     : std::runtime_error("the fit was cancelled")
 {
+}
+
+void checkFigures(const model::ExactFigures &f)
+{
+    for (const double v : {f.Voc, f.Isc, f.Pmax, f.FF.value_or(0), f.efficiency, f.Roc, f.Rsc, f.Vmp, f.Imp})
+        if (!std::isfinite(v))
+            throw FitFailed("the fit did not converge: the fitted cell's figures are not finite numbers");
+}
+
+bool isDarkCurve(const MeasuredCurve &curve)
+{
+    // A lit curve delivers its Pmax; a dark one only a point's noise across 0 A near 0 V, far
+    // below the power it takes at its largest forward or reverse bias.
+    constexpr double noiseShare = 1e-6;
+    double delivered = 0, largest = 0;
+    for (std::size_t i = 0; i < curve.V.size(); ++i) {
+        const double power = curve.V[i] * curve.I[i];
+        delivered = std::max(delivered, -power);
+        largest = std::max(largest, std::fabs(power));
+    }
+    return delivered <= noiseShare * largest;
 }
 
 // A module of N identical cells in series carries at voltage V the current its cell carries at

@@ -9,9 +9,11 @@
 #include "fit/parameterset.h"
 #include "model/cellparameters.h"
 #include "model/device.h"
+#include "model/exactcell.h"
 
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -40,6 +42,24 @@ class FitCancelled : public std::runtime_error {
 public:
     FitCancelled();
 };
+
+/// A fit that did not converge to a cell: a series resistance beyond maximumResistance or an
+/// RMSE that is not a finite number; also the fitted cell's figures when they are not finite
+/// numbers (checkFigures).
+class FitFailed : public std::runtime_error {
+public:
+    /// `parameter`: the fitted index (fit/parameterset.h) that went beyond a cell's, if one did.
+    explicit FitFailed(const std::string &message, std::optional<std::size_t> parameter = std::nullopt)
+        : std::runtime_error(message), parameter(parameter)
+    {
+    }
+    std::optional<std::size_t> parameter;
+};
+
+/// The largest series resistance a fitted cell may have, ohm.
+inline constexpr double maximumResistance = 1e12;
+/// The largest ideality factor of a cell (per cell); a fit beyond it is warned of.
+inline constexpr double maximumIdeality = 10;
 
 /// The outcome of a fit.
 struct FitResult {
@@ -71,7 +91,18 @@ inline constexpr Bound idealityBound{1, 2};
 /// model's sign, as readCurve gives them) of `cells` such cells in series. Throws
 /// model::DomainError for a held value, S, T or the cell count outside the model's domain,
 /// std::invalid_argument for fewer than minimumPoints points or a bound that is not a range
-/// of positive values, and FitCancelled.
+/// of positive values, FitFailed, and FitCancelled.
 FitResult fitCurve(const MeasuredCurve &curve, const FitOptions &options);
+
+/// Throws FitFailed when any of the figures of a fitted cell is not a finite number.
+void checkFigures(const model::ExactFigures &figures);
+
+/// Whether a measured curve (currents in the model's sign) was taken in the dark: no point
+/// delivers power beyond noise.
+bool isDarkCurve(const MeasuredCurve &curve);
+
+/// The note on the fit of a curve that delivers no power, fitted as a dark curve though not
+/// asked to be.
+inline constexpr const char *darkCurveNote = "the curve delivers no power: it was fitted as a dark curve";
 
 } // namespace fit

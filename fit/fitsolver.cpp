@@ -1,6 +1,7 @@
 #include "fit/fitsolver.h"
 
 #include "fit/covariance.h"
+#include "platform/numbertext.h"
 
 #include <Eigen/Dense>
 #include <ceres/problem.h>
@@ -207,6 +208,21 @@ std::string wideErrorText(const char *name, double share)
 
 } // namespace
 
+void checkConverged(const ParameterSet &set, const FitResult &result)
+{
+    // A shunt beyond the limit is a cell whose shunt current lies below the noise, and an
+    // ideality beyond it may be a module's fitted as one diode (addWarnings tells of both); a
+    // series resistance there is a fit that ran away.
+    const double Rs = result.cell.Rs;
+    if (set.isFree(fitted::Rs) && !(Rs <= maximumResistance))
+        throw FitFailed("the fit did not converge: Rs went to " + fp::significantText(Rs, 3) + " " +
+                            fittedUnit(fitted::Rs) + " (a cell's lies below " + fp::shortestText(maximumResistance) +
+                            " " + fittedUnit(fitted::Rs) + ")",
+                        fitted::Rs);
+    if (!std::isfinite(result.rmse))
+        throw FitFailed("the fit did not converge: its RMSE is not a finite number");
+}
+
 void addWarnings(const ParameterSet &set, const std::string &solverMessage, FitResult &result)
 {
     for (std::size_t k = 0; k < twoDiodeCount; ++k) {
@@ -217,6 +233,13 @@ void addWarnings(const ParameterSet &set, const std::string &solverMessage, FitR
         if (error <= std::fabs(value))
             continue;
         result.warnings.push_back(wideErrorText(fittedName(k), error / std::fabs(value)));
+    }
+    for (const std::size_t k : {fitted::n, fitted::n2}) {
+        const double n = fittedValue(result.cell, result.second, k);
+        if (set.isFree(k) && n > maximumIdeality)
+            result.warnings.push_back(std::string(fittedName(k)) + " is " + fp::significantText(n, 3) +
+                                      ", beyond a cell's (below " + fp::shortestText(maximumIdeality) +
+                                      "): a module's curve is fitted with its cells in series");
     }
     if (!result.converged)
         result.warnings.push_back("the fit did not converge: " + solverMessage);

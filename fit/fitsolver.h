@@ -93,8 +93,12 @@ void addStatistics(const Points &points, const std::optional<PointConditions> &c
                    const ResidualForm &form, FitResult &result,
                    const std::function<void(std::size_t, double)> &each = {});
 
+/// Throws FitFailed when the result's free Rs lies beyond maximumResistance or its RMSE is not
+/// a finite number.
+void checkConverged(const ParameterSet &set, const FitResult &result);
+
 /// The result's warnings: parameters the data hardly determine (by result.cell, second and
-/// standardError), a fit that did not converge, a lit curve that never crosses zero current.
+/// standardError), an ideality beyond a cell's, a fit that did not converge, a lit curve that never crosses zero current.
 void addWarnings(const ParameterSet &set, const std::string &solverMessage, FitResult &result);
 
 } // namespace fit

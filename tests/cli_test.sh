@@ -231,9 +231,10 @@ fi
 # fit --cells: a module's curve gives one cell's parameters and the module's figures.
 "$cli" --exact --S 156.25 --Jo 1e-12 --Jph 0.035 --Rs 0.004 --Rsh 400 --n 1.3 --T 300 --cells 36 --points "$tmp/m36.csv" --step 0.25 >/dev/null
 expect "fit --cells gives the cell's n" 0 '^n     1\.300000000 ' '' -- fit "$tmp/m36.csv" --S 156.25 --T 300 --cells 36
-expect "fit --cells, the module's Voc" 0 '^Voc   2[0-9]\.[0-9]{8}  V$' '' -- fit "$tmp/m36.csv" --S 156.25 --T 300 --cells 36
+expect "fit --cells, the module's Voc" 0 '^Voc   2[0-9]\.[0-9]{8}  V  ± [0-9.e-]+$' '' -- fit "$tmp/m36.csv" --S 156.25 --T 300 --cells 36
 expect "fit --cells in json" 0 '"cells":36,"figures":\{"Voc":2[0-9.]*,' '' -- fit "$tmp/m36.csv" --S 156.25 --T 300 --cells 36 --json
 expect "fit without --cells, n of the string" 0 '^n     46\.80000000 ' 'Eff is 831\.8 %, above 100 %' -- fit "$tmp/m36.csv" --S 156.25 --T 300
+expect "fit without --cells warns of n" 0 '^n     46\.80000000 ' '^mirelka-cli: warning: n is 46\.8, beyond a cell.s \(below 10\): a module.s curve is fitted with its cells in series\.$' -- fit "$tmp/m36.csv" --S 156.25 --T 300
 expect "fit refuses --cells 2.5" 1 '' '^mirelka-cli: cells must be a whole number from 1 to 1000000\.$' -- fit "$tmp/m36.csv" --cells 2.5
 
 # --exact --png: an 800 x 600 PNG (width and height in its IHDR chunk), to a file or standard output.
@@ -359,7 +360,7 @@ expect "fit area" 0 '^Jph   0\.02981144' '' -- fit "$tmp/cell.csv" --T 306.15 --
 expect "fit sign told" 0 '^sign  generated \(told by its trend against the voltage\)$' '' -- fit "$tmp/cell.csv" --S 25.52
 expect "fit model sign told" 0 '^sign  model \(told' '' -- fit "$tmp/model.csv" --S 25.52
 expect "fit sign given" 0 '^sign  model \(as given\)$' '' -- fit "$tmp/model.csv" --S 25.52 --current-sign model
-expect "fit figures" 0 '^Voc   0\.57278040[0-9]{2}  V$' '' -- fit "$tmp/cell.csv" --S 25.52 --T 306.15
+expect "fit figures" 0 '^Voc   0\.57278040[0-9]{2}  V  ± 3\.[0-9]{2}e-05$' '' -- fit "$tmp/cell.csv" --S 25.52 --T 306.15
 expect "fit json" 0 '^\{"Jo":3\.10684.*"sign":"generated".*"figures":\{"Voc":0\.57278040.*"Imp":[0-9.]+\},"warnings":\["Eff is 310\.7 %, above 100 %: S is the area of one cell[^"]*"\]\}$' 'warning: Eff is 310\.7 %' -- fit "$tmp/cell.csv" --T 306.15 --json
 expect "fit held" 0 '"Rs":0\.03,.*"Rs_err":null,.*"held":\["Rs"\]' '' -- fit "$tmp/cell.csv" --fix Rs=0.03 --json --S 25.52
 expect "fit no zero crossing" 0 '^RMSE' '^mirelka-cli: warning: the measured current never changes sign; Voc is extrapolated\.$' \
@@ -389,8 +390,8 @@ expect "fit residuals" 0 '^V,I,I_fit,residual$' '' -- fit "$tmp/cell.csv" --S 25
     sed 1d "$tmp/cell.csv" | awk -F, '{ printf "%d;%s;%s;0\n", NR, $1, $2 * 1000 }' | tr . ,
 } >"$tmp/instrument.csv"
 expect "fit by header names" 0 '^RMSE  0\.000773006269[0-9] +A +\(26 points' '' -- fit "$tmp/instrument.csv" --S 25.52 --T 306.15
-expect "fit measured conditions" 0 '^measured conditions: G 1000 W/m\^2, T 306\.15 K$' '' -- fit "$tmp/instrument.csv" --S 25.52
-expect "fit measured json" 0 '"measured":\{"G":1000,"T":306\.15\}' '' -- fit "$tmp/instrument.csv" --S 25.52 --json
+expect "fit measured conditions" 0 '^measured conditions: G 1000 W/m\^2, T 306\.15 K$' '^mirelka-cli: warning: the file gives G 1000 W/m\^2, T 306\.15 K but the fit is at G 1000 W/m\^2, T 300 K; --G 1000 --Tcell 306\.15 fit at the file.s conditions\.$' -- fit "$tmp/instrument.csv" --S 25.52
+expect "fit measured json" 0 '"measured":\{"G":1000,"T":306\.15\}' '^mirelka-cli: warning: the file gives G 1000 W/m\^2, T 306\.15 K but the fit is at G 1000 W/m\^2, T 300 K; --G 1000 --Tcell 306\.15 fit at the file.s conditions\.$' -- fit "$tmp/instrument.csv" --S 25.52 --json
 sed 1d "$tmp/cell.csv" | awk -F, '{ printf "%d,%s,%s,0\n", NR, $1, $2 }' >"$tmp/unnamed.csv"
 expect "fit unnamed columns" 1 '' "^mirelka-cli: $tmp/unnamed\.csv:1: 4 columns and no header naming the voltage and the current; choose them with --columns V,I\.\$" -- fit "$tmp/unnamed.csv"
 expect "fit unnamed columns chosen" 0 '^RMSE  0\.000773006269' '' -- fit "$tmp/unnamed.csv" --S 25.52 --columns 2,3 --T 306.15
@@ -449,7 +450,7 @@ expect "fit conditions and a file" 2 '' '^usage: mirelka-cli fit ' -- fit "$tmp/
 expect "fit conditions two diodes" 1 '' '^mirelka-cli: a fit across conditions .* fits the one-diode model to lit curves; --model two-diode, --dark and --bounds cannot go with it\.$' -- fit --conditions "$tmp/device/conditions.csv" --model two-diode
 expect "fit conditions with --G" 2 '' "^mirelka-cli: --conditions: the manifest gives each curve's G and T" -- fit --conditions "$tmp/device/conditions.csv" --G 800
 expect "fit band gap alone" 2 '' '^mirelka-cli: --Eg, --dEgdT and --alpha need --conditions, --G or --Tcell\.$' -- fit "$tmp/cell.csv" --Eg 1.4
-expect "fit at the given T names it" 0 '^fitted at G 1000 W/m\^2, T 300 K \(--T\); --G and --Tcell fit at other conditions$' '' -- fit "$tmp/instrument.csv" --S 25.52
+expect "fit at the given T names it" 0 '^fitted at G 1000 W/m\^2, T 300 K \(--T\); --G and --Tcell fit at other conditions$' '^mirelka-cli: warning: the file gives G 1000 W/m\^2, T 306\.15 K but the fit is at G 1000 W/m\^2, T 300 K; --G 1000 --Tcell 306\.15 fit at the file.s conditions\.$' -- fit "$tmp/instrument.csv" --S 25.52
 expect "fit two outputs on stdout" 2 '' '^usage: mirelka-cli fit ' -- fit "$tmp/cell.csv" --residuals - --png -
 
 # A curve that cannot be read leaves the outputs as they were.

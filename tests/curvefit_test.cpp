@@ -69,7 +69,11 @@ TEST(CurveFit, NoiseFreeCurvesGiveTheirParametersBack)
             expectParametersBack(r.cell, kind.cell, 1e-6);
             EXPECT_TRUE(r.converged);
             EXPECT_TRUE(r.crossesZero);
-            EXPECT_TRUE(r.warnings.empty()) << r.warnings.front();
+            // The module fitted as one diode keeps its n of 46.8, with a word on it.
+            const std::size_t warned = kind.cell.n > fit::maximumIdeality ? 1 : 0;
+            ASSERT_EQ(r.warnings.size(), warned) << r.warnings.front();
+            if (warned)
+                EXPECT_TRUE(r.warnings.front().starts_with("n is 46.8, beyond a cell's")) << r.warnings.front();
             EXPECT_EQ(r.points, count);
             EXPECT_EQ(r.cell.S, kind.cell.S);
             EXPECT_EQ(r.cell.T, kind.cell.T);

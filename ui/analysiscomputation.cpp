@@ -67,20 +67,6 @@ MatrixView solveMatrix(const model::DeviceParameters &device)
     return view;
 }
 
-bool isDarkCurve(const fit::MeasuredCurve &measured)
-{
-    // A lit curve delivers its Pmax; a dark one only a point's noise across 0 A near 0 V, far
-    // below the power it takes at its largest forward or reverse bias.
-    constexpr double noiseShare = 1e-6;
-    double delivered = 0, largest = 0;
-    for (std::size_t i = 0; i < measured.V.size(); ++i) {
-        const double power = measured.V[i] * measured.I[i];
-        delivered = std::max(delivered, -power);
-        largest = std::max(largest, std::fabs(power));
-    }
-    return delivered <= noiseShare * largest;
-}
-
 fit::Conditions takenConditions(const CurveConditions &taken, const model::DeviceParameters &device)
 {
     return {taken.G.value_or(device.conditions.G), taken.Tcell.value_or(model::cellTemperature(device))};

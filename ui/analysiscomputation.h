@@ -58,10 +58,6 @@ struct MatrixView {
 /// Solves the device at the 28 conditions.
 MatrixView solveMatrix(const model::DeviceParameters &device);
 
-/// Whether a measured curve (currents in the model's sign) was taken in the dark: no point
-/// delivers power beyond noise.
-bool isDarkCurve(const fit::MeasuredCurve &measured);
-
 /// The conditions a measured curve was taken at, where known.
 struct CurveConditions {
     std::optional<double> G;     ///< W/m^2

@@ -496,7 +496,7 @@ void AnalysisWindow::openMeasuredFile(const QString &path)
     m_measured = std::make_shared<const fit::MeasuredCurve>(fit::readCurveFile(path.toStdString()));
     m_fitted = false;
     measuredPanel->showCurve(QFileInfo(path).fileName(), m_measured.get());
-    measuredPanel->setDark(analysis::isDarkCurve(*m_measured));
+    measuredPanel->setDark(fit::isDarkCurve(*m_measured));
     plotTabs->setCurrentIndex(0);
     redraw();
 }
