@@ -32,6 +32,10 @@ void warnOfCelsius(const std::string &what, double T);
 /// The same for a device's T and, when given, Tcell (as --T and --Tcell).
 void warnOfCelsius(const model::DeviceParameters &device);
 
+/// The number an option's text gives, '.' the decimal separator; throws CliError (usage) naming
+/// the option, e.g. "--epsilon: ...".
+double optionNumber(const std::string &option, const std::string &text);
+
 /// Adds an output option such as "--points": a file name or "-" for standard output (see cli/output.h).
 CLI::Option *addOutputOption(CLI::App &app, const std::string &flag, std::string &name,
                              const std::string &description);
