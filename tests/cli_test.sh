@@ -381,6 +381,17 @@ expect "fit bad bounds" 2 '' '^mirelka-cli: --bounds: .n=1. is not NAME=LO:HI' -
 "$cli" --exact --S 25 --Jo 2e-12 --Jph 0 --Rs 0.02 --Rsh 500 --Jo2 5e-8 --from -0.2 --to 0.75 --step 0.025 --points "$tmp/dark.csv"
 expect "fit dark" 0 '"Rs":0\.0199999.*"model":"two-diode","dark":true,"log_rmse":' 'warning: n lies at its bound 1\.$' -- fit "$tmp/dark.csv" --S 25 --dark --model two-diode --json
 expect "fit dark picture" 0 '^RMSE' '' -- fit "$tmp/dark.csv" --S 25 --dark --png "$tmp/dark.png"
+# The dark curve in the generated sign (forward current negative) is told by its trend; a curve
+# that delivers no power is fitted as dark without --dark, with a note.
+awk -F, 'NR == 1 { print; next } { printf "%s,%.17g\n", $1, -$2 }' "$tmp/dark.csv" >"$tmp/darkgenerated.csv"
+expect "fit dark, generated sign" 0 '"Rs":0\.0199999.*"dark":true' 'warning: n lies at its bound 1\.$' -- fit "$tmp/darkgenerated.csv" --S 25 --dark --model two-diode --json
+expect "fit dark without --dark" 0 '"Rs":0\.0199999.*"dark":true' '^mirelka-cli: warning: the curve delivers no power: it was fitted as a dark curve \(as --dark fits it\)\.$' -- fit "$tmp/darkgenerated.csv" --S 25 --model two-diode --json
+# A fit that ends where no cell is, or whose numbers are not finite, has failed.
+awk -F, 'NR == 1 { print; next } { printf "%s,%.17g\n", $1, $2 * 1e299 }' "$tmp/cell.csv" >"$tmp/huge.csv"
+expect "fit of currents near 1e300 fails" 1 '' '^mirelka-cli: the fit did not converge: ' -- fit "$tmp/huge.csv" --S 25.52
+expect "fit figures_err" 0 '"figures_err":\{"Voc":[0-9.e-]+,"Isc":[0-9.e-]+,"Pmax":[0-9.e-]+,"FF":[0-9.e-]+,"Eff":[0-9.e-]+,"Vmp":[0-9.e-]+,"Imp":[0-9.e-]+\}' '' -- fit "$tmp/cell.csv" --S 25.52 --T 306.15 --json
+expect "fit dark has no figures_err" 0 '"figures_err":null' 'warning:' -- fit "$tmp/dark.csv" --S 25 --dark --json
+expect "temperature in Celsius warned of" 0 '^Voc' '^mirelka-cli: warning: --T 33 K: did you mean 306\.15 K\? Temperatures are in kelvin\.$' -- --exact --T 33
 expect "fit bad sign" 2 '' '^usage: mirelka-cli fit ' -- fit "$tmp/cell.csv" --current-sign up
 expect "fit without a file" 2 '' '^usage: mirelka-cli fit ' -- fit
 expect "fit residuals" 0 '^V,I,I_fit,residual$' '' -- fit "$tmp/cell.csv" --S 25.52 --residuals -
@@ -431,6 +442,9 @@ else
 fi
 expect "fit each and a file" 2 '' '^usage: mirelka-cli fit ' -- fit "$tmp/cell.csv" --each "$tmp/device/each.csv"
 expect "fit each json" 2 '' '^mirelka-cli: --each writes CSV rows' -- fit --each "$tmp/device/each.csv" --json
+expect "fit each refuses --T" 2 '' "^mirelka-cli: --each fits each curve at its manifest's T; --T, --G" -- fit --each "$tmp/device/each.csv" --T 300
+printf 'file,G,T\nb.csv,1000,25\n' >"$tmp/device/celsius.csv"
+expect "fit each warns of Celsius" 0 '^b\.csv,1000,25,' "^mirelka-cli: warning: $tmp/device/celsius\.csv:2: T 25 K: did you mean 298\.15 K\? Temperatures are in kelvin\.$" -- fit --each "$tmp/device/celsius.csv" --S 0.5 --quiet
 # fit --conditions: one cell's exact curves at three conditions (--exact --G --Tcell), fitted at once.
 for c in 400,300 800,318 1000,298.15; do
     "$cli" --exact --S 1 --Jo 1e-12 --Jph 0.03 --Rs 0.5 --Rsh 2000 --n 1.2 --T 298.15 --G "${c%,*}" --Tcell "${c#*,}" \
@@ -438,6 +452,7 @@ for c in 400,300 800,318 1000,298.15; do
 done
 printf 'file,G,T\ng400.csv,400,300\ng800.csv,800,318\ng1000.csv,1000,298.15\n' >"$tmp/device/conditions.csv"
 expect "fit conditions" 0 '^Jo    1\.000000000e-12 ' '' -- fit --conditions "$tmp/device/conditions.csv" --T 298.15
+expect "fit conditions, STC Pmax with its uncertainty" 0 '^Pmax  [0-9.]+  W  ± [0-9.e-]+$' '' -- fit --conditions "$tmp/device/conditions.csv" --T 298.15
 expect "fit conditions curve line" 0 '^curve g800\.csv: G 800 W/m\^2, Tcell 318 K, RMSE [0-9.e-]+ A \(67 points\)$' '' -- fit --conditions "$tmp/device/conditions.csv" --T 298.15
 expect "fit conditions json" 0 '"n":1\.2(0000000000000[0-9]*)?,.*"reference":\{"G":1000,"T":298\.15\},.*"curves":\[\{"file":"g400\.csv","G":400,"T":300,"rmse":[0-9.e-]+,"max_residual":[0-9.e-]+,"points":67,' '' -- fit --conditions "$tmp/device/conditions.csv" --T 298.15 --json
 expect "fit one curve at its conditions" 0 '^Rsh   2000\.000000 ' '' -- fit "$tmp/device/g800.csv" --G 800 --Tcell 318 --T 298.15

@@ -289,3 +289,28 @@ TEST(CurveFit, ReportsProgressAndCancels)
 }
 
 } // namespace
+
+// A lit curve (model sign) delivers power between 0 V and Voc; a dark one none.
+TEST(CurveFit, TellsADarkCurveByThePowerItDelivers)
+{
+    model::CellParameters lit = kinds[0].cell;
+    model::CellParameters dark = lit;
+    dark.Jph = 0;
+    const fit::MeasuredCurve litPoints = mirelka_test::litCurve(lit, {}, 40);
+    const fit::MeasuredCurve darkPoints =
+        mirelka_test::syntheticCurve([&](double V) { return model::TwoDiodeCell(dark, {}).current(V); }, -0.2, 0.7, 40);
+    EXPECT_FALSE(fit::isDarkCurve(litPoints));
+    EXPECT_TRUE(fit::isDarkCurve(darkPoints));
+}
+
+// Currents beyond any cell's leave no finite RMSE: the fit has failed, never converged.
+TEST(CurveFit, FailsWhereItsNumbersAreNotFinite)
+{
+    fit::MeasuredCurve huge = mirelka_test::benchmarkCurve();
+    for (double &I : huge.I)
+        I *= 1e299;
+    fit::FitOptions options;
+    options.S = 25.52;
+    options.T = mirelka_test::benchmarkT;
+    EXPECT_THROW(fit::fitCurve(huge, options), fit::FitFailed);
+}

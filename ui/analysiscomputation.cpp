@@ -2,6 +2,8 @@
 
 #include "fit/curvefit.h"
 #include "fit/curvereader.h"
+#include "fit/figureerrors.h"
+#include "model/parametertable.h"
 #include "model/characteristicrun.h"
 #include "ui/windowmessage.h"
 
@@ -65,6 +67,22 @@ MatrixView solveMatrix(const model::DeviceParameters &device)
         view.error = windowMessage(error).toStdString();
     }
     return view;
+}
+
+std::optional<model::ExactFigures> fittedFigureErrors(const fit::FitResult &fit, const model::DeviceParameters &shown)
+{
+    for (const model::ParameterField &field : model::parameterFields)
+        if (shown.cell.*field.value != fit.cell.*field.value)
+            return std::nullopt;
+    // Without a second diode its n2 means nothing.
+    const bool second = fit.second.Jo2 != 0;
+    if (shown.second.Jo2 != fit.second.Jo2 || (second && shown.second.n2 != fit.second.n2))
+        return std::nullopt;
+    try {
+        return fit::figureErrors(fit, shown);
+    } catch (const std::exception &) {
+        return std::nullopt;
+    }
 }
 
 fit::Conditions takenConditions(const CurveConditions &taken, const model::DeviceParameters &device)

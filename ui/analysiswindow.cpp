@@ -721,6 +721,9 @@ void AnalysisWindow::redraw()
     else if (gridSearchBox->isChecked())
         m_gridSearch = analysis::GridSearchView{{}, std::nullopt, tr("セル 1 個のときだけ比べます").toStdString()};
     figuresPane->setExact(m_exact.figures);
+    figuresPane->setUncertainties(m_fitted && m_fitResult && shown && m_exact.figures
+                                      ? analysis::fittedFigureErrors(*m_fitResult, *shown)
+                                      : std::nullopt);
     figuresPane->setGridSearch(m_gridSearch.has_value(), m_gridSearch ? m_gridSearch->figures : std::nullopt);
     QStringList problems;
     if (!m_refusal.isEmpty())

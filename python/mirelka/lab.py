@@ -44,12 +44,15 @@ def matrix(S=0.5, Jo=1e-13, Jph=10e-3, Rs=10.0, Rsh=50e3, n=1.0, T=300.0, cells=
 def fit(v, i, S=1.0, T=300.0, fix=None, sign=None, cells=1, model="one-diode", dark=False, bounds=None):
     """Fits Jo, Jph, Rs, Rsh and n to the measured points (v, i): the keys of `mirelka-cli fit
     --json` (the parameters, their standard errors as NAME_err, held, rmse, max_residual,
-    points, sign, converged, figures, warnings). `fix` holds parameters at values
+    points, sign, converged, figures, figures_err: the figures' standard uncertainties, None
+    for a dark fit, warnings). `fix` holds parameters at values
     ({'n': 1.2}); `sign` is 'generated' or 'model' (default: told by the point nearest 0 V);
     `cells` in series, each of area S, make the figures' Eff that of all of them. `model` is
     'one-diode' or 'two-diode' (adds Jo2 and n2, n <= n2, both within [1, 2] unless `bounds`
     says otherwise: {'n2': (1, 3)}); `dark=True` fits a dark curve (Jph 0, currents compared as
-    logarithms, the model's sign unless `sign` says): as `fit --model --dark --bounds`."""
+    logarithms, the sign told by the trend unless `sign` says; a curve that delivers no power is
+    fitted so too, with a note): as `fit --model --dark --bounds`. A fit that runs away (Rs
+    beyond 1e12 ohm, an RMSE or figure that is not a number) raises ValueError."""
     v = np.asarray(v, dtype=float)
     i = np.asarray(i, dtype=float)
     return json.loads(_mirelka._fit_json(v, i, S, T, dict(fix or {}), sign, cells, model, bool(dark),
@@ -61,7 +64,7 @@ def fit_conditions(curves, S=1.0, T=298.15, fix=None, sign=None, cells=1, Eg=Non
     (v, i, G, Tcell), each curve's points with its irradiance (W/m²) and cell temperature (K).
     Returns the keys of `mirelka-cli fit --conditions --json`: the parameters of one cell at
     1000 W/m² and T with their standard errors, rmse over all points, figures of the `cells`
-    cells in series at 1000 W/m² and T, reference, temperature (Eg, dEgdT, alpha, as `exact`
+    cells in series at 1000 W/m² and T and their standard uncertainties (figures_err), reference, temperature (Eg, dEgdT, alpha, as `exact`
     takes them) and curves (G, T, rmse, max_residual, points, sign and file, 'curves[k]')."""
     if not curves:
         raise ValueError('fit_conditions needs at least one curve')

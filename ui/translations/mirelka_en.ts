@@ -487,6 +487,14 @@ The Voc temperature coefficient cannot be met within the bounds; the nearest, %1
         <source>単位</source>
         <translation>unit</translation>
     </message>
+    <message>
+        <source>標準不確かさ</source>
+        <translation>standard uncertainty</translation>
+    </message>
+    <message>
+        <source>決まらない</source>
+        <translation>undetermined</translation>
+    </message>
 </context>
 <context>
     <name>MeasuredPanel</name>
