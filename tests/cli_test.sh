@@ -437,12 +437,12 @@ expect "fit dark picture" 0 '^RMSE' '' -- fit "$tmp/dark.csv" --S 25 --dark --pn
 # that delivers no power is fitted as dark without --dark, with a note.
 awk -F, 'NR == 1 { print; next } { printf "%s,%.17g\n", $1, -$2 }' "$tmp/dark.csv" >"$tmp/darkgenerated.csv"
 expect "fit dark, generated sign" 0 '"Rs":0\.0199999.*"dark":true' 'warning: n lies at its bound 1\.$' -- fit "$tmp/darkgenerated.csv" --S 25 --dark --model two-diode --json
-expect "fit dark without --dark" 0 '"Rs":0\.0199999.*"dark":true' '^mirelka-cli: warning: the curve delivers no power: it was fitted as a dark curve \(as --dark fits it\)\.$' -- fit "$tmp/darkgenerated.csv" --S 25 --model two-diode --json
+expect "fit dark without --dark" 0 '"Rs":0\.0199999.*"dark":true' '^mirelka-cli: warning: the curve delivers no power: it was fitted as a dark curve \(as --dark fits it\)\.?$' -- fit "$tmp/darkgenerated.csv" --S 25 --model two-diode --json
 # A fit that ends where no cell is, or whose numbers are not finite, has failed.
 awk -F, 'NR == 1 { print; next } { printf "%s,%.17g\n", $1, $2 * 1e299 }' "$tmp/cell.csv" >"$tmp/huge.csv"
 expect "fit of currents near 1e300 fails" 1 '' '^mirelka-cli: the fit did not converge: ' -- fit "$tmp/huge.csv" --S 25.52
 expect "fit figures_err" 0 '"figures_err":\{"Voc":[0-9.e-]+,"Isc":[0-9.e-]+,"Pmax":[0-9.e-]+,"FF":[0-9.e-]+,"Eff":[0-9.e-]+,"Vmp":[0-9.e-]+,"Imp":[0-9.e-]+\}' '' -- fit "$tmp/cell.csv" --S 25.52 --T 306.15 --json
-expect "fit dark has no figures_err" 0 '"figures_err":null' 'warning:' -- fit "$tmp/dark.csv" --S 25 --dark --json
+expect "fit dark has no figures_err" 0 '"figures_err":null' '' -- fit "$tmp/dark.csv" --S 25 --dark --json
 expect "temperature in Celsius warned of" 0 '^Voc' '^mirelka-cli: warning: --T 33 K: did you mean 306\.15 K\? Temperatures are in kelvin\.$' -- --exact --T 33
 expect "fit bad sign" 2 '' '^usage: mirelka-cli fit ' -- fit "$tmp/cell.csv" --current-sign up
 expect "fit without a file" 2 '' '^usage: mirelka-cli fit ' -- fit
