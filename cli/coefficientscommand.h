@@ -20,6 +20,7 @@ public:
 private:
     std::string m_manifest;
     std::string m_to = "1000,298.15";
+    int m_cells = 1;
     CurveOptionTexts m_reading;
     bool m_json = false;
 };

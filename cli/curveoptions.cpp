@@ -54,9 +54,16 @@ fit::ReadOptions curveReadOptions(const CurveOptionTexts &texts)
 
 fit::MeasuredCurve readMeasuredCurve(const std::string &file, const fit::ReadOptions &options)
 {
-    if (Output::isStandardOutput(file))
-        return fit::readCurve(std::cin, "standard input", options);
-    return fit::readCurveFile(file, options);
+    const fit::MeasuredCurve curve = Output::isStandardOutput(file) ? fit::readCurve(std::cin, "standard input", options)
+                                                                     : fit::readCurveFile(file, options);
+    printCurveWarnings(curve);
+    return curve;
+}
+
+void printCurveWarnings(const fit::MeasuredCurve &curve)
+{
+    for (const std::string &warning : curve.warnings)
+        printError("warning: " + warning);
 }
 
 fit::Conditions conditionsOption(const std::string &option, const std::string &text)

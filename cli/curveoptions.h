@@ -1,6 +1,6 @@
 #pragma once
 // The options that say how a measured curve's file is read, shared by the subcommands that
-// read one (fit, translate).
+// read one (fit, translate, coefficients, curve).
 
 #include "fit/curvereader.h"
 #include "fit/iec60891.h"
@@ -25,8 +25,11 @@ void addCurveOptions(CLI::App &app, CurveOptionTexts &texts);
 /// The reader's options; throws CliError (usage) for a bad --columns or --units.
 fit::ReadOptions curveReadOptions(const CurveOptionTexts &texts);
 
-/// Reads the curve from a file or, for "-", standard input; throws fit::CurveError.
+/// Reads the curve from a file or, for "-", standard input, and prints its warnings; throws fit::CurveError.
 fit::MeasuredCurve readMeasuredCurve(const std::string &file, const fit::ReadOptions &options);
+
+/// Prints what the reader doubted in a curve's file ("warning: FILE:LINE: …") on standard error.
+void printCurveWarnings(const fit::MeasuredCurve &curve);
 
 /// Reads "G,T" (W/m², K) given to `--option`; throws CliError (usage) for anything else.
 fit::Conditions conditionsOption(const std::string &option, const std::string &text);

@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <iostream>
 #include <optional>
+#include <tuple>
 
 namespace cli {
 
@@ -355,6 +356,7 @@ std::vector<fit::ConditionsCurve> FitCommand::conditionsCurves(const fit::ReadOp
         warnOfCelsius(m_conditions + ":" + std::to_string(entry.line) + ": T", entry.T);
         try {
             curves.push_back({fit::readCurveFile(entry.path, reading), entry.G, entry.T, entry.file});
+            printCurveWarnings(curves.back().curve);
         } catch (const fit::CurveError &e) {
             throw CliError(m_conditions + ":" + std::to_string(entry.line) + ": " + e.what(), ExitStatus::Failed);
         }

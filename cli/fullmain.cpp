@@ -10,6 +10,7 @@
 #include "cli/handover.h"
 #include "cli/matrixcommand.h"
 #include "cli/coefficientscommand.h"
+#include "cli/curvecommand.h"
 #include "cli/registry.h"
 #include "cli/runcommand.h"
 #include "cli/translatecommand.h"
@@ -31,6 +32,8 @@ cli::CommandMaker anyCommand(std::string_view name)
         return &cli::make<cli::TranslateCommand>;
     if (name == "coefficients")
         return &cli::make<cli::CoefficientsCommand>;
+    if (name == "curve")
+        return &cli::make<cli::CurveCommand>;
     if (name == "datasheet")
         return &cli::make<cli::DatasheetEachCommand>;
     return nullptr;

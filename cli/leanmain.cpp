@@ -1,12 +1,13 @@
-// mirelka-cli: the run, its text, JSON and points, and the translation of measured curves and
-// its coefficients, in a lean program; every other command line goes to the full program
-// (cli/handover.h). Map of the command line: cli/registry.h.
+// mirelka-cli: the run, its text, JSON and points, the translation of measured curves, its
+// coefficients and a measured curve's own figures, in a lean program; every other command line
+// goes to the full program (cli/handover.h). Map of the command line: cli/registry.h.
 
 #include "cli/clierror.h"
 #include "cli/handover.h"
 #include "cli/datasheetcommand.h"
 #include "cli/matrixcommand.h"
 #include "cli/coefficientscommand.h"
+#include "cli/curvecommand.h"
 #include "cli/registry.h"
 #include "cli/runcommand.h"
 #include "cli/translatecommand.h"
@@ -23,6 +24,8 @@ cli::CommandMaker leanCommand(std::string_view name)
         return &cli::make<cli::TranslateCommand>;
     if (name == "coefficients")
         return &cli::make<cli::CoefficientsCommand>;
+    if (name == "curve")
+        return &cli::make<cli::CurveCommand>;
     if (name == "datasheet")
         return &cli::make<cli::DatasheetCommand>;
     return nullptr;

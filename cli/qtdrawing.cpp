@@ -90,32 +90,35 @@ public:
         return plot::renderPng(data).toStdString();
     }
 
-    // Every curve's points with the fitted device at its conditions as a muted line, the device
-    // at the reference conditions with its figures, the residuals of all points below.
+    // Every curve's points over the fitted device at its conditions in the curve's colour and
+    // shape (plot::conditionsGroups), the device at the reference conditions with its figures, the
+    // residuals of all points below.
     std::string conditionsPlotPng(const std::vector<fit::ConditionsCurve> &curves, const model::DeviceParameters &fitted,
                                   const model::ExactFigures &figures) const override
     {
         const auto application = startOffscreenApplication<QApplication>("mirelka-cli");
         plot::FitPlotData data;
+        std::vector<std::pair<double, double>> conditions;
+        for (const fit::ConditionsCurve &c : curves)
+            conditions.emplace_back(c.G, c.Tcell);
+        std::tie(data.groups, data.key) = plot::conditionsGroups(conditions);
         double low = 0, high = figures.Voc;
-        for (const fit::ConditionsCurve &c : curves) {
+        for (std::size_t g = 0; g < curves.size(); ++g) {
+            const fit::ConditionsCurve &c = curves[g];
             const model::ExactDevice device(fit::atConditions(fitted, c));
             for (std::size_t k = 0; k < c.curve.V.size(); ++k)
                 data.measured.push_back({c.curve.V[k], c.curve.I[k], device.current(c.curve.V[k])});
             const auto [first, last] = std::minmax_element(c.curve.V.begin(), c.curve.V.end());
             low = std::min(low, *first);
             high = std::max(high, *last);
-            const QString name = QStringLiteral("%1, %2")
-                                     .arg(QString::fromStdString(fp::shortestText(c.G)),
-                                          QString::fromStdString(fp::shortestText(c.Tcell)));
-            data.references.push_back(
-                {name, device.curve(*first, (*last - *first) / (fittedCurvePoints - 1), 0, fittedCurvePoints)});
+            data.groups[g].count = c.curve.V.size();
+            data.groups[g].line = device.curve(*first, (*last - *first) / (fittedCurvePoints - 1), 0, fittedCurvePoints);
         }
         const model::ExactDevice reference(fitted);
         data.fittedCurve = reference.curve(low, (high - low) / (fittedCurvePoints - 1), 0, fittedCurvePoints);
         data.figures = figures;
         data.names.curve = QStringLiteral("reference");
-        data.title = QStringLiteral("The fitted device at each curve's G (W/m²), Tcell (K); reference 1000 W/m², %1 K")
+        data.title = QStringLiteral("The fitted device at each curve's G and Tcell; reference 1000 W/m², %1 K")
                          .arg(QString::fromStdString(fp::shortestText(fitted.cell.T)));
         return plot::renderPng(data).toStdString();
     }

@@ -35,6 +35,7 @@ inline constexpr SubcommandName subcommandNames[] = {
     {"matrix", "a cell or module at the 28 irradiances and temperatures of IEC 61853-1", false},
     {"translate", "translate a measured I-V curve to other conditions (IEC 60891)", false},
     {"coefficients", "determine translation coefficients from a device's curves", false},
+    {"curve", "the figures of a measured I-V curve's own points, with their uncertainties", false},
     {"datasheet", "the cell whose module reproduces a datasheet (or a CEC module list's modules)", false},
 };
 

@@ -1,10 +1,18 @@
 #include "cli/translatecommand.h"
 
+#include "cli/coefficientsreport.h"
+#include "cli/jsontext.h"
+#include "cli/measuredfiguresreport.h"
 #include "cli/options.h"
 #include "cli/output.h"
 #include "fit/iec60891.h"
+#include "fit/measuredfigures.h"
 #include "platform/numbertext.h"
 
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <iterator>
 #include <optional>
 
 namespace cli {
@@ -16,11 +24,44 @@ constexpr const char *notes =
     "sign its current was read in. Temperatures in K. --from may be left out when the file's\n"
     "metadata give the irradiance and the temperature. Procedure 1 needs --alpha, --beta,\n"
     "--Rs, --kappa; procedure 2 --alpha-rel, --beta-rel, --Voc2, --Rs, --kappa, --B1, --B2;\n"
-    "procedure 4 --alpha, --Rs, --cells (and --epsilon). Warnings (a translated curve short of\n"
-    "open circuit, a change of G by more than a factor 2 or of T by more than 30 K) go to\n"
-    "standard error.\n"
-    "Exit status: 0 success, 1 an unreadable curve, G or T not above 0 or an output that\n"
-    "cannot be written, 2 a wrong command line or a missing coefficient.";
+    "procedure 4 --alpha, --Rs, --cells (and --epsilon). --coefficients FILE takes them, and\n"
+    "--to, from the JSON of 'coefficients --json' (procedure 2 its Rs_prime and kappa_prime);\n"
+    "options given as well count instead. The translated curve's own figures (as 'curve' reads\n"
+    "them) go to standard error, or with --json into the object with the points. Warnings (a\n"
+    "translated curve short of open circuit, a change of G by more than a factor 2 or of T by\n"
+    "more than 30 K) go to standard error.\n"
+    "Exit status: 0 success, 1 an unreadable curve or coefficients file, G or T not above 0, a\n"
+    "translation whose points would leave the range of a double (nothing is written) or an\n"
+    "output that cannot be written, 2 a wrong command line or a missing coefficient.";
+
+CoefficientFile coefficientFile(const std::string &path, fit::Procedure procedure)
+{
+    std::string text;
+    if (Output::isStandardOutput(path)) {
+        text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+    } else {
+        std::ifstream in(path, std::ios::binary);
+        if (!in)
+            throw CliError("--coefficients: cannot open " + path, ExitStatus::Failed);
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    try {
+        return readCoefficientsJson(text, procedure);
+    } catch (const CoefficientFileError &e) {
+        throw CliError("--coefficients: " + path + ": " + e.what(), ExitStatus::Failed);
+    }
+}
+
+// The options a translation's field stands for.
+std::string optionOf(const std::string &field)
+{
+    return field == "G" || field == "T" ? "--from, --to" : "--" + field;
+}
+
+std::string conditionsText(const fit::Conditions &c)
+{
+    return fp::shortestText(c.G) + " W/m^2, " + fp::shortestText(c.T) + " K";
+}
 
 } // namespace
 
@@ -30,15 +71,17 @@ TranslateCommand::TranslateCommand(CLI::App &app)
     app.add_option("--from", m_from, "the irradiance (W/m^2) and cell temperature (K) of the\nmeasurement (default: the file's)")
         ->type_name("G,T")
         ->group("The translation");
-    app.add_option("--to", m_to, "the irradiance and cell temperature to translate to")
+    app.add_option("--to", m_to, "the irradiance and cell temperature to translate to\n(default: the --coefficients file's)")
         ->type_name("G,T")
-        ->required()
         ->group("The translation");
     app.add_option("--procedure", m_procedure, "the procedure of IEC 60891")
         ->type_name("1|2|4")
         ->required()
         ->check(CLI::IsMember({1, 2, 4}).description(""))
         ->group("The translation");
+    app.add_option("--coefficients", m_coefficientFile, "the coefficients (and --to) as 'coefficients --json'\nwrites them")
+        ->type_name("FILE")
+        ->group("Coefficients");
     for (const fit::CoefficientField &c : fit::coefficientFields)
         app.add_option(std::string("--") + c.name, m_coefficients[c.name], c.help)
             ->type_name("X")
@@ -48,6 +91,8 @@ TranslateCommand::TranslateCommand(CLI::App &app)
         ->group("Coefficients");
     addCurveOptions(app, m_reading);
     addOutputOption(app, "--out", m_out, "write the translated curve there (default: standard output)");
+    app.add_flag("--json", m_json, "write the points and the translated curve's figures as\none JSON object")
+        ->group("Outputs");
     app.footer(notes);
 }
 
@@ -55,7 +100,15 @@ ExitStatus TranslateCommand::run()
 {
     fit::TranslationRequest request;
     request.procedure = static_cast<fit::Procedure>(m_procedure);
-    request.to = conditionsOption("to", m_to);
+    std::optional<fit::Conditions> fileTarget;
+    if (!m_coefficientFile.empty()) {
+        CoefficientFile file = coefficientFile(m_coefficientFile, request.procedure);
+        request.coefficients = file.coefficients;
+        fileTarget = file.target;
+    }
+    if (m_to.empty() && !fileTarget)
+        throw CliError("--to is needed (or --coefficients FILE, whose target it takes)", ExitStatus::Usage);
+    request.to = m_to.empty() ? *fileTarget : conditionsOption("to", m_to);
     for (const fit::CoefficientField &c : fit::coefficientFields)
         if (!m_coefficients[c.name].empty())
             request.coefficients.*c.value = optionNumber(c.name, m_coefficients[c.name]);
@@ -70,7 +123,12 @@ ExitStatus TranslateCommand::run()
         fit::checkTranslation(request);
     } catch (const fit::MissingCoefficients &e) {
         throw CliError(e.what(), ExitStatus::Usage);
+    } catch (const fit::TranslationRangeError &e) {
+        throw CliError(optionOf(e.field()) + ": " + e.what(), ExitStatus::Failed);
     }
+    if (fileTarget && !m_to.empty() && (fileTarget->G != request.to.G || fileTarget->T != request.to.T))
+        printError("warning: the coefficients of " + m_coefficientFile + " are for " + conditionsText(*fileTarget) +
+                   ", not " + conditionsText(request.to));
 
     Output out(m_out);
     const fit::MeasuredCurve curve = readMeasuredCurve(m_file, reading);
@@ -80,10 +138,54 @@ ExitStatus TranslateCommand::run()
                            ExitStatus::Usage);
         request.from = {*curve.irradiance, *curve.temperature};
     }
-    const fit::TranslatedCurve translated = fit::translateCurve(curve, request);
+    fit::TranslatedCurve translated;
+    try {
+        translated = fit::translateCurve(curve, request);
+    } catch (const fit::TranslationRangeError &e) {
+        throw CliError(optionOf(e.field()) + ": " + e.what() + "; nothing was written", ExitStatus::Failed);
+    }
     for (const std::string &warning : translated.warnings)
         printError("warning: " + warning);
-    out.write(fit::translatedCurveText(translated));
+
+    std::optional<fit::MeasuredFigures> figures;
+    std::vector<double> generated = translated.I;
+    if (curve.sign == fit::CurrentSign::Model)
+        for (double &i : generated)
+            i = -i;
+    try {
+        figures = fit::measuredFigures(translated.V, generated);
+    } catch (const fit::FiguresError &e) {
+        translated.warnings.push_back(std::string("the translated curve gives no figures: ") + e.what());
+        printError("warning: " + translated.warnings.back());
+    }
+
+    if (m_json) {
+        Json json = Json::object();
+        json["procedure"] = m_procedure;
+        json["from"] = {{"G", jsonNumber(request.from.G)}, {"T", jsonNumber(request.from.T)}};
+        json["to"] = {{"G", jsonNumber(request.to.G)}, {"T", jsonNumber(request.to.T)}};
+        Json V = Json::array(), I = Json::array();
+        for (std::size_t k = 0; k < translated.V.size(); ++k) {
+            V.push_back(jsonNumber(translated.V[k]));
+            I.push_back(jsonNumber(translated.I[k]));
+        }
+        json["V"] = V;
+        json["I"] = I;
+        json["sign"] = fit::currentSignName(curve.sign);
+        if (figures)
+            addMeasuredFiguresJson(json, *figures);
+        else
+            json["figures"] = nullptr;
+        json["warnings"] = translated.warnings;
+        out.write(jsonText(json) + '\n');
+    } else {
+        out.write(fit::translatedCurveText(translated));
+        if (figures) {
+            printNote("the translated curve at " + conditionsText(request.to) + ":");
+            const std::string lines = measuredFiguresText(*figures);
+            std::fwrite(lines.data(), 1, lines.size(), stderr);
+        }
+    }
     out.finish();
     return ExitStatus::Success;
 }

@@ -10,6 +10,14 @@
 #include <functional>
 #include <limits>
 #include <numeric>
+#include <set>
+
+// Rs and κ are searched over a range a device can have: Rs from 0 to the set's largest Voc over
+// its largest Isc (the whole slope of the brightest curve), κ by as much over the widest
+// temperature step. A value is judged by the curves it translates: a translation that delivers
+// no power, does not reach its maximum power point or leaves the range of a double is a
+// failure, never an agreement; fewer failures win, then the smaller spread of the translated
+// Pmax (each read as measuredfigures.h reads it) about their median.
 
 namespace fit {
 
@@ -18,20 +26,13 @@ namespace {
 constexpr double sameIrradiance = 0.01; // relative
 constexpr double sameTemperature = 0.5; // K
 constexpr int scanSteps = 400;
+constexpr double infinity = std::numeric_limits<double>::infinity();
 
 std::vector<double> generatedCurrent(const MeasuredCurve &curve)
 {
     std::vector<double> I(curve.I.size());
     std::transform(curve.I.begin(), curve.I.end(), I.begin(), [](double i) { return -i; });
     return I;
-}
-
-std::vector<std::size_t> byVoltage(const std::vector<double> &V)
-{
-    std::vector<std::size_t> order(V.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return V[a] < V[b]; });
-    return order;
 }
 
 double median(std::vector<double> values)
@@ -77,89 +78,105 @@ std::size_t distinct(std::vector<double> values, double tolerance)
     return count;
 }
 
-// The smallest largest relative deviation of the translated curves' Pmax from their median, over
-// a coefficient in [low, high]: a scan, then Brent's method about the best point of it.
-Coefficient minimax(const std::function<double(double)> &spreadAt, double low, double high)
+// How well one value of a coefficient makes the translated curves agree.
+struct Agreement {
+    std::vector<const DeviceCurve *> failed; // the curves whose translation failed
+    double spread = infinity;                // largest relative deviation of a translated Pmax from their median
+};
+
+bool better(const Agreement &a, const Agreement &b)
 {
-    const double step = (high - low) / scanSteps;
-    double best = low, bestSpread = std::numeric_limits<double>::infinity();
-    for (int k = 0; k <= scanSteps; ++k) {
-        const double x = low + k * step;
-        const double s = spreadAt(x);
-        if (s < bestSpread) {
-            best = x;
-            bestSpread = s;
-        }
-    }
-    const auto [x, s] = boost::math::tools::brent_find_minima(spreadAt, std::max(low, best - step),
-                                                              std::min(high, best + step), 40);
-    return s < bestSpread ? Coefficient{x, s} : Coefficient{best, bestSpread};
+    return a.failed.size() != b.failed.size() ? a.failed.size() < b.failed.size() : a.spread < b.spread;
 }
 
-double pmaxSpread(const std::vector<const DeviceCurve *> &curves, const TranslationRequest &base)
+Agreement agreement(const std::vector<const DeviceCurve *> &curves, const TranslationRequest &base)
 {
+    Agreement a;
     std::vector<double> P;
     for (const DeviceCurve *c : curves) {
         TranslationRequest r = base;
         r.from = c->conditions;
-        const TranslatedCurve t = translateCurve(c->curve, r);
-        std::vector<double> I = t.I;
-        if (c->curve.sign == CurrentSign::Model)
-            for (double &i : I)
-                i = -i;
-        P.push_back(maximumPower(t.V, I));
+        try {
+            const TranslatedCurve t = translateCurve(c->curve, r);
+            std::vector<double> I = t.I;
+            if (c->curve.sign == CurrentSign::Model)
+                for (double &i : I)
+                    i = -i;
+            P.push_back(measuredFigures(t.V, I).Pmax.value);
+        } catch (const FiguresError &) {
+            a.failed.push_back(c);
+        } catch (const TranslationError &) {
+            a.failed.push_back(c);
+        }
     }
+    if (P.empty())
+        return a;
     const double m = median(P);
-    double worst = 0;
+    a.spread = 0;
     for (const double p : P)
-        worst = std::max(worst, std::fabs(p - m) / m);
-    return worst;
+        a.spread = std::max(a.spread, std::fabs(p - m) / m);
+    return a;
+}
+
+// The best value of a coefficient in [low, high] (see above): a scan, then Brent's method about
+// its best point among the values with as few failures. A note names the curves that could not
+// be translated at a tried value.
+Coefficient search(const std::function<Agreement(double)> &agreementAt, double low, double high, const char *name,
+                   const char *unit, std::vector<std::string> &notes)
+{
+    const double step = (high - low) / scanSteps;
+    double best = low;
+    Agreement bestAgreement;
+    bool first = true;
+    std::set<std::string> failedNames;
+    double failedLow = infinity, failedHigh = -infinity;
+    const auto tried = [&](double x) {
+        Agreement a = agreementAt(x);
+        if (!a.failed.empty()) {
+            for (const DeviceCurve *c : a.failed)
+                failedNames.insert(c->name);
+            failedLow = std::min(failedLow, x);
+            failedHigh = std::max(failedHigh, x);
+        }
+        return a;
+    };
+    for (int k = 0; k <= scanSteps; ++k) {
+        const double x = low + k * step;
+        Agreement a = tried(x);
+        if (first || better(a, bestAgreement)) {
+            best = x;
+            bestAgreement = std::move(a);
+            first = false;
+        }
+    }
+    const std::size_t fewest = bestAgreement.failed.size();
+    const auto spreadAt = [&](double x) {
+        const Agreement a = tried(x);
+        return a.failed.size() <= fewest ? a.spread : infinity;
+    };
+    const auto [x, s] =
+        boost::math::tools::brent_find_minima(spreadAt, std::max(low, best - step), std::min(high, best + step), 40);
+    Coefficient result = s < bestAgreement.spread ? Coefficient{x, s} : Coefficient{best, bestAgreement.spread};
+    if (!failedNames.empty()) {
+        std::string names;
+        for (const std::string &n : failedNames)
+            names += (names.empty() ? "" : ", ") + n;
+        notes.push_back(std::string("some values of ") + name + " tried between " + fp::significantText(failedLow, 4) +
+                        " and " + fp::significantText(failedHigh, 4) + " " + unit + " could not translate " + names +
+                        " (no power, or short of the maximum power point); they counted as failed");
+    }
+    if (!bestAgreement.failed.empty()) {
+        std::string names;
+        for (const DeviceCurve *c : bestAgreement.failed)
+            names += (names.empty() ? "" : ", ") + c->name;
+        notes.push_back(std::string(name) + " leaves out " + names + ", which no value tried could translate");
+    }
+    if (!std::isfinite(result.spread))
+        return Coefficient{};
+    return result;
 }
 
 } // namespace
-
-double maximumPower(const std::vector<double> &V, const std::vector<double> &I)
-{
-    const std::vector<std::size_t> order = byVoltage(V);
-    std::size_t top = 0;
-    for (std::size_t j = 0; j < order.size(); ++j)
-        if (V[order[j]] * I[order[j]] > V[order[top]] * I[order[top]])
-            top = j;
-    double pmax = V[order[top]] * I[order[top]];
-    if (top > 0 && top + 1 < order.size()) {
-        // The parabola through the largest power and its neighbours; its vertex when it lies between them.
-        const std::size_t a = order[top - 1], b = order[top], c = order[top + 1];
-        const double x0 = V[a], x1 = V[b], x2 = V[c];
-        const double y0 = V[a] * I[a], y1 = V[b] * I[b], y2 = V[c] * I[c];
-        const double d1 = (y1 - y0) / (x1 - x0), d2 = (y2 - y1) / (x2 - x1);
-        const double curvature = (d2 - d1) / (x2 - x0);
-        if (curvature < 0 && std::isfinite(curvature)) {
-            const double vertex = (x0 + x1) / 2 - d1 / (2 * curvature);
-            if (vertex > x0 && vertex < x2)
-                pmax = std::max(pmax, y0 + d1 * (vertex - x0) + curvature * (vertex - x0) * (vertex - x1));
-        }
-    }
-    return pmax;
-}
-
-MeasuredFigures measuredFigures(const std::vector<double> &V, const std::vector<double> &I)
-{
-    MeasuredFigures f;
-    f.Isc = shortCircuitCurrent(V, I);
-    const std::vector<std::size_t> order = byVoltage(V);
-    bool crossed = false;
-    for (std::size_t j = 0; j + 1 < order.size(); ++j) {
-        const std::size_t a = order[j], b = order[j + 1];
-        if (I[a] > 0 && I[b] <= 0 && V[b] > V[a]) {
-            f.Voc = V[a] + I[a] * (V[b] - V[a]) / (I[a] - I[b]);
-            crossed = true;
-        }
-    }
-    if (!crossed)
-        throw std::invalid_argument("the current never crosses zero, so the curve gives no Voc");
-    f.Pmax = maximumPower(V, I);
-    return f;
-}
 
 std::vector<DeviceCurve> readDeviceCurves(const std::string &manifest, const ReadOptions &options)
 {
@@ -169,52 +186,62 @@ std::vector<DeviceCurve> readDeviceCurves(const std::string &manifest, const Rea
     return curves;
 }
 
-CoefficientSet determineCoefficients(const std::vector<DeviceCurve> &curves, const Conditions &target)
+CoefficientSet determineCoefficients(const std::vector<DeviceCurve> &curves, const Conditions &target, int cells)
 {
     CoefficientSet set;
     set.target = target;
-    std::vector<MeasuredFigures> figures;
-    for (const DeviceCurve &c : curves) {
+    set.cells = cells;
+    std::vector<double> Isc(curves.size()), Voc(curves.size());
+    for (std::size_t k = 0; k < curves.size(); ++k) {
+        const DeviceCurve &c = curves[k];
         try {
-            figures.push_back(measuredFigures(c.curve.V, generatedCurrent(c.curve)));
+            const MeasuredFigures f = measuredFigures(c.curve.V, generatedCurrent(c.curve));
+            if (!f.Voc)
+                throw std::invalid_argument("the current never crosses zero, so the curve gives no Voc");
+            Isc[k] = f.Isc.value;
+            Voc[k] = f.Voc->value;
         } catch (const std::invalid_argument &e) {
             throw std::invalid_argument(c.name + ": " + e.what());
         }
     }
+    const auto figureOf = [&](const std::vector<double> &figure, const DeviceCurve *c) {
+        return figure[static_cast<std::size_t>(c - curves.data())];
+    };
     const auto atTargetG = [&](const DeviceCurve &c) {
         return std::fabs(c.conditions.G - target.G) <= sameIrradiance * target.G;
     };
 
-    // α and β over the curves at the target irradiance.
-    std::vector<double> T, Isc, Voc;
+    // α, β, Voc2 and ε over the curves at the target irradiance.
+    std::vector<double> T, IscT, VocT;
     std::vector<const DeviceCurve *> temperatureSet;
-    for (std::size_t k = 0; k < curves.size(); ++k) {
-        if (!atTargetG(curves[k]))
+    for (const DeviceCurve &c : curves) {
+        if (!atTargetG(c))
             continue;
-        T.push_back(curves[k].conditions.T);
-        Isc.push_back(figures[k].Isc);
-        Voc.push_back(figures[k].Voc);
-        temperatureSet.push_back(&curves[k]);
+        T.push_back(c.conditions.T);
+        IscT.push_back(figureOf(Isc, &c));
+        VocT.push_back(figureOf(Voc, &c));
+        temperatureSet.push_back(&c);
     }
     if (distinct(T, sameTemperature) >= 2) {
-        const Line i = straightLine(T, Isc), v = straightLine(T, Voc);
+        const Line i = straightLine(T, IscT), v = straightLine(T, VocT);
         const double IscTarget = i.intercept + i.slope * target.T, VocTarget = v.intercept + v.slope * target.T;
         set.alpha = {i.slope, i.rms};
         set.beta = {v.slope, v.rms};
         set.alphaRel = {i.slope / IscTarget, i.rms / IscTarget};
         set.betaRel = {v.slope / VocTarget, v.rms / VocTarget};
+        set.Voc2 = {VocTarget, v.rms};
+        set.epsilon = {(VocTarget - v.slope * target.T) / cells, v.rms / cells};
     } else {
-        set.notes.push_back("alpha, beta and kappa need curves at the target irradiance at two temperatures or more");
+        set.notes.push_back("alpha, beta, Voc2, epsilon and kappa need curves at the target irradiance at two "
+                            "temperatures or more");
     }
 
-    // Rs over the curves at one temperature (the target's if it has several irradiances).
-    std::vector<double> temperatures;
-    for (const DeviceCurve &c : curves)
-        temperatures.push_back(c.conditions.T);
+    // The curves at one temperature (the target's if it has as many irradiances as any).
     std::vector<const DeviceCurve *> irradianceSet;
     std::size_t bestCount = 1;
     double groupT = target.T;
-    for (const double t : temperatures) {
+    for (const DeviceCurve &reference : curves) {
+        const double t = reference.conditions.T;
         std::vector<double> G;
         std::vector<const DeviceCurve *> group;
         for (const DeviceCurve &c : curves) {
@@ -231,52 +258,20 @@ CoefficientSet determineCoefficients(const std::vector<DeviceCurve> &curves, con
             groupT = t;
         }
     }
-    double resistanceScale = 0;
-    for (std::size_t k = 0; k < curves.size(); ++k)
-        resistanceScale = std::max(resistanceScale, figures[k].Voc / figures[k].Isc);
-    if (irradianceSet.size() >= 2) {
-        TranslationRequest r{Procedure::One, {}, {target.G, groupT}, {}};
-        r.coefficients.alpha = r.coefficients.beta = r.coefficients.kappa = 0.0;
-        set.Rs = minimax(
-            [&](double Rs) {
-                r.coefficients.Rs = Rs;
-                return pmaxSpread(irradianceSet, r);
-            },
-            0, resistanceScale);
-    } else {
+    if (irradianceSet.size() < 2)
         set.notes.push_back("Rs, B1 and B2 need curves at one temperature at two irradiances or more");
-    }
-
-    // κ over the curves at the target irradiance, translated to the target with α, β and Rs.
-    if (set.alpha.value && set.Rs.value) {
-        TranslationRequest r{Procedure::One, {}, target, {}};
-        r.coefficients.alpha = set.alpha.value;
-        r.coefficients.beta = set.beta.value;
-        r.coefficients.Rs = set.Rs.value;
-        double widest = 0;
-        for (const double t : T)
-            widest = std::max(widest, std::fabs(t - target.T));
-        const double range = resistanceScale / std::max(widest, 1.0);
-        set.kappa = minimax(
-            [&](double kappa) {
-                r.coefficients.kappa = kappa;
-                return pmaxSpread(temperatureSet, r);
-            },
-            -range, range);
-    }
 
     // B1, B2: Voc2/Voc1 = 1 + B1·x + B2·x², x = ln(G2/G1), over the curves at one temperature.
     const auto reference = std::find_if(irradianceSet.begin(), irradianceSet.end(),
                                         [&](const DeviceCurve *c) { return atTargetG(*c); });
+    const double groupVoc2 = reference != irradianceSet.end() ? figureOf(Voc, *reference) : 0;
     if (irradianceSet.size() >= 2 && reference != irradianceSet.end()) {
-        const auto vocOf = [&](const DeviceCurve *c) { return figures[static_cast<std::size_t>(c - curves.data())].Voc; };
-        const double Voc2 = vocOf(*reference);
         std::vector<double> x, y;
         for (const DeviceCurve *c : irradianceSet) {
             if (atTargetG(*c))
                 continue;
             x.push_back(std::log(target.G / c->conditions.G));
-            y.push_back(Voc2 / vocOf(c) - 1);
+            y.push_back(groupVoc2 / figureOf(Voc, c) - 1);
         }
         double sxx = 0, sx3 = 0, sx4 = 0, sxy = 0, sx2y = 0;
         for (std::size_t k = 0; k < x.size(); ++k) {
@@ -306,6 +301,65 @@ CoefficientSet determineCoefficients(const std::vector<DeviceCurve> &curves, con
             set.notes.push_back("B2 needs curves at two irradiances or more besides the target's");
     } else if (irradianceSet.size() >= 2) {
         set.notes.push_back("B1 and B2 need a curve at the target irradiance among those at one temperature");
+    }
+
+    // Rs and κ over a physical range, each procedure's by its own translation.
+    double largestVoc = 0, largestIsc = 0;
+    for (std::size_t k = 0; k < curves.size(); ++k) {
+        largestVoc = std::max(largestVoc, Voc[k]);
+        largestIsc = std::max(largestIsc, Isc[k]);
+    }
+    const double resistanceScale = largestVoc / largestIsc;
+    double widest = 0;
+    for (const double t : T)
+        widest = std::max(widest, std::fabs(t - target.T));
+    const double kappaRange = resistanceScale / std::max(widest, 1.0);
+    std::vector<const DeviceCurve *> allCurves;
+    for (const DeviceCurve &c : curves)
+        allCurves.push_back(&c);
+    const auto searchPair = [&](TranslationRequest irradiance, TranslationRequest temperature, Coefficient &Rs,
+                                Coefficient &kappa, const char *RsName, const char *kappaName) {
+        if (irradianceSet.size() < 2)
+            return;
+        // Across irradiance at one temperature the temperature terms vanish.
+        irradiance.to = {target.G, groupT};
+        irradiance.coefficients.kappa = 0.0;
+        Rs = search(
+            [&](double value) {
+                irradiance.coefficients.Rs = value;
+                return agreement(irradianceSet, irradiance);
+            },
+            0, resistanceScale, RsName, "ohm", set.notes);
+        if (!Rs.value || temperatureSet.size() < 2 || distinct(T, sameTemperature) < 2)
+            return;
+        temperature.to = target;
+        temperature.coefficients.Rs = Rs.value;
+        kappa = search(
+            [&](double value) {
+                temperature.coefficients.kappa = value;
+                return agreement(allCurves, temperature);
+            },
+            -kappaRange, kappaRange, kappaName, "ohm/K", set.notes);
+    };
+
+    TranslationRequest one{Procedure::One, {}, {}, {}};
+    one.coefficients.alpha = one.coefficients.beta = 0.0;
+    TranslationRequest oneT = one;
+    oneT.coefficients.alpha = set.alpha.value;
+    oneT.coefficients.beta = set.beta.value;
+    searchPair(one, oneT, set.Rs, set.kappa, "Rs", "kappa");
+
+    if (set.B1.value) {
+        TranslationRequest two{Procedure::Two, {}, {}, {}};
+        two.coefficients.alphaRel = two.coefficients.betaRel = 0.0;
+        two.coefficients.Voc2 = groupVoc2;
+        two.coefficients.B1 = set.B1.value;
+        two.coefficients.B2 = set.B2.value.value_or(0);
+        TranslationRequest twoT = two;
+        twoT.coefficients.alphaRel = set.alphaRel.value;
+        twoT.coefficients.betaRel = set.betaRel.value;
+        twoT.coefficients.Voc2 = set.Voc2.value;
+        searchPair(two, twoT, set.RsPrime, set.kappaPrime, "Rs_prime", "kappa_prime");
     }
     return set;
 }

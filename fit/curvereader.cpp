@@ -3,6 +3,7 @@
 #include "fit/headerfield.h"
 #include "fit/metadataline.h"
 #include "platform/linesource.h"
+#include "platform/numbertext.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -182,7 +183,7 @@ public:
             if (line.front() == '#') {
                 if (!m_inTable) {
                     m_comment.assign(line.substr(1));
-                    noteMetadata(line.substr(1));
+                    noteMetadata(line.substr(1), lines.number());
                 }
                 continue;
             }
@@ -190,7 +191,7 @@ public:
             splitFields(line, delimiter, m_fields);
             if (!m_inTable) {
                 if (!isNumericRow()) {
-                    noteMetadata(line);
+                    noteMetadata(line, lines.number());
                     if (!isKeyValueLine(line)) {
                         m_header.assign(line);
                         m_headerLine = lines.number();
@@ -202,6 +203,7 @@ public:
             }
             addRow(lines.number(), m_options.decimalComma || delimiter == ';' || delimiter == '\t');
         }
+        settleConditions();
     }
 
 private:
@@ -223,15 +225,42 @@ private:
         return true;
     }
 
-    void noteMetadata(std::string_view line)
+    // The first irradiance and the first temperature above the table; a line that names one
+    // but cannot be read is named in a warning.
+    void noteMetadata(std::string_view line, std::size_t number)
     {
         const auto condition = readMetadataLine(line);
         if (!condition)
             return;
-        std::optional<double> &value =
-            condition->kind == MetadataCondition::Kind::Irradiance ? m_curve.irradiance : m_curve.temperature;
-        if (!value)
-            value = condition->value;
+        const bool irradiance = condition->kind == MetadataCondition::Kind::Irradiance;
+        if (!condition->value) {
+            m_curve.warnings.push_back(withLine(m_name, number,
+                                                std::string("the ") + (irradiance ? "irradiance" : "temperature") +
+                                                    " in " + quotedText(trimmed(line)) +
+                                                    " cannot be read (its number or unit), so it is not used"));
+            return;
+        }
+        Condition &kept = irradiance ? m_irradiance : m_temperature;
+        if (!kept.value)
+            kept = {condition->value, condition->grouped, number, std::string(trimmed(line))};
+    }
+
+    // A condition written "1,000" is a thousand in a table of decimal points, one in a table of
+    // decimal commas; an irradiance outside the plausible range is named.
+    void settleConditions()
+    {
+        for (Condition *c : {&m_irradiance, &m_temperature})
+            if (c->grouped && !m_decimalCommas)
+                c->value = c->grouped;
+        m_curve.irradiance = m_irradiance.value;
+        m_curve.temperature = m_temperature.value;
+        if (m_irradiance.value &&
+            (*m_irradiance.value < plausibleIrradiance[0] || *m_irradiance.value > plausibleIrradiance[1]))
+            m_curve.warnings.push_back(withLine(
+                m_name, m_irradiance.line,
+                "an irradiance of " + fp::shortestText(*m_irradiance.value) + " W/m^2 (" + quotedText(m_irradiance.text) +
+                    ") lies outside " + fp::shortestText(plausibleIrradiance[0]) + " to " +
+                    fp::shortestText(plausibleIrradiance[1]) + " W/m^2; check its number and unit"));
     }
 
     void resolveColumns(char delimiter, std::size_t firstRow)
@@ -338,6 +367,10 @@ private:
     {
         if (m_fields.size() == 1)
             throw CurveError(m_name, line, "only one column; a row needs a voltage and a current");
+        if (decimalComma && !m_decimalCommas)
+            for (const std::size_t column : {m_voltage, m_current})
+                m_decimalCommas = m_decimalCommas ||
+                                  (column < m_fields.size() && m_fields[column].find(',') != std::string_view::npos);
         m_curve.V.push_back(value(m_voltage, "voltage", line, decimalComma, m_scale.voltage));
         m_curve.I.push_back(value(m_current, "current", line, decimalComma, m_scale.current));
     }
@@ -392,6 +425,15 @@ private:
     std::size_t m_headerLine = 0;
     std::string m_comment;
     std::vector<std::string_view> m_fields;
+    struct Condition {
+        std::optional<double> value;
+        std::optional<double> grouped;
+        std::size_t line = 0;
+        std::string text;
+    };
+    Condition m_irradiance;
+    Condition m_temperature;
+    bool m_decimalCommas = false; // whether the table's numbers use decimal commas
 };
 
 // The model's current rises with the voltage everywhere (the cell's conductance is positive),

@@ -80,7 +80,11 @@ struct MeasuredCurve {
     bool signForced = false;               ///< whether the sign was given instead of detected
     std::optional<double> irradiance;      ///< W/m², where a line before the table gives it
     std::optional<double> temperature;     ///< K, where a line before the table gives it
+    std::vector<std::string> warnings;     ///< "FILE:LINE: …" on those lines, each a sentence without its full stop
 };
+
+/// The irradiances a file may give without a warning, W/m².
+inline constexpr double plausibleIrradiance[2] = {10, 2000};
 
 /// The fewest points a curve may have.
 inline constexpr std::size_t minimumPoints = 6;

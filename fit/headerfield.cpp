@@ -24,9 +24,10 @@ struct Prefix {
     std::string_view text;
     int power;
 };
-// Longest first, so that "µ" is not read as a byte of something else.
-constexpr std::array<Prefix, 7> prefixes = {
-    {{"\xC2\xB5", -6}, {"\xCE\xBC", -6}, {"u", -6}, {"m", -3}, {"n", -9}, {"p", -12}, {"k", 3}}};
+// Longest first, so that "µ" is not read as a byte of something else; µ in UTF-8 (micro sign,
+// Greek mu) and in Latin-1 (\xB5).
+constexpr std::array<Prefix, 8> prefixes = {
+    {{"\xC2\xB5", -6}, {"\xCE\xBC", -6}, {"\xB5", -6}, {"u", -6}, {"m", -3}, {"n", -9}, {"p", -12}, {"k", 3}}};
 
 std::optional<Quantity> baseUnit(std::string_view text)
 {

@@ -1,11 +1,20 @@
 #include "fit/iec60891.h"
 
+#include "fit/measuredfigures.h"
 #include "platform/numbertext.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
-#include <limits>
-#include <numeric>
+
+// The procedures point by point, currents generated, ΔT = T2 − T1:
+//   1: I2 = I1 + Isc1 (G2/G1 − 1) + α ΔT
+//      V2 = V1 − Rs (I2 − I1) − κ I2 ΔT + β ΔT
+//   2: I2 = I1 (G2/G1) / (1 + α_rel (T1 − T2))
+//      V2 = V1 − (Rs + κ (T1 − T2)) (I2 − I1) − κ I2 ΔT + Voc2 (β_rel ΔT f + 1 − 1/f),
+//      f = 1 + B1 ln(G2/G1) + B2 ln²(G2/G1)
+//   4: I' = I1 + Isc1 (G2/G1 − 1), V' = V1 − Rs (I' − I1)
+//      I2 = I' + α ΔT, V2 = V' + ΔT/T1 (V' − N ε)
 
 namespace fit {
 
@@ -35,7 +44,7 @@ void addWarnings(const TranslationRequest &r, double Isc1, const std::vector<dou
         warnings.push_back(
             std::string(r.to.G > r.from.G ? "translating to a higher irradiance needs measured points past Voc, "
                                             "down to a current of -" +
-                                                fp::shortestText(Isc1 * (r.to.G / r.from.G - 1)) + " A; "
+                                                fp::significantText(Isc1 * (r.to.G / r.from.G - 1), 4) + " A; "
                                           : "") +
             "the translated curve stops short of open circuit");
     const double ratio = r.to.G / r.from.G;
@@ -46,6 +55,71 @@ void addWarnings(const TranslationRequest &r, double Isc1, const std::vector<dou
         warnings.push_back("a large translation: the temperature changes by " +
                            fp::shortestText(std::fabs(r.to.T - r.from.T)) + " K (more than 30 K)");
 }
+
+// A translated point and the terms it adds to the measured one, each named by the coefficient
+// or condition behind it, so that a point beyond the range of a double names its cause: the
+// first term that is not finite, else the largest.
+struct Term {
+    double value = 0;
+    const char *field = "";
+};
+struct TranslatedPoint {
+    double V = 0;
+    double I = 0;
+    std::array<Term, 7> terms;
+};
+
+// What every point of one translation shares.
+struct Translation {
+    const TranslationRequest &r;
+    double Isc1 = 0;          // A, procedures 1 and 4
+    double ratio = 1;         // G2 / G1
+    double dT = 0;            // T2 − T1, K
+    double f = 1;             // procedure 2's 1 + B1 ln(G2/G1) + B2 ln²(G2/G1)
+    double currentFactor = 1; // procedure 2's 1 + α_rel (T1 − T2)
+
+    TranslatedPoint at(double V1, double I1) const
+    {
+        const TranslationCoefficients &c = r.coefficients;
+        TranslatedPoint p;
+        switch (r.procedure) {
+        case Procedure::One: {
+            const Term irradiance{Isc1 * (ratio - 1), "G"}, temperature{*c.alpha * dT, "alpha"};
+            p.I = I1 + irradiance.value + temperature.value;
+            const Term drop{-*c.Rs * (p.I - I1), "Rs"}, resistance{-*c.kappa * p.I * dT, "kappa"},
+                voltage{*c.beta * dT, "beta"};
+            p.V = V1 + drop.value + resistance.value + voltage.value;
+            p.terms = {irradiance, temperature, drop, resistance, voltage};
+            break;
+        }
+        case Procedure::Two: {
+            // Voc moves to Voc2 from Voc1 = Voc2 / f − β_rel Voc2 f (T2 − T1): the absolute
+            // dVoc/dT at G1 is β_rel Voc2 f, larger than at G2 where G1 is the lower.
+            const Term scaled{I1 * ratio, "G"};
+            p.I = scaled.value / currentFactor;
+            const Term drop{-*c.Rs * (p.I - I1), "Rs"}, dropChange{-*c.kappa * (r.from.T - r.to.T) * (p.I - I1), "kappa"},
+                resistance{-*c.kappa * p.I * dT, "kappa"}, temperature{*c.Voc2 * *c.betaRel * dT * f, "beta-rel"},
+                irradiance{*c.Voc2 * (1 - 1 / f), "Voc2"};
+            p.V = V1 + drop.value + dropChange.value + resistance.value + temperature.value + irradiance.value;
+            p.terms = {scaled, Term{p.I, "alpha-rel"}, drop, dropChange, resistance, temperature, irradiance};
+            break;
+        }
+        case Procedure::Four: {
+            const Term irradiance{Isc1 * (ratio - 1), "G"};
+            const double Iprime = I1 + irradiance.value;
+            const Term drop{-*c.Rs * (Iprime - I1), "Rs"};
+            const double Vprime = V1 + drop.value;
+            const Term temperature{*c.alpha * dT, "alpha"}, scaling{dT / r.from.T * Vprime, "T"},
+                gap{-dT / r.from.T * *c.cells * c.epsilon, std::fabs(c.epsilon) > std::fabs(*c.cells) ? "epsilon" : "cells"};
+            p.I = Iprime + temperature.value;
+            p.V = Vprime + scaling.value + gap.value;
+            p.terms = {irradiance, temperature, drop, scaling, gap};
+            break;
+        }
+        }
+        return p;
+    }
+};
 
 } // namespace
 
@@ -74,45 +148,19 @@ std::vector<std::string> missingCoefficients(Procedure procedure, const Translat
     return missing;
 }
 
-double shortCircuitCurrent(const std::vector<double> &V, const std::vector<double> &I)
-{
-    constexpr auto none = std::numeric_limits<std::size_t>::max();
-    std::size_t below = none, above = none;
-    double atZero = 0;
-    int zeros = 0;
-    for (std::size_t k = 0; k < V.size(); ++k) {
-        if (V[k] == 0) {
-            atZero += I[k];
-            ++zeros;
-        } else if (V[k] < 0 && (below == none || V[k] > V[below])) {
-            below = k;
-        } else if (V[k] > 0 && (above == none || V[k] < V[above])) {
-            above = k;
-        }
-    }
-    if (zeros)
-        return atZero / zeros;
-    if (below == none || above == none) {
-        // 0 V outside the curve: the line through the two points nearest it.
-        std::vector<std::size_t> order(V.size());
-        std::iota(order.begin(), order.end(), 0);
-        std::sort(order.begin(), order.end(),
-                  [&](std::size_t a, std::size_t b) { return std::fabs(V[a]) < std::fabs(V[b]); });
-        below = order.front();
-        const auto second = std::find_if(order.begin(), order.end(), [&](std::size_t k) { return V[k] != V[below]; });
-        if (second == order.end())
-            throw std::invalid_argument("all voltages are equal");
-        above = *second;
-    }
-    return I[below] + (0 - V[below]) * (I[above] - I[below]) / (V[above] - V[below]);
-}
-
 void checkTranslation(const TranslationRequest &r)
 {
     requirePositive(r.from.G, "the measured irradiance G1");
     requirePositive(r.from.T, "the measured temperature T1");
     requirePositive(r.to.G, "the target irradiance G2");
     requirePositive(r.to.T, "the target temperature T2");
+    for (const CoefficientField &field : coefficientFields)
+        if (const std::optional<double> &value = r.coefficients.*field.value; value && !std::isfinite(*value))
+            throw TranslationRangeError(field.name, std::string(field.name) + " must be a finite number (it is " +
+                                                        fp::shortestText(*value) + ")");
+    if (!std::isfinite(r.coefficients.epsilon))
+        throw TranslationRangeError("epsilon", "epsilon must be a finite number (it is " +
+                                                   fp::shortestText(r.coefficients.epsilon) + ")");
     const std::vector<std::string> missing = missingCoefficients(r.procedure, r.coefficients);
     if (!missing.empty()) {
         std::string names;
@@ -128,43 +176,42 @@ TranslatedCurve translateCurve(const MeasuredCurve &curve, const TranslationRequ
 
     const std::vector<double> I1 = generated(curve);
     const std::vector<double> &V1 = curve.V;
-    const double Isc1 = shortCircuitCurrent(V1, I1);
     const TranslationCoefficients &c = r.coefficients;
-    const double ratio = r.to.G / r.from.G;
-    const double dT = r.to.T - r.from.T;
+    Translation t{r};
+    t.ratio = r.to.G / r.from.G;
+    t.dT = r.to.T - r.from.T;
+    if (r.procedure == Procedure::Two) {
+        const double x = std::log(t.ratio);
+        t.f = 1 + *c.B1 * x + *c.B2 * x * x;
+        t.currentFactor = 1 + *c.alphaRel * (r.from.T - r.to.T);
+        if (!(t.f > 0))
+            throw TranslationRangeError(std::fabs(*c.B1 * x) >= std::fabs(*c.B2 * x * x) ? "B1" : "B2",
+                                        "B1 and B2 make f = 1 + B1 ln(G2/G1) + B2 ln(G2/G1)^2 " +
+                                            fp::shortestText(t.f) + ", not above 0");
+        if (!(t.currentFactor > 0))
+            throw TranslationRangeError("alpha-rel", "alpha-rel makes 1 + alpha-rel (T1 - T2) " +
+                                                         fp::shortestText(t.currentFactor) + ", not above 0");
+    } else {
+        t.Isc1 = shortCircuitCurrent(V1, I1).value;
+    }
 
     TranslatedCurve out;
     out.V.resize(V1.size());
     out.I.resize(V1.size());
     for (std::size_t k = 0; k < V1.size(); ++k) {
-        double I2 = 0, V2 = 0;
-        switch (r.procedure) {
-        case Procedure::One:
-            I2 = I1[k] + Isc1 * (ratio - 1) + *c.alpha * dT;
-            V2 = V1[k] - *c.Rs * (I2 - I1[k]) - *c.kappa * I2 * dT + *c.beta * dT;
-            break;
-        case Procedure::Two: {
-            // Voc moves to f·Voc with the irradiance and by β_rel·Voc2 per kelvin, so that the
-            // open-circuit point lands on Voc2: the β term is divided by f.
-            const double x = std::log(ratio);
-            const double f = 1 + *c.B1 * x + *c.B2 * x * x;
-            const double Rs1 = *c.Rs + *c.kappa * (r.from.T - r.to.T);
-            I2 = I1[k] * ratio / (1 + *c.alphaRel * (r.from.T - r.to.T));
-            V2 = V1[k] - Rs1 * (I2 - I1[k]) - *c.kappa * I2 * dT + *c.Voc2 * (*c.betaRel * dT / f + 1 - 1 / f);
-            break;
+        const TranslatedPoint p = t.at(V1[k], I1[k]);
+        if (!std::isfinite(p.I) || !std::isfinite(p.V)) {
+            const auto culprit = std::max_element(p.terms.begin(), p.terms.end(), [](const Term &a, const Term &b) {
+                return std::isfinite(a.value) && (!std::isfinite(b.value) || std::fabs(a.value) < std::fabs(b.value));
+            });
+            throw TranslationRangeError(culprit->field, "the translated curve leaves the range of a double at the "
+                                                        "measured point of " +
+                                                            fp::shortestText(V1[k]) + " V");
         }
-        case Procedure::Four: {
-            const double Iprime = I1[k] + Isc1 * (ratio - 1);
-            const double Vprime = V1[k] - *c.Rs * (Iprime - I1[k]);
-            I2 = Iprime + *c.alpha * dT;
-            V2 = Vprime + dT / r.from.T * (Vprime - *c.cells * c.epsilon);
-            break;
-        }
-        }
-        out.V[k] = V2;
-        out.I[k] = I2;
+        out.V[k] = p.V;
+        out.I[k] = p.I;
     }
-    addWarnings(r, Isc1, out.I, out.warnings);
+    addWarnings(r, t.Isc1, out.I, out.warnings);
     if (curve.sign == CurrentSign::Model)
         for (double &i : out.I)
             i = -i;

@@ -9,6 +9,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace fit {
@@ -23,6 +24,23 @@ public:
 class MissingCoefficients : public std::invalid_argument {
 public:
     using std::invalid_argument::invalid_argument;
+};
+
+/// A translation whose points would leave the range of a double (or whose factor 1 + α_rel·ΔT
+/// or f of procedure 2 is not above 0); field() names the coefficient as options name it
+/// ("kappa"), or "G" for the irradiance ratio, "T" for the temperature step.
+class TranslationRangeError : public TranslationError {
+public:
+    TranslationRangeError(std::string field, const std::string &message)
+        : TranslationError(message)
+        , m_field(std::move(field))
+    {
+    }
+    /// The coefficient or condition that takes the curve there.
+    const std::string &field() const { return m_field; }
+
+private:
+    std::string m_field;
 };
 
 /// Irradiance and cell temperature.
@@ -87,15 +105,13 @@ struct TranslatedCurve {
 /// Names of the coefficients `procedure` needs that `coefficients` lack, as options name them ("alpha", "Rs" …).
 std::vector<std::string> missingCoefficients(Procedure procedure, const TranslationCoefficients &coefficients);
 
-/// The generated current at 0 V: interpolated between the points around 0 V, or on the line
-/// through the two points nearest 0 V when the curve does not reach it. `I` generated.
-double shortCircuitCurrent(const std::vector<double> &V, const std::vector<double> &I);
-
-/// Throws TranslationError for conditions that cannot be, MissingCoefficients for coefficients
-/// the procedure needs and lacks.
+/// Throws TranslationError for conditions that cannot be or a coefficient that is not finite,
+/// MissingCoefficients for coefficients the procedure needs and lacks.
 void checkTranslation(const TranslationRequest &request);
 
-/// Translates a measured curve. Throws as checkTranslation does.
+/// Translates a measured curve (procedures 1 and 4 take Isc1 as measuredfigures.h reads it).
+/// Throws as checkTranslation does, and TranslationRangeError before any point leaves the
+/// range of a double.
 TranslatedCurve translateCurve(const MeasuredCurve &curve, const TranslationRequest &request);
 
 /// The curve as CSV: "V,I" and a row per point, shortest round-trip numbers.

@@ -72,6 +72,16 @@ inline constexpr std::array<double, 7> matrixIrradiances{100, 200, 400, 600, 800
 inline constexpr std::array<double, 4> matrixTemperatures{288.15, 298.15, 323.15, 348.15};
 /// The datasheet temperature the relative coefficients refer to, K.
 inline constexpr double datasheetTemperature = 298.15;
+/// Whether IEC 61853-1 measures a device at G and Tcell: it leaves out 1100 W/m^2 at 288.15 K,
+/// 400 W/m^2 at 348.15 K, and 100 and 200 W/m^2 at 323.15 and 348.15 K, and keeps the other 22.
+constexpr bool matrixConditionKept(double G, double Tcell)
+{
+    if (G >= 1100)
+        return Tcell > 288.15;
+    if (G <= 200)
+        return Tcell < 323.15;
+    return G > 400 || Tcell < 348.15;
+}
 
 /// One condition of the matrix with the device's figures there.
 struct MatrixRow {

@@ -50,10 +50,10 @@ QColor referenceColour(int index)
 
 QColor lineColour(int index)
 {
-    static const std::array<QColor, 10> colours{
+    static const std::array<QColor, 12> colours{
         QColor(0x1f, 0x77, 0xb4), QColor(0xff, 0x7f, 0x0e), QColor(0x2c, 0xa0, 0x2c), QColor(0xd6, 0x27, 0x28),
         QColor(0x94, 0x67, 0xbd), QColor(0x8c, 0x56, 0x4b), QColor(0xe3, 0x77, 0xc2), QColor(0x7f, 0x7f, 0x7f),
-        QColor(0xbc, 0xbd, 0x22), QColor(0x17, 0xbe, 0xcf)};
+        QColor(0xbc, 0xbd, 0x22), QColor(0x17, 0xbe, 0xcf), QColor(0x39, 0x3b, 0x79), QColor(0x63, 0x79, 0x39)};
     return colours[static_cast<std::size_t>(index) % colours.size()];
 }
 
@@ -125,6 +125,15 @@ QScatterSeries *newScatter(const QList<QPointF> &points, const QString &name, co
     series->setPen(QPen(colour, filled ? 0.8 : 1.3));
     series->setBrush(filled ? QBrush(colour) : QBrush(Qt::NoBrush));
     return series;
+}
+
+void setShape(QScatterSeries *series, MarkerShape shape)
+{
+    static constexpr std::array<QScatterSeries::MarkerShape, 6> shapes{
+        QScatterSeries::MarkerShapeCircle,   QScatterSeries::MarkerShapeRectangle,
+        QScatterSeries::MarkerShapeTriangle, QScatterSeries::MarkerShapeRotatedRectangle,
+        QScatterSeries::MarkerShapePentagon, QScatterSeries::MarkerShapeStar};
+    series->setMarkerShape(shapes[static_cast<std::size_t>(shape)]);
 }
 
 void attach(QChart *chart, QXYSeries *series, QAbstractAxis *x, QAbstractAxis *y)

@@ -42,9 +42,12 @@ inline const QColor measured{0xc0, 0x39, 0x2b};
 inline const QColor fitted{0x1f, 0x5f, 0xbf};
 } // namespace colour
 
+/// The shape of a scatter series' points.
+enum class MarkerShape { Circle, Square, Triangle, Diamond, Pentagon, Star };
+
 /// A muted colour for the index-th reference curve (repeats after a few).
 QColor referenceColour(int index);
-/// A distinct colour for the index-th line of a family (repeats after ten).
+/// A distinct colour for the index-th line of a family (repeats after twelve).
 QColor lineColour(int index);
 
 /// A new chart in the plots' look: white, square, tight margins, legend on top.
@@ -62,6 +65,9 @@ QLineSeries *newLine(const QList<QPointF> &points, const QString &name, const QC
 /// A scatter series of round points of a size (pixels), filled or hollow, named for the legend.
 QScatterSeries *newScatter(const QList<QPointF> &points, const QString &name, const QColor &colour,
                            double size, bool filled);
+
+/// Gives a scatter series' points a shape.
+void setShape(QScatterSeries *series, MarkerShape shape);
 
 /// Adds series to chart on the given axes; only named series get a legend entry.
 void attach(QChart *chart, QXYSeries *series, QAbstractAxis *x, QAbstractAxis *y);

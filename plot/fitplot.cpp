@@ -79,7 +79,7 @@ std::vector<double> residualValues(const std::vector<FitPoint> &points, Residual
 }
 
 std::unique_ptr<QChart> buildResidualChart(const std::vector<FitPoint> &points, const QChart &above,
-                                           ResidualScale scale)
+                                           ResidualScale scale, const std::vector<FitGroup> &groups)
 {
     std::unique_ptr<QChart> chart(newChart());
     chart->legend()->hide();
@@ -106,16 +106,30 @@ std::unique_ptr<QChart> buildResidualChart(const std::vector<FitPoint> &points, 
     chart->addAxis(y, Qt::AlignLeft);
 
     AxisRange xRange{x->min(), x->max(), (x->max() - x->min()) / 5};
-    QList<QPointF> residuals;
-    residuals.reserve(static_cast<qsizetype>(points.size()));
-    for (std::size_t k = 0; k < points.size(); ++k) {
-        if (std::isfinite(points[k].V) && std::isfinite(values[k]))
-            residuals.append(QPointF(points[k].V * vFactor, values[k] * unit.factor));
-    }
+    const auto residualsOf = [&](std::size_t first, std::size_t end) {
+        QList<QPointF> residuals;
+        residuals.reserve(static_cast<qsizetype>(end - first));
+        for (std::size_t k = first; k < end; ++k) {
+            if (std::isfinite(points[k].V) && std::isfinite(values[k]))
+                residuals.append(QPointF(points[k].V * vFactor, values[k] * unit.factor));
+        }
+        return thinScatter(residuals, xRange, range);
+    };
     const double reach = 1000 * (x->max() - x->min());
     attach(chart.get(), newLine({QPointF(x->min() - reach, 0), QPointF(x->max() + reach, 0)}, QString(), colour::zeroLine, 1),
            x, y);
-    attach(chart.get(), newScatter(thinScatter(residuals, xRange, range), QString(), colour::measured, 6, true), x, y);
+    if (groups.empty()) {
+        attach(chart.get(), newScatter(residualsOf(0, points.size()), QString(), colour::measured, 6, true), x, y);
+        return chart;
+    }
+    std::size_t first = 0;
+    for (const FitGroup &group : groups) {
+        const std::size_t end = std::min(points.size(), first + group.count);
+        QScatterSeries *dots = newScatter(residualsOf(first, end), QString(), group.colour, 6, true);
+        setShape(dots, group.shape);
+        attach(chart.get(), dots, x, y);
+        first = end;
+    }
     return chart;
 }
 
@@ -209,18 +223,66 @@ std::unique_ptr<PlotFigure> buildFitFigure(const FitPlotData &data)
     curve.title = data.title;
     curve.names = data.names;
     curve.references = data.references;
-    for (const FitPoint &p : data.measured)
-        curve.measuredPoints.push_back({p.V, p.I});
+    curve.key = data.key;
+    if (data.groups.empty()) {
+        for (const FitPoint &p : data.measured)
+            curve.measuredPoints.push_back({p.V, p.I});
+    }
+    std::size_t first = 0;
+    for (const FitGroup &group : data.groups) {
+        PointGroup g{group.name, {}, group.line, group.colour, group.shape};
+        for (std::size_t k = first; k < std::min(data.measured.size(), first + group.count); ++k)
+            g.points.push_back({data.measured[k].V, data.measured[k].I});
+        first += group.count;
+        curve.groups.push_back(std::move(g));
+    }
     auto figure = std::make_unique<PlotFigure>();
     figure->addChart(buildIvChart(curve).release(), 0, 0);
-    addResidualPanel(*figure, data.measured);
+    addResidualPanel(*figure, data.measured, ResidualScale::Current, data.groups);
     return figure;
 }
 
-void addResidualPanel(PlotFigure &figure, const std::vector<FitPoint> &points, ResidualScale scale)
+std::pair<std::vector<FitGroup>, std::vector<KeyEntry>> conditionsGroups(
+    const std::vector<std::pair<double, double>> &conditions)
+{
+    const auto text = [](double x) { return QString::number(x, 'g', 8); };
+    const auto irradiance = [&](double G) { return text(G) + QStringLiteral(" W/m²"); };
+    const auto temperature = [&](double T) { return text(T) + QStringLiteral(" K"); };
+    std::vector<FitGroup> groups;
+    std::vector<KeyEntry> key;
+    if (conditions.size() <= colourEachUpTo) {
+        for (std::size_t k = 0; k < conditions.size(); ++k)
+            groups.push_back({irradiance(conditions[k].first) + QStringLiteral(", ") + temperature(conditions[k].second),
+                              0, {}, lineColour(static_cast<int>(k)), MarkerShape::Circle});
+        return {groups, key};
+    }
+    std::vector<double> Gs, Ts;
+    for (const auto &[G, T] : conditions) {
+        Gs.push_back(G);
+        Ts.push_back(T);
+    }
+    for (std::vector<double> *values : {&Gs, &Ts}) {
+        std::sort(values->begin(), values->end());
+        values->erase(std::unique(values->begin(), values->end()), values->end());
+    }
+    constexpr int shapes = static_cast<int>(MarkerShape::Star) + 1;
+    const auto rank = [](const std::vector<double> &values, double x) {
+        return static_cast<int>(std::lower_bound(values.begin(), values.end(), x) - values.begin());
+    };
+    for (const auto &[G, T] : conditions)
+        groups.push_back({QString(), 0, {}, lineColour(rank(Gs, G)), static_cast<MarkerShape>(rank(Ts, T) % shapes)});
+    for (const double G : Gs)
+        key.push_back({irradiance(G), lineColour(rank(Gs, G)), std::nullopt});
+    for (const double T : Ts)
+        key.push_back({temperature(T), colour::zeroLine.darker(140), static_cast<MarkerShape>(rank(Ts, T) % shapes)});
+    return {groups, key};
+}
+
+void addResidualPanel(PlotFigure &figure, const std::vector<FitPoint> &points, ResidualScale scale,
+                      const std::vector<FitGroup> &groups)
 {
     QChart &top = *figure.charts().front();
-    figure.addChart(buildResidualChart(points, top, scale).release(), 1, 0);
+    figure.addChart(buildResidualChart(points, top, scale, groups).release(), 1, 0);
     // The residual panel's axis names the shared voltage.
     if (QValueAxis *voltage = bottomAxis(top))
         voltage->setTitleVisible(false);

@@ -14,6 +14,16 @@ struct FitPoint {
     double Ifit = 0;
 };
 
+/// A run of the measured points drawn in its own colour and shape, in the residual panel too:
+/// one curve of a fit across conditions.
+struct FitGroup {
+    QString name;                        ///< its legend entry; empty for none
+    std::size_t count = 0;               ///< how many of the measured points, after the group before's
+    std::vector<model::CurvePoint> line; ///< the fitted device at the curve's conditions
+    QColor colour;
+    MarkerShape shape = MarkerShape::Circle;
+};
+
 /// Everything the fit plot shows.
 struct FitPlotData {
     std::vector<FitPoint> measured;              ///< the measured points
@@ -24,7 +34,18 @@ struct FitPlotData {
     IvPlotNames names{QStringLiteral("fit"), QStringLiteral("P–V"), QStringLiteral("grid search"),
                       QStringLiteral("measured"), QStringLiteral("fit")};
     bool logarithmic = false; ///< a dark curve: |I| on a logarithmic axis, without figures, relative residuals
+    std::vector<FitGroup> groups; ///< the measured points in runs, each in its own colour and shape (not dark)
+    std::vector<KeyEntry> key;    ///< legend entries after the groups'
 };
+
+/// Up to so many curves of a fit across conditions get a colour each.
+inline constexpr std::size_t colourEachUpTo = 12;
+
+/// The groups of curves measured at (G W/m², Tcell K), counts and lines left to fill: up to
+/// colourEachUpTo a colour each, named by their conditions; more, a colour per irradiance and a
+/// shape per cell temperature, with the key naming them.
+std::pair<std::vector<FitGroup>, std::vector<KeyEntry>> conditionsGroups(
+    const std::vector<std::pair<double, double>> &conditions);
 
 /// The share of the largest current below which a dark plot leaves a current out (no logarithm
 /// worth showing): the dark fit's own floor.
@@ -47,14 +68,16 @@ std::vector<double> residualValues(const std::vector<FitPoint> &points, Residual
 std::unique_ptr<QChart> buildDarkChart(const FitPlotData &data);
 
 /// Builds the residual chart of points (residualValues in scale) against V, on a voltage axis
-/// like above's bottom axis that follows its zooming (the caller owns it).
+/// like above's bottom axis that follows its zooming (the caller owns it); with groups, each run
+/// of points in its group's colour and shape.
 std::unique_ptr<QChart> buildResidualChart(const std::vector<FitPoint> &points, const QChart &above,
-                                           ResidualScale scale = ResidualScale::Current);
+                                           ResidualScale scale = ResidualScale::Current,
+                                           const std::vector<FitGroup> &groups = {});
 
 /// Puts the residual panel of points under the figure's first chart, with the fit plot's shares
 /// of the height; the voltage axis' title moves to the residual panel.
 void addResidualPanel(PlotFigure &figure, const std::vector<FitPoint> &points,
-                      ResidualScale scale = ResidualScale::Current);
+                      ResidualScale scale = ResidualScale::Current, const std::vector<FitGroup> &groups = {});
 
 /// Keeps the plot areas of two charts shown one under the other in views of the same width on
 /// the same left and right edges: a chart's margin grows where the other's axis is wider.

@@ -6,6 +6,7 @@
 #include "plot/unitscale.h"
 
 #include <QChart>
+#include <QLegend>
 #include <QLineSeries>
 #include <QScatterSeries>
 #include <QValueAxis>
@@ -114,6 +115,10 @@ Scales scalesFor(const IvPlotData &data)
     addCurrents(data.gridSearchPoints);
     addCurrents(data.measuredPoints);
     addCurrents(data.fittedCurve);
+    for (const PointGroup &group : data.groups) {
+        addCurrents(group.points);
+        addCurrents(group.line);
+    }
     for (const model::CurvePoint &p : data.curve)
         power.add(p, -p.I * p.V);
     if (marksFigures(data)) {
@@ -137,6 +142,9 @@ Scales scalesFor(const IvPlotData &data)
         for (const model::CurvePoint &p : *points)
             dots.add(p.V);
     }
+    for (const PointGroup &group : data.groups)
+        for (const model::CurvePoint &p : group.points)
+            dots.add(p.V);
     leaveDotRoom(voltage, dots);
     s.x = tightRange(voltage.low * s.v.factor, voltage.high * s.v.factor);
     if (data.showPower && !data.curve.empty()) {
@@ -233,6 +241,15 @@ std::unique_ptr<QChart> buildIvChart(const IvPlotData &data)
         gridSearch.setAlpha(190);
         layers.push_back({dots(data.gridSearchPoints, data.names.gridSearch, gridSearch, 5, true), current});
     }
+    // Each group's device line under all the groups' points.
+    for (const PointGroup &group : data.groups)
+        if (!group.line.empty())
+            layers.push_back({line(group.line, QString(), group.colour, 1.2), current});
+    for (const PointGroup &group : data.groups) {
+        QScatterSeries *points = dots(group.points, group.name, group.colour, 7, false);
+        setShape(points, group.shape);
+        layers.push_back({points, current});
+    }
     if (!data.measuredPoints.empty())
         layers.push_back({dots(data.measuredPoints, data.names.measured, colour::measured, 8, false), current});
     if (!data.fittedCurve.empty()) {
@@ -250,11 +267,23 @@ std::unique_ptr<QChart> buildIvChart(const IvPlotData &data)
     if (powerSeries)
         legend.push_back(powerSeries);
     for (const Layer &layer : layers) {
-        if (layer.series != currentSeries && layer.series != powerSeries)
+        if (layer.series != currentSeries && layer.series != powerSeries && !layer.series->name().isEmpty())
             legend.push_back(layer.series);
     }
     for (QXYSeries *series : legend)
         attach(chart.get(), legendEntry(series), x, current);
+    for (const KeyEntry &entry : data.key) {
+        QXYSeries *key = entry.shape ? static_cast<QXYSeries *>(newScatter({}, entry.name, entry.colour, 7, false))
+                                     : newLine({}, entry.name, entry.colour, 2);
+        if (entry.shape)
+            setShape(static_cast<QScatterSeries *>(key), *entry.shape);
+        attach(chart.get(), key, x, current);
+    }
+    if (!data.groups.empty() && legend.size() + data.key.size() >= legendBesideFrom)
+        chart->legend()->setAlignment(Qt::AlignRight);
+    // Groups and keys tell their points apart by shape as well as colour: the legend shows both.
+    if (!data.groups.empty() || !data.key.empty())
+        chart->legend()->setMarkerShape(QLegend::MarkerShapeFromSeries);
 
     attach(chart.get(), zeroLine(s.x, true), x, current);
     attach(chart.get(), zeroLine(s.current, false), x, current);

@@ -5,8 +5,10 @@
 // cell delivers power); the plot shows the delivered current, -I, and the power V * (-I).
 
 #include "model/exactcell.h"
+#include "plot/chartstyle.h"
 #include "plot/plotfigure.h"
 
+#include <QColor>
 #include <QSize>
 #include <QString>
 
@@ -29,6 +31,24 @@ struct ReferenceCurve {
     std::vector<model::CurvePoint> points;
 };
 
+/// Measured points of one curve in their own colour and shape, drawn over the line of a device
+/// at the curve's conditions in the same colour.
+struct PointGroup {
+    QString name;                          ///< its legend entry; empty for none
+    std::vector<model::CurvePoint> points; ///< the measured points
+    std::vector<model::CurvePoint> line;   ///< the device at their conditions; may be empty
+    QColor colour;
+    MarkerShape shape = MarkerShape::Circle;
+};
+
+/// A legend entry of its own, the key to what groups share: a colour (drawn as a line) or a
+/// shape (drawn as a grey point).
+struct KeyEntry {
+    QString name;
+    QColor colour;
+    std::optional<MarkerShape> shape; ///< none: a line in colour
+};
+
 /// The legend names of the I–V plot's layers (a front end may translate them).
 struct IvPlotNames {
     QString curve = QStringLiteral("I–V");
@@ -48,8 +68,13 @@ struct IvPlotData {
     std::vector<model::CurvePoint> gridSearchPoints; ///< the grid search's points
     std::vector<model::CurvePoint> measuredPoints;   ///< a measured curve's points
     std::vector<model::CurvePoint> fittedCurve;      ///< the curve fitted to them
+    std::vector<PointGroup> groups;                  ///< measured curves each in its own colour and shape
+    std::vector<KeyEntry> key;                       ///< legend entries after the groups'
     IvPlotNames names;
 };
+
+/// From so many legend entries a plot of groups has its legend beside the plot rather than above it.
+inline constexpr std::size_t legendBesideFrom = 7;
 
 /// Builds the auto-scaled I–V chart (the caller owns it).
 std::unique_ptr<QChart> buildIvChart(const IvPlotData &data);

@@ -24,11 +24,18 @@ python=/usr/bin/python3
 extension=$("$python" -c "import sysconfig; print(sysconfig.get_config_var('EXT_SUFFIX'))")
 expected+="
 lib/python3/dist-packages/mirelka/__init__.py
+lib/python3/dist-packages/mirelka/_docstrings.py
 lib/python3/dist-packages/mirelka/datasheet.py
+lib/python3/dist-packages/mirelka/datasheet.pyi
 lib/python3/dist-packages/mirelka/_mirelka$extension
+lib/python3/dist-packages/mirelka/_mirelka.pyi
 lib/python3/dist-packages/mirelka/lab.py
+lib/python3/dist-packages/mirelka/lab.pyi
 lib/python3/dist-packages/mirelka/pvlibfunctions.py
-lib/python3/dist-packages/mirelka/translation.py"
+lib/python3/dist-packages/mirelka/pvlibfunctions.pyi
+lib/python3/dist-packages/mirelka/py.typed
+lib/python3/dist-packages/mirelka/translation.py
+lib/python3/dist-packages/mirelka/translation.pyi"
 
 stage=$(mktemp -d)
 packages="$stage/root/usr/lib/python3/dist-packages"

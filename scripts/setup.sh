@@ -16,7 +16,8 @@ packaging=(help2man dpkg-dev file)
 case "${1:-}" in
   --test)
     packages+=(libbenchmark-dev xvfb xauth clang libclang-rt-14-dev desktop-file-utils appstream locales hyperfine
-               python3-pandas python3-pytest python3-distributed python3-mpmath "${packaging[@]}") ;;
+               python3-pandas python3-pytest python3-distributed python3-mpmath python3-mypy python3-pip python3-setuptools
+               python3-h5py python3-requests "${packaging[@]}") ;;
   --package)
     packages+=("${packaging[@]}") ;;
 esac

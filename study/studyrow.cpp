@@ -5,6 +5,7 @@
 #include "model/exactcell.h"
 #include "model/twodiodecell.h"
 #include "model/parametertable.h"
+#include "platform/textfield.h"
 #include "platform/numbertext.h"
 #include "study/parametername.h"
 
@@ -14,22 +15,6 @@
 namespace study {
 
 namespace {
-
-// The error column holds free text: quoted as CSV wants when it carries a delimiter or quote.
-void appendField(std::string &text, const std::string &field)
-{
-    if (field.find_first_of(",\"\r\n") == std::string::npos) {
-        text += field;
-        return;
-    }
-    text += '"';
-    for (char c : field) {
-        if (c == '"')
-            text += '"';
-        text += c;
-    }
-    text += '"';
-}
 
 void setFigures(StudyRow &row, const model::CurveFigures &figures)
 {
@@ -95,7 +80,7 @@ void appendRowText(std::string &text, const StudyRow &row, bool conditions, bool
             text += fp::shortestText(*figure);
         text += ',';
     }
-    appendField(text, row.error);
+    text += platform::csvField(row.error);
     text += '\n';
 }
 

@@ -238,7 +238,7 @@ expect "matrix json coefficients" 0 '\],"alpha_Isc":0\.000[0-9]*,"beta_Voc":-0\.
 expect "matrix refuses cells 0" 1 '' '^mirelka-cli: cells must be a whole number from 1 to 1000000\.$' -- matrix --cells 0
 expect "matrix refuses Eg 0" 1 '' '^mirelka-cli: Eg must be a finite number greater than 0\.$' -- matrix --Eg 0
 expect "matrix takes no G" 2 '' '^usage: mirelka-cli matrix' -- matrix --G 800
-expect "matrix help names the left-out conditions" 0 '1100 W/m\^2 at 288\.15 K, 100 W/m\^2 at 323\.15 and' '' -- matrix --help
+expect "matrix help names the left-out conditions" 0 '1100 W/m\^2 at 288\.15 K, 400 W/m\^2 at 348\.15 K' '' -- matrix --help
 if selected; then
 "$cli" matrix "${cell[@]}" --cells 60 --out "$tmp/matrix.csv" --png "$tmp/matrix.png" >"$tmp/out" 2>"$tmp/err"
 "$cli" --exact "${cell[@]}" --cells 60 --G 400 --Tcell 323.15 --json >"$tmp/exact400.json"
@@ -463,8 +463,8 @@ expect "fit units" 0 '^RMSE  0\.000773006269' '' -- fit "$tmp/unnamed.csv" --S 2
 expect "fit bad units" 2 '' '^mirelka-cli: --units: ' -- fit "$tmp/cell.csv" --units mA,mV
 section translate
 # translate: the instrument's file to STC, its conditions from its metadata.
-expect "translate" 0 '^V,I$' '' -- translate "$tmp/instrument.csv" --to 1000,298.15 --procedure 1 --alpha 4e-4 --beta -2e-3 --Rs 0.036 --kappa 0
-expect "translate same conditions" 0 '^0\.0057,0\.7605$' '' -- translate "$tmp/cell.csv" --from 1000,300 --to 1000,300 --procedure 4 --alpha 4e-4 --Rs 0.036 --cells 1
+expect "translate" 0 '^V,I$' '^mirelka-cli: the translated curve at 1000 W/m\^2, 298\.15 K:$' -- translate "$tmp/instrument.csv" --to 1000,298.15 --procedure 1 --alpha 4e-4 --beta -2e-3 --Rs 0.036 --kappa 0
+expect "translate same conditions" 0 '^0\.0057,0\.7605$' '^Pmax  0\.[0-9]+ +W +± ' -- translate "$tmp/cell.csv" --from 1000,300 --to 1000,300 --procedure 4 --alpha 4e-4 --Rs 0.036 --cells 1
 expect "translate missing coefficients" 2 '' '^mirelka-cli: procedure 2 needs --alpha-rel, --beta-rel, --Voc2, --kappa, --B1, --B2\.$' -- translate "$tmp/cell.csv" --from 1000,300 --to 1000,298.15 --procedure 2 --Rs 1
 expect "translate zero irradiance" 1 '' '^mirelka-cli: the target irradiance G2 must be greater than 0 \(it is 0\)$' -- translate "$tmp/cell.csv" --from 1000,300 --to 0,300 --procedure 4 --alpha 0 --Rs 0 --cells 1
 expect "translate zero temperature" 1 '' '^mirelka-cli: the measured temperature T1 must be greater than 0 \(it is 0\)$' -- translate "$tmp/cell.csv" --from 1000,0 --to 1000,300 --procedure 4 --alpha 0 --Rs 0 --cells 1
@@ -478,10 +478,46 @@ mkdir "$tmp/device"
 "$cli" --exact --points "$tmp/device/b.csv" --Jo 1e-12 --Jph 0.04 --Rs 1 --Rsh 1e4 --n 1.1 --T 298.15 >/dev/null 2>&1
 "$cli" --exact --points "$tmp/device/c.csv" --Jo 1.2e-11 --Jph 0.0404 --Rs 1 --Rsh 1e4 --n 1.1 --T 318.15 >/dev/null 2>&1
 printf 'file,G,T\na.csv,500,298.15\nb.csv,1000,298.15\nc.csv,1000,318.15\n' >"$tmp/device/m.csv"
-expect "coefficients" 0 '^Rs        0\.99[0-9]+ +Ω +\(spread' '' -- coefficients "$tmp/device/m.csv"
-expect "coefficients json" 0 '^\{"alpha":[0-9.e-]+,"alpha_spread":.*"B2":null,"B2_spread":null,"notes":\["B2 needs' '' -- coefficients "$tmp/device/m.csv" --json
+expect "coefficients" 0 '^Rs +0\.99[0-9]+ +Ω +\(spread' '' -- coefficients "$tmp/device/m.csv"
+expect "coefficients json" 0 '^\{"alpha":[0-9.e-]+,"alpha_spread":.*"B2":null,"B2_spread":null,"epsilon":[0-9.e-]+,.*"cells":1,"to":\{"G":1000,"T":298\.15\},"notes":\["B2 needs' '' -- coefficients "$tmp/device/m.csv" --json
 expect "coefficients missing manifest" 1 '' "^mirelka-cli: $tmp/none\.csv: cannot open the manifest\.$" -- coefficients "$tmp/none.csv"
 expect "coefficients bad target" 2 '' '^mirelka-cli: --to: give the irradiance and the temperature as G,T' -- coefficients "$tmp/device/m.csv" --to 1000
+section translate-coefficients
+# A 60-cell module's exact curves (STC Pmax 302.499 W): coefficients, then translate with them
+# (nothing typed by hand), and the curves' own figures.
+if selected; then
+    mkdir "$tmp/module"
+    for c in 200,298.15 600,298.15 1000,298.15 1000,323.15 1000,348.15; do
+        "$cli" --exact --S 243.36 --Jo 6e-13 --Jph 0.0385 --Rs 0.0045 --Rsh 25 --n 1.08 --T 298.15 --cells 60 \
+            --G "${c%,*}" --Tcell "${c#*,}" --from -1 --step 0.2 --to 45 --points "$tmp/module/g${c%,*}_${c#*,}.csv" >/dev/null
+        echo "g${c%,*}_${c#*,}.csv,$c" >>"$tmp/module/m.csv"
+    done
+    "$cli" coefficients "$tmp/module/m.csv" --cells 60 --json >"$tmp/module/c.json"
+fi
+expect "translate with coefficients" 0 '^V,I$' '^Pmax  30[12]\.[0-9]+ +W +± ' -- translate "$tmp/module/g200_298.15.csv" --from 200,298.15 --coefficients "$tmp/module/c.json" --procedure 2
+expect "translate json" 0 '^\{"procedure":1,"from":\{"G":200,"T":298\.15\},"to":\{"G":1000,"T":298\.15\},"V":\[.*"figures":\{"Isc":9\.3' 'warning: a large translation' -- translate "$tmp/module/g200_298.15.csv" --from 200,298.15 --coefficients "$tmp/module/c.json" --procedure 1 --json
+expect "translate options over the file" 0 '"to":\{"G":800,"T":298\.15\}' 'warning: the coefficients of .* are for 1000 W/m\^2, 298\.15 K, not 800 W/m\^2, 298\.15 K\.$' -- translate "$tmp/module/g200_298.15.csv" --from 200,298.15 --coefficients "$tmp/module/c.json" --procedure 4 --to 800,298.15 --json
+expect "translate without a target" 2 '' '^mirelka-cli: --to is needed \(or --coefficients FILE, whose target it takes\)$' -- translate "$tmp/module/g200_298.15.csv" --from 200,298.15 --procedure 4 --alpha 0 --Rs 0 --cells 1
+expect "translate bad coefficients file" 1 '' "^mirelka-cli: --coefficients: $tmp/module/m\.csv: not JSON" -- translate "$tmp/module/g200_298.15.csv" --from 200,298.15 --coefficients "$tmp/module/m.csv" --procedure 1
+expect "translate beyond a double" 1 '' '^mirelka-cli: --from, --to: the translated curve leaves the range of a double at the measured point of -1 V; nothing was written\.$' -- translate "$tmp/module/g200_298.15.csv" --from 1e-300,298.15 --to 1e300,298.15 --procedure 1 --alpha 0 --beta 0 --Rs 0 --kappa 0
+expect "translate huge coefficients" 1 '' '^mirelka-cli: --Rs: the translated curve leaves the range of a double' -- translate "$tmp/module/g200_298.15.csv" --from 200,288.15 --to 1000,298.15 --procedure 1 --alpha 1e300 --beta 1e300 --Rs 1e300 --kappa 1e300
+expect "curve" 0 '^Pmax  302\.49[0-9]+ +W +± [0-9.e-]+ +\([0-9]+ points\)$' '' -- curve "$tmp/module/g1000_298.15.csv"
+expect "curve json" 0 '^\{"file":".*","points":[0-9]+,"sign":"model","figures":\{"Isc":9\.36[0-9]*,"Voc":41\.4[0-9]*,' '' -- curve "$tmp/module/g1000_298.15.csv" --json
+expect "curve each" 0 '^g200_298\.15\.csv,200,298\.15,1\.87[0-9]*,' '' -- curve --each "$tmp/module/m.csv"
+if selected; then
+    "$cli" --exact --Jph 0 --points "$tmp/device/d.csv" >/dev/null 2>&1
+fi
+expect "curve dark" 1 '' "^mirelka-cli: $tmp/device/d\.csv: the curve delivers no power\.$" -- curve "$tmp/device/d.csv"
+expect "curve needs a file" 2 '' '^mirelka-cli: give FILE or --each MANIFEST\.$' -- curve
+# A file's conditions: thousands grouped by a comma, a Latin-1 degree sign; an irradiance out of range named.
+if selected; then
+    { printf 'Irradiance: 1,000 W/m2\nTemperature: 25 \260C\n'; cat "$tmp/module/g1000_298.15.csv"; } >"$tmp/module/h.csv"
+fi
+expect "file conditions" 0 '^V,I$' '^mirelka-cli: the translated curve at 1000 W/m\^2, 298\.15 K:$' -- translate "$tmp/module/h.csv" --coefficients "$tmp/module/c.json" --procedure 1
+if selected; then
+    { printf 'Irradiance: 1,5 W/m2\n'; cat "$tmp/module/g1000_298.15.csv"; } >"$tmp/module/h.csv"
+fi
+expect "implausible irradiance" 0 '^Isc ' "^mirelka-cli: warning: $tmp/module/h\.csv:1: an irradiance of 1\.5 W/m\^2 \('Irradiance: 1,5 W/m2'\) lies outside 10 to 2000 W/m\^2; check its number and unit\.$" -- curve "$tmp/module/h.csv"
 section fit-each
 # fit --each: the device's curves, one row each, the same as fitting each file with its T.
 printf 'file,G,T\nb.csv,1000,298.15\nnone.csv,1000,300\nc.csv,1000,318.15\n' >"$tmp/device/each.csv"

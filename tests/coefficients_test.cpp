@@ -2,12 +2,15 @@
 #include "fit/curvemanifest.h"
 #include "fit/iec60891.h"
 #include "model/exactcell.h"
+#include "tests/moduleset.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -86,24 +89,9 @@ TEST(Coefficients, TranslateAModelsCurvesToItsStcPmax)
         for (const fit::DeviceCurve &d : set) {
             r.from = d.conditions;
             const fit::TranslatedCurve t = fit::translateCurve(d.curve, r);
-            EXPECT_NEAR(fit::maximumPower(t.V, t.I), truePmax, 0.005 * truePmax) << d.name;
+            EXPECT_NEAR(fit::measuredFigures(t.V, t.I).Pmax.value, truePmax, 0.005 * truePmax) << d.name;
         }
     }
-}
-
-TEST(Coefficients, ReadsFiguresOffMeasuredPoints)
-{
-    // A parabola of power: V·I = 1 − (V − 0.5)², sampled off its vertex.
-    std::vector<double> V, I;
-    for (const double v : {0.1, 0.35, 0.45, 0.6, 0.7, 0.8}) {
-        V.push_back(v);
-        I.push_back((1 - (v - 0.5) * (v - 0.5)) / v);
-    }
-    EXPECT_NEAR(fit::maximumPower(V, I), 1, 1e-12);
-    const fit::MeasuredFigures f = fit::measuredFigures({0.5, 0, 0.6, 0.3}, {1, 3, -1, 2});
-    EXPECT_DOUBLE_EQ(f.Voc, 0.55);
-    EXPECT_DOUBLE_EQ(f.Isc, 3);
-    EXPECT_THROW(fit::measuredFigures({0, 0.1, 0.2}, {3, 2, 1}), std::invalid_argument);
 }
 
 TEST(Coefficients, NamesWhatTooSmallASetLeavesOpen)
@@ -114,8 +102,113 @@ TEST(Coefficients, NamesWhatTooSmallASetLeavesOpen)
     EXPECT_FALSE(c.alpha.value || c.beta.value || c.kappa.value || c.B2.value);
     EXPECT_TRUE(c.Rs.value && c.B1.value);
     EXPECT_EQ(c.notes, (std::vector<std::string>{
-                           "alpha, beta and kappa need curves at the target irradiance at two temperatures or more",
+                           "alpha, beta, Voc2, epsilon and kappa need curves at the target irradiance at two "
+                           "temperatures or more",
                            "B2 needs curves at two irradiances or more besides the target's"}));
+}
+
+fit::TranslationRequest requestFor(fit::Procedure procedure, const fit::CoefficientSet &c)
+{
+    fit::TranslationRequest r{procedure, {}, c.target, {}};
+    r.coefficients.alpha = c.alpha.value;
+    r.coefficients.beta = c.beta.value;
+    r.coefficients.alphaRel = c.alphaRel.value;
+    r.coefficients.betaRel = c.betaRel.value;
+    r.coefficients.Voc2 = c.Voc2.value;
+    r.coefficients.Rs = procedure == fit::Procedure::Two ? c.RsPrime.value : c.Rs.value;
+    r.coefficients.kappa = procedure == fit::Procedure::Two ? c.kappaPrime.value : c.kappa.value;
+    r.coefficients.B1 = c.B1.value;
+    r.coefficients.B2 = c.B2.value;
+    r.coefficients.cells = c.cells;
+    r.coefficients.epsilon = c.epsilon.value.value_or(0);
+    return r;
+}
+
+// The 60-cell module at the 22 conditions of IEC 61853-1, with and without its curves at 100
+// and 200 W/m² (whose translation fails at large Rs): each curve translated to STC with the
+// coefficients found lands on the exact module's STC Pmax and Voc.
+TEST(Coefficients, TranslateTheModuleSetToItsStcPmax)
+{
+    const model::ExactFigures stc = moduleset::trueFigures(1000, Tref);
+    const struct {
+        double lowestG;
+        fit::Procedure procedure;
+        double Pmax;              // largest relative deviation allowed
+        std::optional<double> Voc; // V
+    } cases[] = {
+        {100, fit::Procedure::One, 0.005, {}},
+        {400, fit::Procedure::One, 0.005, {}},
+        {100, fit::Procedure::Two, 0.0075, 0.035},
+        {400, fit::Procedure::Two, 0.0075, 0.035},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(c.lowestG) + " W/m2 and up, procedure " + std::to_string(static_cast<int>(c.procedure)));
+        const std::vector<fit::DeviceCurve> curves = moduleset::deviceCurves(c.lowestG);
+        const fit::CoefficientSet found = fit::determineCoefficients(curves, {1000, Tref}, moduleset::cells);
+        // Rs near the module's 60 × 4.5 mΩ, not at the edge of its range.
+        ASSERT_TRUE(found.Rs.value && found.RsPrime.value);
+        EXPECT_NEAR(*found.Rs.value, 0.27, 0.03);
+        EXPECT_NEAR(*found.RsPrime.value, 0.27, 0.03);
+        const fit::TranslationRequest base = requestFor(c.procedure, found);
+        for (const fit::DeviceCurve &d : curves) {
+            fit::TranslationRequest r = base;
+            r.from = d.conditions;
+            const fit::TranslatedCurve t = fit::translateCurve(d.curve, r);
+            const fit::MeasuredFigures f = fit::measuredFigures(t.V, t.I);
+            EXPECT_NEAR(f.Pmax.value, stc.Pmax, c.Pmax * stc.Pmax) << d.name;
+            if (c.Voc) {
+                ASSERT_TRUE(f.Voc) << d.name;
+                EXPECT_NEAR(f.Voc->value, stc.Voc, *c.Voc) << d.name;
+            }
+        }
+    }
+}
+
+// Voc2, β_rel and ε against the exact module: Voc2 and the slope β from a line over the four
+// temperatures, ε the value that makes procedure 4 reproduce that line's Voc at every temperature.
+TEST(Coefficients, GiveWhatProcedures2And4Need)
+{
+    const fit::CoefficientSet found = fit::determineCoefficients(moduleset::deviceCurves(100), {1000, Tref}, moduleset::cells);
+    ASSERT_TRUE(found.Voc2.value && found.epsilon.value && found.betaRel.value);
+    std::vector<double> Voc;
+    for (const double T : model::matrixTemperatures)
+        Voc.push_back(moduleset::trueFigures(1000, T).Voc);
+    // The least-squares line through the exact Voc at the four temperatures.
+    double mT = 0, mV = 0;
+    for (std::size_t k = 0; k < 4; ++k) {
+        mT += model::matrixTemperatures[k] / 4;
+        mV += Voc[k] / 4;
+    }
+    double sTV = 0, sTT = 0;
+    for (std::size_t k = 0; k < 4; ++k) {
+        sTV += (model::matrixTemperatures[k] - mT) * (Voc[k] - mV);
+        sTT += (model::matrixTemperatures[k] - mT) * (model::matrixTemperatures[k] - mT);
+    }
+    const double beta = sTV / sTT, Voc2 = mV + beta * (Tref - mT);
+    EXPECT_NEAR(*found.Voc2.value, Voc2, 0.005);
+    EXPECT_NEAR(*found.betaRel.value, beta / Voc2, 0.01 * std::fabs(beta / Voc2));
+    EXPECT_NEAR(*found.epsilon.value, (Voc2 - beta * Tref) / moduleset::cells, 0.01);
+    EXPECT_EQ(found.cells, moduleset::cells);
+    // Procedure 4 with that ε moves an open-circuit point on the set's line onto Voc2.
+    fit::TranslationRequest r = requestFor(fit::Procedure::Four, found);
+    const double Voc1 = *found.Voc2.value + *found.beta.value * (348.15 - Tref);
+    fit::MeasuredCurve line;
+    line.V = {0, 10, 20, 30, Voc1 - 1, Voc1, Voc1 + 1};
+    line.I = {-9, -8.9, -8.8, -8, -1, 0, 1}; // model sign
+    r.from = {1000, 348.15};
+    EXPECT_NEAR(fit::translateCurve(line, r).V[5], *found.Voc2.value, 1e-9);
+}
+
+// The low-irradiance curves cannot be translated at every Rs tried: a note names them, and the
+// values where they fail never count as an agreement.
+TEST(Coefficients, NameTheCurvesATriedValueCouldNotTranslate)
+{
+    const fit::CoefficientSet found = fit::determineCoefficients(moduleset::deviceCurves(100), {1000, Tref}, moduleset::cells);
+    const auto noted = std::find_if(found.notes.begin(), found.notes.end(), [](const std::string &note) {
+        return note.starts_with("some values of Rs tried between") && note.find("G100_T298.15") != std::string::npos;
+    });
+    EXPECT_NE(noted, found.notes.end());
+    EXPECT_GT(found.Rs.spread, 0);
 }
 
 TEST(Coefficients, ReadsManifests)

@@ -186,6 +186,7 @@ TEST(CurveReader, FindsTheColumnsByTheirNamesAndUnits)
         {"t,VOLTAGE_mV,current_uA,x", 1e3, 1e6},
         {"t,mV,mA,x", 1e3, 1e3},
         {"t,\"V (V)\",\"I (\xCE\xBC" "A)\",x", 1, 1e6},
+        {"t,V (V),I (\xB5" "A),x", 1, 1e6}, // Latin-1
     };
     for (const auto &k : cases) {
         SCOPED_TRACE(k.header);
@@ -278,6 +279,12 @@ TEST(CurveReader, SkipsMetadataLinesAndReportsTheConditions)
         {"Ambient temperature: 20 °C\nIrradiance: 900 lux\nDate: 2024-05-01\n", std::nullopt, std::nullopt},
         {"Temperature,25,C\nIrradiance,1000,W/m2\n", 1000, 298.15},
         {"", std::nullopt, std::nullopt},
+        // Thousands grouped in a table of decimal points; Latin-1 degree and square signs.
+        {"Irradiance: 1,000 W/m2\nTemperature: 25 \xB0" "C\n", 1000, 298.15},
+        {"Irradiance: 1,000.5 W/m2\nTemperature: 25 \xBA" "C\n", 1000.5, 298.15},
+        {"Bestrahlungsst\xE4rke: 1.000,5 W/m\xB2\n", 1000.5, std::nullopt},
+        {"Irradiance = 80 mW/cm\xB2\nT = 77 \xB0" "F\n", 800, 298.15},
+        {"Irradiance: 1,000,000 mW/m2\n", std::nullopt, std::nullopt},
     };
     for (const auto &k : cases) {
         SCOPED_TRACE(k.preamble);
@@ -296,6 +303,44 @@ TEST(CurveReader, SkipsMetadataLinesAndReportsTheConditions)
                    columns("V,I"))
                   .V,
               sixV);
+}
+
+// "1,000" is a thousand above a table of decimal points and one above a table of decimal
+// commas; a condition that cannot be read, or an irradiance out of the plausible range, is named.
+TEST(CurveReader, WarnsOfConditionsItCannotTrust)
+{
+    const std::string points = "0,0.5\n0.1,0.49\n0.2,0.48\n0.3,0.4\n0.4,0.2\n0.5,-0.1\n";
+    const std::string commas = "0;0,5\n0,1;0,49\n0,2;0,48\n0,3;0,4\n0,4;0,2\n0,5;-0,1\n";
+    const struct {
+        std::string text;
+        std::optional<double> G;
+        std::vector<std::string> warnings;
+    } cases[] = {
+        {"Irradiance: 1,000 W/m2\n" + points, 1000, {}},
+        {"Irradiance: 1,000 W/m2\n" + commas, 1,
+         {"c.csv:1: an irradiance of 1 W/m^2 ('Irradiance: 1,000 W/m2') lies outside 10 to 2000 W/m^2; check its "
+          "number and unit"}},
+        {"Irradiance: 0,8\n" + commas, 0.8,
+         {"c.csv:1: an irradiance of 0.8 W/m^2 ('Irradiance: 0,8') lies outside 10 to 2000 W/m^2; check its number "
+          "and unit"}},
+        {"Irradiance: 2500 W/m2\n" + points, 2500,
+         {"c.csv:1: an irradiance of 2500 W/m^2 ('Irradiance: 2500 W/m2') lies outside 10 to 2000 W/m^2; check its "
+          "number and unit"}},
+        {"# lab 3\nTemperature: 25 \xC2\xB0K\nIrradiance: 1000 W/m2\n" + points, 1000,
+         {"c.csv:2: the temperature in 'Temperature: 25 \xC2\xB0K' cannot be read (its number or unit), so it is not "
+          "used"}},
+        {"Irradiance: 1.000.000\n" + points, std::nullopt,
+         {"c.csv:1: the irradiance in 'Irradiance: 1.000.000' cannot be read (its number or unit), so it is not used"}},
+        {"t,V,I\n1,0,0.5\n2,0.1,0.49\n3,0.2,0.48\n4,0.3,0.4\n5,0.4,0.2\n6,0.5,-0.1\n", std::nullopt, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        const MeasuredCurve curve = read(c.text, c.text.starts_with("t,V") ? columns("V,I") : ReadOptions{});
+        EXPECT_EQ(curve.irradiance.has_value(), c.G.has_value());
+        if (c.G && curve.irradiance)
+            EXPECT_NEAR(*curve.irradiance, *c.G, 1e-9);
+        EXPECT_EQ(curve.warnings, c.warnings);
+    }
 }
 
 TEST(CurveReader, RefusesBadInputWithFileAndLine)

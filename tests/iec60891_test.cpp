@@ -1,5 +1,7 @@
 #include "fit/iec60891.h"
+#include "fit/measuredfigures.h"
 #include "model/exactcell.h"
+#include "platform/numbertext.h"
 
 #include <gtest/gtest.h>
 
@@ -41,14 +43,32 @@ fit::TranslationCoefficients allCoefficients()
     return c;
 }
 
-// The three procedures restated in long double, with Isc1 = 3.01 (the line between -0.05 V and 0.05 V).
+// Isc1 of smallCurve: the least-squares line through its three points nearest 0 V (-0.05 V,
+// 0.05 V, 0.3 V; the tenth of Voc about 0 V holds only two), solved in closed form.
+long double smallCurveIsc()
+{
+    const long double V[] = {-0.05L, 0.05L, 0.3L}, I[] = {3.02L, 3.0L, 2.9L};
+    long double mV = 0, mI = 0;
+    for (int k = 0; k < 3; ++k) {
+        mV += V[k] / 3;
+        mI += I[k] / 3;
+    }
+    long double sVI = 0, sVV = 0;
+    for (int k = 0; k < 3; ++k) {
+        sVI += (V[k] - mV) * (I[k] - mI);
+        sVV += (V[k] - mV) * (V[k] - mV);
+    }
+    return mI - sVI / sVV * mV;
+}
+
+// The three procedures restated in long double as the standard writes them.
 struct Point {
     long double V, I;
 };
 Point restated(Procedure p, long double V1, long double I1, long double G1, long double T1, long double G2,
                long double T2)
 {
-    const long double Isc1 = 3.01L, a = 1.5e-3L, b = -2.2e-3L, aRel = 5e-4L, bRel = -3.6e-3L, Voc2 = 0.63L,
+    const long double Isc1 = smallCurveIsc(), a = 1.5e-3L, b = -2.2e-3L, aRel = 5e-4L, bRel = -3.6e-3L, Voc2 = 0.63L,
                       Rs = 0.012L, k = 4e-5L, B1 = 0.04L, B2 = -0.005L, N = 1, eps = 1.232L;
     if (p == Procedure::One) {
         const long double I2 = I1 + Isc1 * (G2 / G1 - 1) + a * (T2 - T1);
@@ -58,7 +78,7 @@ Point restated(Procedure p, long double V1, long double I1, long double G1, long
         const long double L = logl(G2 / G1), f = 1 + B1 * L + B2 * L * L;
         const long double I2 = I1 * (G2 / G1) / (1 + aRel * (T1 - T2));
         const long double Rs1 = Rs + k * (T1 - T2);
-        return {V1 - Rs1 * (I2 - I1) - k * I2 * (T2 - T1) + Voc2 * (bRel * (T2 - T1) / f + 1 - 1 / f), I2};
+        return {V1 - Rs1 * (I2 - I1) - k * I2 * (T2 - T1) + Voc2 * (bRel * (T2 - T1) * f + 1 - 1 / f), I2};
     }
     const long double Ip = I1 + Isc1 * (G2 / G1 - 1), Vp = V1 - Rs * (Ip - I1);
     return {Vp + (T2 - T1) / T1 * (Vp - N * eps), Ip + a * (T2 - T1)};
@@ -97,13 +117,15 @@ TEST(Iec60891, MovesAModelCurveOntoTheModelAtTheTarget)
 {
     model::CellParameters p{100, 1e-10, 0.02, 0.005, 40, 1.2, 298.15};
     const model::ExactCell low(p);
-    p.Jph += -low.current(0) * (700.0 / 400 - 1) / p.S;
-    const model::ExactCell high(p);
     fit::MeasuredCurve curve;
+    std::vector<double> generated;
     for (int k = -10; k <= 72; ++k) {
         curve.V.push_back(k * 0.01);
         curve.I.push_back(low.current(k * 0.01));
+        generated.push_back(-curve.I.back());
     }
+    p.Jph += fit::shortCircuitCurrent(curve.V, generated).value * (700.0 / 400 - 1) / p.S;
+    const model::ExactCell high(p);
     curve.sign = fit::CurrentSign::Model;
     TranslationRequest r{Procedure::One, {400, 298.15}, {700, 298.15}, {}};
     r.coefficients.alpha = 0;
@@ -124,27 +146,12 @@ TEST(Iec60891, MovesAModelCurveOntoTheModelAtTheTarget)
     const double f = 1 + 0.04 * std::log(2) - 0.005 * std::log(2) * std::log(2);
     two.coefficients.Voc2 = 0.6 * f;
     EXPECT_NEAR(fit::translateCurve(line, two).V[4], 0.6 * f, 1e-15);
-    // With a temperature step as well, Voc2 is still where open circuit lands.
+    // With a temperature step as well, open circuit lands on Voc2 when the cell's dVoc/dT at G1
+    // is β_rel·Voc2·f: Voc1 = Voc2/f − β_rel·Voc2·f·ΔT.
     two.to.T = 320;
     two.coefficients.betaRel = -3e-3;
-    two.coefficients.Voc2 = 0.6 * f / (1 - (-3e-3) * 20); // Voc2 = f·Voc1 + β_rel·Voc2·ΔT
+    two.coefficients.Voc2 = 0.6 / (1 / f - (-3e-3) * f * 20);
     EXPECT_NEAR(fit::translateCurve(line, two).V[4], *two.coefficients.Voc2, 1e-15);
-}
-
-TEST(Iec60891, TakesIscAtZeroVolts)
-{
-    const struct {
-        std::vector<double> V, I;
-        double Isc;
-    } cases[] = {
-        {{0.3, -0.1, 0.1, 0.5}, {2, 3.2, 3, 1}, 3.1},           // between the points around 0 V
-        {{0.3, 0, 0, 0.5}, {2, 3.2, 3, 1}, 3.1},                // at 0 V, repeated
-        {{0.05, 0.15, 0.1, 0.6}, {3, 2.8, 2.9, 0}, 3.1},        // outside: the line through the two nearest
-        {{-0.6, -0.2, -0.4}, {3.6, 3.2, 3.4}, 3.0},             // outside on the other side
-        {{0.1, 0.1, 0.2}, {3, 3, 2}, 4},                        // the nearest repeated: the next distinct one
-    };
-    for (const auto &c : cases)
-        EXPECT_NEAR(fit::shortCircuitCurrent(c.V, c.I), c.Isc, 1e-12) << c.V[0];
 }
 
 TEST(Iec60891, RefusesImpossibleConditionsAndNamesMissingCoefficients)
@@ -190,13 +197,68 @@ TEST(Iec60891, WarnsOfTheKnownFailureModes)
     EXPECT_TRUE(warnings(smallCurve(), 950, 300, 1000, 310).empty());
     const auto upward = warnings(smallCurve(), 500, 300, 1000, 300);
     ASSERT_EQ(upward.size(), 1u);
-    EXPECT_EQ(upward[0], "translating to a higher irradiance needs measured points past Voc, down to a current of "
-                         "-3.01 A; the translated curve stops short of open circuit");
+    EXPECT_EQ(upward[0], "translating to a higher irradiance needs measured points past Voc, down to a current of -" +
+                             fp::significantText(static_cast<double>(smallCurveIsc()), 4) +
+                             " A; the translated curve stops short of open circuit");
     EXPECT_EQ(warnings(stopsAtVoc, 1000, 300, 1000, 300).size(), 1u);
     const auto large = warnings(smallCurve(), 1000, 300, 400, 340);
     ASSERT_EQ(large.size(), 2u);
     EXPECT_EQ(large[0], "a large translation: the irradiance changes by a factor of 2.5 (more than 2)");
     EXPECT_EQ(large[1], "a large translation: the temperature changes by 40 K (more than 30 K)");
+}
+
+// A translation beyond the range of a double is refused before any point is given, naming the
+// coefficient or condition that takes it there.
+TEST(Iec60891, RefusesPointsBeyondTheDoubleRange)
+{
+    const auto huge = [] {
+        fit::TranslationCoefficients c = allCoefficients();
+        for (const fit::CoefficientField &field : fit::coefficientFields)
+            c.*field.value = 1e300;
+        return c;
+    };
+    using Values = std::vector<std::pair<std::string, double>>;
+    const auto with = [](const Values &values) {
+        fit::TranslationCoefficients c = allCoefficients();
+        for (const auto &[name, value] : values) {
+            if (name == "epsilon")
+                c.epsilon = value;
+            for (const fit::CoefficientField &field : fit::coefficientFields)
+                if (name == field.name)
+                    c.*field.value = value;
+        }
+        return c;
+    };
+    const struct {
+        TranslationRequest request;
+        std::string field, message;
+    } cases[] = {
+        {{Procedure::One, {1e-300, 298.15}, {1e300, 298.15}, allCoefficients()}, "G",
+         "the translated curve leaves the range of a double at the measured point of 0.3 V"},
+        {{Procedure::Four, {1e-300, 298.15}, {1e300, 298.15}, allCoefficients()}, "G",
+         "the translated curve leaves the range of a double at the measured point of 0.3 V"},
+        {{Procedure::One, {1000, 298.15}, {1000, 308.15}, huge()}, "Rs",
+         "the translated curve leaves the range of a double at the measured point of 0.3 V"},
+        {{Procedure::Two, {1000, 298.15}, {1000, 308.15}, with({{"Voc2", 1e300}, {"beta-rel", 1e300}})}, "beta-rel",
+         "the translated curve leaves the range of a double at the measured point of 0.3 V"},
+        {{Procedure::Four, {1000, 298.15}, {1000, 308.15}, with({{"epsilon", 1e308}, {"cells", 1e10}})}, "epsilon",
+         "the translated curve leaves the range of a double at the measured point of 0.3 V"},
+        {{Procedure::Two, {1000, 298.15}, {1000, 308.15}, with({{"alpha-rel", 0.5}})}, "alpha-rel",
+         "alpha-rel makes 1 + alpha-rel (T1 - T2) -4, not above 0"},
+        {{Procedure::Two, {1000, 298.15}, {2000, 298.15}, with({{"B1", -10}})}, "B1",
+         "B1 and B2 make f = 1 + B1 ln(G2/G1) + B2 ln(G2/G1)^2 " + fp::shortestText(1 - 10 * std::log(2) - 0.005 * std::log(2) * std::log(2)) + ", not above 0"},
+        {{Procedure::One, {1000, 298.15}, {1000, 308.15}, with({{"kappa", INFINITY}})}, "kappa",
+         "kappa must be a finite number (it is inf)"},
+    };
+    for (const auto &c : cases) {
+        try {
+            fit::translateCurve(smallCurve(), c.request);
+            ADD_FAILURE() << c.message;
+        } catch (const fit::TranslationRangeError &e) {
+            EXPECT_EQ(e.field(), c.field);
+            EXPECT_EQ(std::string(e.what()), c.message);
+        }
+    }
 }
 
 } // namespace

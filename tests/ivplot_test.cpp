@@ -19,6 +19,8 @@
 
 #include <cmath>
 #include <limits>
+#include <set>
+#include <tuple>
 
 namespace {
 
@@ -382,4 +384,80 @@ TEST(DarkPlot, ResidualsNearZeroAmperesStayFinite)
     for (const double y : dots)
         EXPECT_TRUE(std::isfinite(y));
     EXPECT_TRUE(std::isfinite(residualAxis(*figure)->max()));
+}
+
+namespace {
+
+// The curves of a fit across conditions: n conditions, 30 points each from an ideal cell whose
+// photocurrent follows G.
+plot::FitPlotData conditionsData(const std::vector<std::pair<double, double>> &conditions)
+{
+    plot::FitPlotData data;
+    std::tie(data.groups, data.key) = plot::conditionsGroups(conditions);
+    for (std::size_t g = 0; g < conditions.size(); ++g) {
+        plotsamples::IdealCell cell;
+        cell.Iph = 5e-3 * conditions[g].first / 1000;
+        for (const model::CurvePoint &p : cell.curve(0, 0.025, 30))
+            data.measured.push_back({p.V, p.I, p.I});
+        data.groups[g].count = 30;
+        data.groups[g].line = cell.curve(0, 0.005, 150);
+    }
+    data.fittedCurve = plotsamples::IdealCell().curve(0, 0.005, 150);
+    return data;
+}
+
+} // namespace
+
+// Up to twelve curves each have a colour and their conditions in the legend, beside the plot;
+// more are told apart by a colour per irradiance and a shape per temperature, with a key.
+TEST(ConditionsPlot, EveryCurveIsNamedOrKeyed)
+{
+    const std::vector<std::pair<double, double>> three = {{1000, 298.15}, {200, 288.15}, {1000, 323.15}};
+    std::vector<std::pair<double, double>> many;
+    for (const double G : {100.0, 200.0, 400.0, 600.0, 800.0, 1000.0, 1100.0})
+        for (const double T : {288.15, 298.15, 323.15, 348.15})
+            many.emplace_back(G, T);
+    const struct {
+        std::vector<std::pair<double, double>> conditions;
+        QStringList legend;          // after the device's curve, "fit"
+        std::size_t colours, shapes; // distinct among the groups
+    } cases[] = {
+        {three, {"1000 W/m², 298.15 K", "200 W/m², 288.15 K", "1000 W/m², 323.15 K"}, 3, 1},
+        {many,
+         {"100 W/m²", "200 W/m²", "400 W/m²", "600 W/m²", "800 W/m²", "1000 W/m²", "1100 W/m²", "288.15 K", "298.15 K",
+          "323.15 K", "348.15 K"},
+         7, 4},
+    };
+    for (const auto &c : cases) {
+        const plot::FitPlotData data = conditionsData(c.conditions);
+        std::set<QRgb> colours;
+        std::set<plot::MarkerShape> shapes;
+        for (const plot::FitGroup &g : data.groups) {
+            colours.insert(g.colour.rgb());
+            shapes.insert(g.shape);
+        }
+        EXPECT_EQ(colours.size(), c.colours);
+        EXPECT_EQ(shapes.size(), c.shapes);
+        // A colour stands for one irradiance only, a shape for one temperature.
+        for (std::size_t a = 0; a < data.groups.size() && c.conditions.size() > plot::colourEachUpTo; ++a)
+            for (std::size_t b = 0; b < data.groups.size(); ++b) {
+                EXPECT_EQ(data.groups[a].colour == data.groups[b].colour, c.conditions[a].first == c.conditions[b].first);
+                EXPECT_EQ(data.groups[a].shape == data.groups[b].shape, c.conditions[a].second == c.conditions[b].second);
+            }
+
+        const std::unique_ptr<plot::PlotFigure> figure = plot::buildFitFigure(data);
+        figure->layout(plot::ivPlotSize);
+        const QChart &chart = *figure->charts().front();
+        EXPECT_EQ(legendNames(chart), QStringList{"fit"} + c.legend);
+        EXPECT_EQ(chart.legend()->alignment(), c.legend.size() + 1 >= plot::legendBesideFrom ? Qt::AlignRight : Qt::AlignTop);
+        // Every label is whole: none is elided to fit.
+        for (QLegendMarker *marker : chart.legend()->markers())
+            if (marker->isVisible())
+                EXPECT_FALSE(marker->label().contains(QChar(0x2026)));
+        // Each group's points in its own series, in the residual panel too.
+        int scatterSeries = 0;
+        for (QAbstractSeries *series : figure->charts().back()->series())
+            scatterSeries += qobject_cast<QScatterSeries *>(series) != nullptr;
+        EXPECT_EQ(scatterSeries, static_cast<int>(c.conditions.size()));
+    }
 }

@@ -1,9 +1,16 @@
 #!/usr/bin/env python3
 """Times Mirelka's pvlib-compatible functions and, when pvlib is importable, pvlib's own in the
 same run on the same inputs: singlediode on 10,000 parameter sets, i_from_v on 1001 points of
-one module and v_from_i on 1001 currents. Run with PYTHONPATH=build/python."""
+one module and v_from_i on 1001 currents. Run with PYTHONPATH=build/python; --pvlib names a
+pvlib source tree (its pvlib/ folder's parent) to time when pvlib is not installed.
+
+Each figure is the fastest of --repeat runs in wall-clock time, and the least CPU time (of every
+thread) of 5 x --repeat runs: on a busy machine the wall-clock times mostly measure the other
+processes, and the CPU times what each run costs (Mirelka's counts all the threads it uses)."""
 
 import argparse
+import sys
+import time
 import timeit
 
 import numpy as np
@@ -28,10 +35,23 @@ def best(call, repeat):
     return min(timeit.repeat(call, number=number, repeat=repeat)) / number
 
 
+def cpu(call, repeat):
+    """The least CPU time of `repeat` runs (every thread of the process), s."""
+    times = []
+    for _ in range(repeat):
+        start = time.process_time()
+        call()
+        times.append(time.process_time() - start)
+    return min(times)
+
+
 def main():
-    parser = argparse.ArgumentParser(description=__doc__)
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument('--repeat', type=int, default=5, help='runs per timing (the fastest counts)')
+    parser.add_argument('--pvlib', help="a pvlib source tree to import pvlib from")
     args = parser.parse_args()
+    if args.pvlib:
+        sys.path.insert(0, args.pvlib)
 
     sets = parameter_sets(10_000)
     module = (6.0, 1e-10, 0.35, 400.0, 1.6)
@@ -50,12 +70,14 @@ def main():
 
     for title, case in cases:
         mine = best(lambda: case(mirelka), args.repeat)
-        line = f'{title:38s} Mirelka {mine * 1e3:9.3f} ms'
+        mineCpu = cpu(lambda: case(mirelka), 5 * args.repeat)
+        line = f'{title:36s} Mirelka {mine * 1e3:8.3f} ms, CPU {mineCpu * 1e3:8.3f} ms'
         if pvlib_functions is not None:
             theirs = best(lambda: case(pvlib_functions), args.repeat)
-            line += f'   pvlib {theirs * 1e3:9.3f} ms   ratio {mine / theirs:.3f}'
+            theirsCpu = cpu(lambda: case(pvlib_functions), 5 * args.repeat)
+            line += (f'   pvlib {theirs * 1e3:8.3f} ms, CPU {theirsCpu * 1e3:8.3f} ms'
+                     f'   ratio {mine / theirs:.3f}, CPU {mineCpu / theirsCpu:.3f}')
         print(line)
-
 
 if __name__ == '__main__':
     main()

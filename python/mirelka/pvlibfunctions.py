@@ -1,16 +1,61 @@
-"""pvlib's single-diode functions, with pvlib's names, argument order, keys and sign (the
-delivered current is positive), solved by Mirelka's exact solver.
+"""pvlib's single-diode functions, with pvlib's names, argument order, keys, sign (the delivered
+current is positive) and return types, solved by Mirelka's exact solver.
 
-Arguments broadcast as numpy broadcasts them. A scalar call gives floats, an array call arrays
-of the broadcast shape, and a call with a pandas Series gives pandas results on its index. A
-parameter set with a NaN gives NaN; a parameter outside the model's domain raises ValueError.
+The cell is I = IL - I0 (exp((V + I Rs) / nNsVth) - 1) - (V + I Rs) / Rsh. Arguments broadcast as
+numpy broadcasts them. A parameter set with a NaN gives NaN; a parameter outside the model's
+domain raises ValueError naming it.
 """
 
 import numpy as np
 
 from . import _mirelka
+from ._docstrings import shared
 
 _COLUMNS = ('i_sc', 'v_oc', 'i_mp', 'v_mp', 'p_mp', 'i_x', 'i_xx')
+
+#: pvlib's solution methods. Each is accepted and each gives the same exact solution: the solver
+#: has no method to choose.
+METHODS = ('lambertw', 'newton', 'brentq', 'chandrupatla')
+
+
+class UnknownMethodError(ValueError, NotImplementedError):
+    """A `method` that is not one of pvlib's. It is a ValueError, and a NotImplementedError as
+    pvlib raises for it, so that either ``except`` catches it."""
+
+
+_CELL = '''    photocurrent : numeric
+        Light-generated current IL, 0 or greater. [A]
+    saturation_current : numeric
+        Diode saturation current I0, above 0. [A]
+    resistance_series : numeric
+        Series resistance Rs, 0 or greater and finite. [ohm]
+    resistance_shunt : numeric
+        Shunt resistance Rsh, above 0; ``numpy.inf`` for no shunt. [ohm]
+    nNsVth : numeric
+        Diode ideality factor times cells in series times thermal voltage k T / q, above 0. [V]
+'''
+_METHOD = '''    method : str, default 'lambertw'
+        One of pvlib's methods, 'lambertw', 'newton', 'brentq' or 'chandrupatla' (in any case).
+        Every method gives the same exact solution; another name raises UnknownMethodError (a
+        ValueError and a NotImplementedError).
+'''
+_RAISES = '''    Raises
+    ------
+    ValueError
+        A parameter outside the model (the message names it), arguments that do not
+        broadcast, or an unknown `method`.
+    TypeError
+        A `method` that is not a string.
+'''
+_DOCS = shared(cell=_CELL, method=_METHOD, raises=_RAISES)
+
+
+def _check_method(method):
+    if not isinstance(method, str):
+        raise TypeError(f'method must be a string, one of {", ".join(map(repr, METHODS))}; '
+                        f'got {type(method).__name__}')
+    if method.lower() not in METHODS:
+        raise UnknownMethodError(f'method {method!r} is not one of {", ".join(map(repr, METHODS))}')
 
 
 def _series_index(args):
@@ -21,8 +66,20 @@ def _series_index(args):
 
 
 def _flat(args):
-    """The arguments as one-dimensional float arrays (length 1 for a single value) and the
-    shape they broadcast to."""
+    """The arguments as one-dimensional float arrays (length 1 for a single value; a Python
+    float is taken as it is) and the shape they broadcast to."""
+    # The common call, Python floats and one-dimensional arrays of one length, goes as it is:
+    # the module converts it with less work than numpy's broadcasting here.
+    shape = ()
+    for a in args:
+        if type(a) is float:
+            continue
+        if type(a) is np.ndarray and a.ndim == 1 and a.size != 1 and shape in ((), a.shape):
+            shape = a.shape
+            continue
+        break
+    else:
+        return args, shape
     arrays = [np.asarray(a, dtype=float) for a in args]
     shapes = {a.shape for a in arrays if a.size != 1}
     if len(shapes) == 1:
@@ -35,46 +92,111 @@ def _flat(args):
 
 
 def _scalar(args):
-    return all(np.ndim(a) == 0 for a in args)
+    # pvlib's test: Python and numpy numbers are scalars, a 0-d array is not.
+    return all(type(a) is float or np.isscalar(a) for a in args)
 
 
-def _shaped(values, args, shape, index):
-    if _scalar(args):
-        return float(values[0])
-    if index is not None:
-        import pandas as pd
-        return pd.Series(values.reshape(shape), index=index)
-    return values.reshape(shape)
+def _shaped(values, args, shape):
+    return float(values[0]) if _scalar(args) else values.reshape(shape)
 
 
+@_DOCS
 def singlediode(photocurrent, saturation_current, resistance_series, resistance_shunt, nNsVth,
                 method='lambertw'):
-    """The five points of the I-V curve pvlib reports: i_sc, v_oc, i_mp, v_mp, p_mp, i_x (the
-    current at v_oc / 2) and i_xx (at (v_oc + v_mp) / 2). `method` is accepted for pvlib's
-    sake; every method gives the exact solution."""
+    """The five points pvlib reports of the I-V curve of a cell or module.
+
+    Parameters
+    ----------
+    {cell}
+    {method}
+
+    Returns
+    -------
+    dict or pandas.DataFrame
+        The keys or columns
+
+        * i_sc - short-circuit current. [A]
+        * v_oc - open-circuit voltage. [V]
+        * i_mp - current at the maximum power point. [A]
+        * v_mp - voltage at the maximum power point. [V]
+        * p_mp - maximum power. [W]
+        * i_x - current at v_oc / 2. [A]
+        * i_xx - current at (v_oc + v_mp) / 2. [A]
+
+        A dict of floats when every parameter is a scalar, as in pvlib. Otherwise a DataFrame
+        with a row per parameter set, on the index of the first pandas Series given (else 0, 1,
+        ...). Parameters that broadcast to two or more dimensions, which pvlib does not take,
+        give a dict of arrays of that shape; so does any array call when pandas is not
+        installed.
+
+    {raises}
+    """
+    _check_method(method)
     args = (photocurrent, saturation_current, resistance_series, resistance_shunt, nNsVth)
     flat, shape = _flat(args)
     points = _mirelka._singlediode(*flat)
     if _scalar(args):
         return {name: float(p[0]) for name, p in zip(_COLUMNS, points)}
-    index = _series_index(args)
-    if index is not None:
-        import pandas as pd
-        return pd.DataFrame({name: p for name, p in zip(_COLUMNS, points)}, index=index)
+    if len(shape) <= 1:
+        try:
+            import pandas as pd
+        except ImportError:
+            pd = None
+        if pd is not None:
+            # The (7, n) block, seen as n rows of 7 columns, becomes the frame without a copy.
+            return pd.DataFrame(points.T, columns=list(_COLUMNS), index=_series_index(args), copy=False)
     return {name: p.reshape(shape) for name, p in zip(_COLUMNS, points)}
 
 
+@_DOCS
 def i_from_v(voltage, photocurrent, saturation_current, resistance_series, resistance_shunt,
              nNsVth, method='lambertw'):
-    """The delivered current at `voltage`, A."""
+    """The delivered current of a cell or module at a terminal voltage.
+
+    Parameters
+    ----------
+    voltage : numeric
+        Terminal voltage. [V]
+    {cell}
+    {method}
+
+    Returns
+    -------
+    float or numpy.ndarray
+        The current, positive while the device delivers power. [A] A float when every argument
+        is a scalar, else an array of the broadcast shape (also for pandas Series, as pvlib
+        gives). NaN where an argument is NaN or the voltage is not finite.
+
+    {raises}
+    """
+    _check_method(method)
     args = (voltage, photocurrent, saturation_current, resistance_series, resistance_shunt, nNsVth)
     flat, shape = _flat(args)
-    return _shaped(_mirelka._i_from_v(*flat), args, shape, _series_index(args))
+    return _shaped(_mirelka._i_from_v(*flat), args, shape)
 
 
+@_DOCS
 def v_from_i(current, photocurrent, saturation_current, resistance_series, resistance_shunt,
              nNsVth, method='lambertw'):
-    """The voltage at delivered current `current`, V."""
+    """The terminal voltage of a cell or module at a delivered current.
+
+    Parameters
+    ----------
+    current : numeric
+        Delivered current, positive while the device delivers power. [A]
+    {cell}
+    {method}
+
+    Returns
+    -------
+    float or numpy.ndarray
+        The voltage. [V] A float when every argument is a scalar, else an array of the
+        broadcast shape (also for pandas Series, as pvlib gives). NaN where an argument is NaN
+        or no voltage gives the current (above IL + I0 without a shunt).
+
+    {raises}
+    """
+    _check_method(method)
     args = (current, photocurrent, saturation_current, resistance_series, resistance_shunt, nNsVth)
     flat, shape = _flat(args)
-    return _shaped(_mirelka._v_from_i(*flat), args, shape, _series_index(args))
+    return _shaped(_mirelka._v_from_i(*flat), args, shape)

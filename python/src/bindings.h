@@ -25,7 +25,7 @@ void addSingleDiode(py::module_ &module);
 /// The arrays read as mirelka-cli reads a text table of V,I points; `sign` "generated" or "model" (default: told by the data).
 fit::MeasuredCurve measuredCurve(const Doubles &v, const Doubles &i, const std::optional<std::string> &sign);
 
-/// Adds _translate and _coefficients_json.
+/// Adds _translate, _coefficients_json and _curve_figures_json.
 void addTranslation(py::module_ &module);
 
 /// Adds _datasheet and _datasheet_library.

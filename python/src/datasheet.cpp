@@ -2,6 +2,7 @@
 // the search's result, and every module of a CEC list as `--each` gives them, by columns.
 
 #include "python/src/bindings.h"
+#include "python/src/interrupt.h"
 
 #include "cli/datasheetreport.h"
 #include "fit/datasheeteach.h"
@@ -86,11 +87,13 @@ py::dict libraryColumns(const std::string &path, int jobs)
     std::vector<fit::LibraryModule> modules;
     std::vector<fit::ModuleRow> rows;
     {
+        Interruption interruption;
         py::gil_scoped_release release;
         modules = fit::readModuleLibrary(path);
         fit::ModuleEachSettings settings;
         settings.jobs = jobs;
-        rows = fit::deviceForEach(modules, settings);
+        settings.cancelled = interruption.cancelled();
+        rows = interruption.run([&] { return fit::deviceForEach(modules, settings); });
     }
     const double none = std::numeric_limits<double>::quiet_NaN();
     std::vector<std::string> names, technologies, errors;

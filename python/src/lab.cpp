@@ -5,6 +5,7 @@
 
 #include "python/src/bindings.h"
 #include "python/src/blocks.h"
+#include "python/src/interrupt.h"
 
 #include "cli/exactrange.h"
 #include "cli/figurestext.h"
@@ -177,8 +178,10 @@ std::string fitJson(const Doubles &v, const Doubles &i, double S, double T, cons
     options.dark = dark || takenAsDark;
     options.held = heldValues(fix, options.diodes);
     options.bounds = bounds(bounded, options.diodes);
+    Interruption interruption;
+    options.progress = interruption.progress();
     py::gil_scoped_release release;
-    fit::FitResult result = fit::fitCurve(measured, options);
+    fit::FitResult result = interruption.run([&] { return fit::fitCurve(measured, options); });
     if (takenAsDark)
         result.warnings.push_back(std::string(fit::darkCurveNote) + " (as dark=True fits it)");
     model::DeviceParameters fitted;
@@ -215,8 +218,11 @@ std::string fitConditionsJson(const std::vector<std::tuple<Doubles, Doubles, dou
     options.held = heldValues(fix, options.diodes);
     const model::CellParameters d;
     model::DeviceParameters fitted = device(d.S, d.Jo, d.Jph, d.Rs, d.Rsh, d.n, T, {Value(), Value(), Value(), Eg, dEgdT, alpha}).parameters;
+    Interruption interruption;
+    options.progress = interruption.progress();
     py::gil_scoped_release release;
-    const fit::ConditionsFitResult result = fit::fitConditions(measured, options, fitted.temperature);
+    const fit::ConditionsFitResult result =
+        interruption.run([&] { return fit::fitConditions(measured, options, fitted.temperature); });
     fitted.cell = result.fit.cell;
     fitted.conditions.cells = options.cells;
     const model::ExactFigures figures = model::ExactDevice(fitted).figures();

@@ -1,4 +1,7 @@
 #include "python/src/bindings.h"
+#include "python/src/interrupt.h"
+
+#include "platform/version.h"
 
 #include <exception>
 #include <stdexcept>
@@ -7,10 +10,13 @@
 PYBIND11_MODULE(_mirelka, module)
 {
     module.doc() = "Mirelka's exact solver, fit and fleet rows over numpy arrays.";
+    module.attr("__version__") = mirelka::version;
     pybind11::register_exception_translator([](std::exception_ptr failure) {
         try {
             if (failure)
                 std::rethrow_exception(failure);
+        } catch (const pybindings::SignalRaised &e) {
+            e.restore(); // Ctrl-C's KeyboardInterrupt, or what another signal's handler raised
         } catch (const std::runtime_error &e) {
             PyErr_SetString(PyExc_ValueError, e.what());
         } catch (const std::logic_error &e) {

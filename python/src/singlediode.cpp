@@ -28,14 +28,14 @@ constexpr std::size_t pointsBlock = 4096;
 // The five cell parameters in pvlib's order after the voltage or current.
 using Cell = std::array<double, 5>;
 
-// Columns of equal length, or of length 1 standing for every row.
+// Columns of equal length, or of length 1 (or numbers) standing for every row.
 class Columns {
 public:
     explicit Columns(const std::vector<Doubles> &arrays)
     {
         for (const Doubles &a : arrays) {
-            if (a.ndim() != 1)
-                throw std::invalid_argument("the arguments must be one-dimensional arrays");
+            if (a.ndim() > 1) // a number comes as a 0-d array: a column of length 1
+                throw std::invalid_argument("the arguments must be numbers or one-dimensional arrays");
             m_data.push_back(a.data());
             m_sizes.push_back(static_cast<std::size_t>(a.size()));
             if (a.size() != 1)
@@ -80,36 +80,35 @@ py::array_t<double> newArray(std::size_t count)
     return py::array_t<double>(static_cast<py::ssize_t>(count));
 }
 
-py::tuple singleDiode(const Doubles &Iph, const Doubles &Io, const Doubles &Rs, const Doubles &Rsh, const Doubles &Vt)
+// The seven points as rows of one (7, count) array: row j is column j of pvlib's frame.
+py::array_t<double> singleDiode(const Doubles &Iph, const Doubles &Io, const Doubles &Rs, const Doubles &Rsh,
+                                const Doubles &Vt)
 {
     const Columns columns({Iph, Io, Rs, Rsh, Vt});
     const std::size_t count = columns.count();
-    std::array<py::array_t<double>, 7> out;
-    std::array<double *, 7> to;
-    for (std::size_t j = 0; j < out.size(); ++j) {
-        out[j] = newArray(count);
-        to[j] = out[j].mutable_data();
-    }
+    constexpr std::size_t rows = 7;
+    py::array_t<double> out({static_cast<py::ssize_t>(rows), static_cast<py::ssize_t>(count)});
+    double *to = out.mutable_data();
     {
         py::gil_scoped_release release;
         inBlocks(count, figuresBlock, [&](std::size_t first, std::size_t last) {
             for (std::size_t k = first; k < last; ++k) {
                 const Cell c = columns.cell(k, 0);
                 if (anyNaN(c)) {
-                    for (double *column : to)
-                        column[k] = nan;
+                    for (std::size_t j = 0; j < rows; ++j)
+                        to[j * count + k] = nan;
                     continue;
                 }
                 const model::ExactCell cell = exactCell(c);
                 const model::ExactFigures f = cell.figures();
-                const std::array<double, 7> values{f.Isc, f.Voc, f.Imp, f.Vmp, f.Pmax, -cell.current(f.Voc / 2),
-                                                   -cell.current((f.Voc + f.Vmp) / 2)};
-                for (std::size_t j = 0; j < values.size(); ++j)
-                    to[j][k] = values[j];
+                const std::array<double, rows> values{f.Isc, f.Voc, f.Imp, f.Vmp, f.Pmax, -cell.current(f.Voc / 2),
+                                                      -cell.current((f.Voc + f.Vmp) / 2)};
+                for (std::size_t j = 0; j < rows; ++j)
+                    to[j * count + k] = values[j];
             }
         });
     }
-    return py::make_tuple(out[0], out[1], out[2], out[3], out[4], out[5], out[6]);
+    return out;
 }
 
 // Rows with the same cell one after another share it: the currents walk along the voltages.
@@ -175,7 +174,7 @@ void addSingleDiode(py::module_ &module)
     using namespace py::literals;
     module.def("_singlediode", &singleDiode, "photocurrent"_a, "saturation_current"_a, "resistance_series"_a,
                "resistance_shunt"_a, "nNsVth"_a,
-               "i_sc, v_oc, i_mp, v_mp, p_mp, i_x, i_xx of each cell, as one-dimensional arrays.");
+               "i_sc, v_oc, i_mp, v_mp, p_mp, i_x, i_xx of each cell, as the rows of a (7, n) array.");
     module.def("_i_from_v", &currentsAt, "voltage"_a, "photocurrent"_a, "saturation_current"_a,
                "resistance_series"_a, "resistance_shunt"_a, "nNsVth"_a,
                "The delivered current at each voltage, as a one-dimensional array.");

@@ -125,8 +125,17 @@ def test_shapes_and_types_follow_pvlib():
     assert list(scalar) == ['i_sc', 'v_oc', 'i_mp', 'v_mp', 'p_mp', 'i_x', 'i_xx']
     assert all(type(v) is float for v in scalar.values())
     assert type(mirelka.i_from_v(10.0, *params)) is float
-    assert type(mirelka.v_from_i(1.0, *params)) is float
+    assert type(mirelka.v_from_i(np.float64(1.0), *params)) is float
 
+    # Arrays of one dimension (and a 0-d array, as pvlib has it) give a frame, a row per set.
+    for photocurrent, rows in [([2.0, 4.0, 6.0], 3), (np.array([6.0]), 1), (np.array(6.0), 1)]:
+        frame = mirelka.singlediode(photocurrent, *params[1:])
+        assert isinstance(frame, pd.DataFrame) and list(frame.columns) == list(scalar)
+        assert frame.index.equals(pd.RangeIndex(rows))
+        assert frame['p_mp'].iloc[-1] == scalar['p_mp']
+    assert mirelka.i_from_v(np.array(10.0), *params).shape == ()
+
+    # Two dimensions, which pvlib refuses, give a dict of arrays of the broadcast shape.
     photocurrent = np.array([[2.0], [4.0], [6.0]])
     resistance_shunt = np.array([200.0, 300.0, 400.0, 500.0])
     arrays = mirelka.singlediode(photocurrent, 1e-10, 0.35, resistance_shunt, 1.6)
@@ -135,7 +144,6 @@ def test_shapes_and_types_follow_pvlib():
         assert value.shape == (3, 4)
         assert value[2, 2] == scalar[key]
     assert mirelka.i_from_v(np.array([[0.0, 10.0]]), photocurrent, 1e-10, 0.35, 400.0, 1.6).shape == (3, 2)
-    assert mirelka.singlediode(np.array([6.0]), *params[1:])['p_mp'].shape == (1,)
 
     index = pd.date_range('2026-06-01 10:00', periods=3, freq='h')
     frame = mirelka.singlediode(pd.Series([2.0, np.nan, 6.0], index=index), 1e-10, 0.35, 400.0, 1.6)
@@ -143,8 +151,32 @@ def test_shapes_and_types_follow_pvlib():
     assert list(frame.columns) == list(scalar) and frame.index.equals(index)
     assert frame['p_mp'].iloc[2] == scalar['p_mp']
     assert frame.iloc[1].isna().all()  # a missing irradiance is a missing row, not an error
-    series = mirelka.i_from_v(pd.Series([0.0, 10.0, 20.0], index=index), *params)
-    assert isinstance(series, pd.Series) and series.index.equals(index)
+    # pvlib's i_from_v and v_from_i give arrays for Series too.
+    currents = mirelka.i_from_v(pd.Series([0.0, 10.0, 20.0], index=index), *params)
+    assert type(currents) is np.ndarray and currents[1] == mirelka.i_from_v(10.0, *params)
+    assert type(mirelka.v_from_i(pd.Series([0.0, 1.0]), *params)) is np.ndarray
+
+
+@pytest.mark.parametrize('method', ['lambertw', 'newton', 'brentq', 'chandrupatla', 'LambertW', 'BRENTQ'])
+def test_every_pvlib_method_gives_the_exact_solution(method):
+    params = CELLS['module']
+    assert mirelka.singlediode(*params, method=method) == mirelka.singlediode(*params)
+    assert mirelka.i_from_v(10.0, *params, method=method) == mirelka.i_from_v(10.0, *params)
+    assert mirelka.v_from_i(1.0, *params, method=method) == mirelka.v_from_i(1.0, *params)
+
+
+@pytest.mark.parametrize('method, error, message', [
+    ('golden', ValueError, "method 'golden' is not one of 'lambertw', 'newton', 'brentq', 'chandrupatla'"),
+    ('', NotImplementedError, "method '' is not one of"),  # what pvlib raises, for code written for it
+    (3, TypeError, 'method must be a string'),
+    (None, TypeError, 'method must be a string'),
+])
+def test_an_unknown_method_is_refused(method, error, message):
+    for call in (lambda: mirelka.singlediode(*CELLS['module'], method=method),
+                 lambda: mirelka.i_from_v(10.0, *CELLS['module'], method=method),
+                 lambda: mirelka.v_from_i([1.0], *CELLS['module'], method=method)):
+        with pytest.raises(error, match='^' + message.replace('(', r'\(')):
+            call()
 
 
 def test_dark_and_missing_cells():

@@ -38,7 +38,8 @@ def test_translate_is_the_command_lines(tmp_path, cli, procedure, coefficients):
                           capture_output=True, text=True, check=True)
     table = np.array([[float(x) for x in line.split(',')] for line in done.stdout.splitlines()[1:]])
     assert np.array_equal(table[:, 0], V) and np.array_equal(table[:, 1], I)
-    assert [f'mirelka-cli: warning: {w}.' for w in warnings] == done.stderr.splitlines()
+    assert [f'mirelka-cli: warning: {w}.' for w in warnings] == [
+        line for line in done.stderr.splitlines() if line.startswith('mirelka-cli: warning:')]
     assert warnings  # the measured curve ends short of the higher irradiance's Voc
 
     # Translated to where it was measured, the curve stays as it is.
@@ -82,3 +83,55 @@ def test_coefficients_are_the_command_lines(tmp_path, cli):
         mirelka.coefficients(tmp_path / 'device.csv', to=(0, 300))
     with pytest.raises(ValueError, match='none.csv: cannot open the manifest'):
         mirelka.coefficients(tmp_path / 'none.csv')
+
+
+def test_coefficient_set_translates_as_the_command_line(tmp_path, cli):
+    """coefficients() straight into translate(): the numbers of `translate --coefficients`."""
+    rows = []
+    for G in (1000, 700, 400):
+        for T in (298.15, 318.15, 338.15):
+            name = f'c{G}_{T}.csv'
+            write(tmp_path / name, *measured(G, T, to=0.9))
+            rows.append(f'{name},{G},{T}')
+    (tmp_path / 'device.csv').write_text('file,G,T\n' + '\n'.join(rows) + '\n')
+    found = mirelka.coefficients(tmp_path / 'device.csv', cells=1)
+    assert found['cells'] == 1 and found['to'] == {'G': 1000, 'T': 298.15}
+    assert all(found[key] is not None for key in ('Voc2', 'Rs_prime', 'kappa_prime', 'epsilon'))
+    (tmp_path / 'c.json').write_text(json.dumps(found))
+    v, i = measured(700, 318.15, to=0.9)
+    for procedure in (1, 2, 4):
+        V, I, warnings = mirelka.translate(v, i, (700, 318.15), procedure=procedure, coefficient_set=found)
+        done = subprocess.run([cli, 'translate', write(tmp_path / 'm.csv', v, i), '--from', '700,318.15',
+                               '--coefficients', str(tmp_path / 'c.json'), '--procedure', str(procedure)],
+                              capture_output=True, text=True, check=True)
+        table = np.array([[float(x) for x in line.split(',')] for line in done.stdout.splitlines()[1:]])
+        assert np.array_equal(table[:, 0], V) and np.array_equal(table[:, 1], I)
+    # A keyword counts instead of the set's value.
+    V, _, _ = mirelka.translate(v, i, (700, 318.15), procedure=1, coefficient_set=found, Rs=0)
+    V0, _, _ = mirelka.translate(v, i, (700, 318.15), procedure=1, coefficient_set=dict(found, Rs=0))
+    assert np.array_equal(V, V0)
+    with pytest.raises(ValueError, match=r'^to is needed'):
+        mirelka.translate(v, i, (700, 318.15), procedure=1, alpha=0, beta=0, Rs=0, kappa=0)
+    with pytest.raises(ValueError, match=r'^from_, to: the translated curve leaves the range of a double'):
+        mirelka.translate(v, i, (1e-300, 300), to=(1e300, 300), procedure=1, alpha=0, beta=0, Rs=0, kappa=0)
+    with pytest.raises(ValueError, match=r'^kappa: kappa must be a finite number \(it is inf\)$'):
+        mirelka.translate(v, i, (700, 300), to=(1000, 300), procedure=1, alpha=0, beta=0, Rs=0, kappa=np.inf)
+
+
+def test_curve_figures_are_the_command_lines(tmp_path, cli):
+    """curve_figures against `mirelka-cli curve --json` on the same points, and against the
+    exact cell the points come from."""
+    V, I = mirelka.curve(**CELL, Jph=0.03, T=298.15, from_=-0.1, step=0.002, to=0.75)
+    found = mirelka.curve_figures(V, I)
+    done = subprocess.run([cli, 'curve', write(tmp_path / 'c.csv', V, I), '--json'],
+                          capture_output=True, text=True, check=True)
+    printed = json.loads(done.stdout)
+    del printed['file'], printed['warnings']
+    assert found == printed
+    exact = mirelka.exact(**CELL, Jph=0.03, T=298.15)
+    for name, tolerance in (('Isc', 1e-6), ('Voc', 2e-4), ('Pmax', 2e-5), ('FF', 3e-4)):
+        assert found['figures'][name] == pytest.approx(exact[name], rel=tolerance), name
+    assert found['sign'] == 'model' and found['points'] == V.size
+
+    with pytest.raises(ValueError, match='^the curve delivers no power$'):
+        mirelka.curve_figures(V[V >= 0], np.abs(I[V >= 0]) + 1e-3, sign='model')
