@@ -71,12 +71,14 @@ MatrixView solveMatrix(const model::DeviceParameters &device)
 
 std::optional<model::ExactFigures> fittedFigureErrors(const fit::FitResult &fit, const model::DeviceParameters &shown)
 {
+    // The boxes hold the fitted values as far as their digits go.
+    const auto same = [](double a, double b) { return std::fabs(a - b) <= 1e-9 * std::max(std::fabs(a), std::fabs(b)); };
     for (const model::ParameterField &field : model::parameterFields)
-        if (shown.cell.*field.value != fit.cell.*field.value)
+        if (!same(shown.cell.*field.value, fit.cell.*field.value))
             return std::nullopt;
     // Without a second diode its n2 means nothing.
     const bool second = fit.second.Jo2 != 0;
-    if (shown.second.Jo2 != fit.second.Jo2 || (second && shown.second.n2 != fit.second.n2))
+    if (!same(shown.second.Jo2, fit.second.Jo2) || (second && !same(shown.second.n2, fit.second.n2)))
         return std::nullopt;
     try {
         return fit::figureErrors(fit, shown);
