@@ -47,7 +47,9 @@ ExitStatus MatrixCommand::run()
     if (Output::isStandardOutput(m_out) && Output::isStandardOutput(m_png))
         throw CliError("--out and --png cannot both write to standard output", ExitStatus::Usage);
     const model::CellParameters cell = model::readCellParameters(m_texts, separator);
-    const model::ConditionsMatrix matrix = model::conditionsMatrix(model::readDevice(cell, m_conditions, separator));
+    const model::DeviceParameters device = model::readDevice(cell, m_conditions, separator);
+    warnOfCelsius(device);
+    const model::ConditionsMatrix matrix = model::conditionsMatrix(device);
 
     // Opened once everything is computed, so that a refusal leaves the files untouched.
     Output out(m_out);

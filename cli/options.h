@@ -36,6 +36,13 @@ void addSecondDiodeOptions(CLI::App &app, std::optional<std::string> &Jo2, std::
 /// for a text that is not a number.
 model::SecondDiode readSecondDiode(const std::optional<std::string> &Jo2, const std::optional<std::string> &n2);
 
+/// Warns on standard error that temperatures are in kelvin when T, named `what` ("--T",
+/// "m.csv:3: T"), lies below 200 K: "warning: --T 33 K: did you mean 306.15 K? ...".
+void warnOfCelsius(const std::string &what, double T);
+
+/// The same for a device's T and, when given, Tcell (as --T and --Tcell).
+void warnOfCelsius(const model::DeviceParameters &device);
+
 /// The number an option's text gives, '.' the decimal separator; throws CliError (usage) naming
 /// the option, e.g. "--epsilon: ...".
 double optionNumber(const std::string &option, const std::string &text);

@@ -92,6 +92,8 @@ std::unique_ptr<study::CellSource> StudyCommand::cellsToStudy(study::StudyMode m
     conditions = model::anyConditionGiven(m_conditions);
     model::DeviceParameters base =
         model::readDevice(model::readCellParameters(m_texts, separator), m_conditions, separator);
+    if (exact)
+        warnOfCelsius(base);
     for (const auto &[field, text] : {std::pair{&model::secondDiodeFields[0], &m_Jo2}, {&model::secondDiodeFields[1], &m_n2}})
         if (!text->empty())
             base.second.*field->value = fp::textToFloat(*text, separator);
