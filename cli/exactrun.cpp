@@ -93,6 +93,7 @@ ExitStatus runExact(const model::CellParameters &p, const ExactOptions &options,
 {
     // Without --Jo2 and the conditions the device is the one-diode cell, bit for bit.
     model::DeviceParameters device = deviceAt(p, options.conditions);
+    warnOfCelsius(device);
     device.second = secondDiode(options);
     const model::ExactDevice solved(device);
     const model::ExactFigures figures = solved.figures();

@@ -11,6 +11,8 @@
 #include "fit/curvemanifest.h"
 #include "fit/fiteach.h"
 #include "fit/curvereader.h"
+#include "fit/figureerrors.h"
+#include "model/cellmodel.h"
 #include "model/conditions.h"
 #include "model/conditiontable.h"
 #include "model/exactcell.h"
@@ -21,6 +23,7 @@
 #include "report/fitreport.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <iostream>
 #include <optional>
 #include <tuple>
@@ -40,14 +43,19 @@ constexpr const char *notes =
     "positive where the cell delivers power (generated) or negative there (the model's sign,\n"
     "as --points writes it): its trend against the voltage tells which, unless\n"
     "--current-sign says. --S, --T and --fix values are read\n"
-    "as the window reads its fields. Warnings (a parameter the data hardly determine, a fit\n"
-    "that did not converge, a curve that never crosses zero current) go to standard error.\n"
+    "as the window reads its fields; temperatures are in kelvin (one below 200 K is warned of).\n"
+    "The figures carry their standard uncertainties, propagated from the covariance of the\n"
+    "parameters (figures_err in JSON; with --conditions, the figures at the reference).\n"
+    "Warnings (a parameter the data hardly determine, a fit that did not converge, a curve\n"
+    "that never crosses zero current, a file's conditions other than the fit's) go to standard\n"
+    "error. A fit that ends where no cell is (Rs beyond 1e12 ohm, an RMSE or figure that is\n"
+    "not a number) has failed.\n"
     "An output FILE '-' is standard output, in place of the report (one output at most).\n"
     "--model two-diode adds a second diode, Jo2 and n2 (n <= n2, both within [1, 2] unless\n"
     "--bounds says otherwise). --dark fits a curve measured without light: Jph is 0, the\n"
-    "currents are compared as logarithms, forward current is positive unless --current-sign\n"
-    "says, and --png draws |I| on a logarithmic axis over the residuals in % as the fit\n"
-    "compares them (100 (ln|I_fit| - ln|I|)).\n"
+    "currents are compared as logarithms, the current's sign is told as a lit curve's is, and\n"
+    "--png draws |I| on a logarithmic axis over the residuals in % as the fit compares them\n"
+    "(100 (ln|I_fit| - ln|I|)). A curve that delivers no power is fitted so too, with a note.\n"
     "--conditions fits one device to every curve of the manifest at once, each at its G and\n"
     "T: the parameters are one cell's at 1000 W/m^2 and --T, translated to each curve's\n"
     "conditions as --exact translates them (--Eg, --dEgdT, --alpha); a line per curve gives\n"
@@ -69,6 +77,63 @@ std::string signHint(const fit::MeasuredCurve &curve)
            fit::currentSignName(other);
 }
 
+fit::FitResult &fitOf(fit::FitResult &result)
+{
+    return result;
+}
+
+fit::FitResult &fitOf(fit::ConditionsFitResult &result)
+{
+    return result.fit;
+}
+
+// Runs a fit of `curve` (of many curves: `curve` empty), stopped by an interruption; a fit that
+// did not converge, or converged where no cell is (a failure), is told of the other sign.
+template <class Fit>
+auto fitOrFail(const fit::MeasuredCurve &curve, const Fit &fitting)
+{
+    const auto hinted = [&](const std::string &message) {
+        return curve.V.empty() ? message : message + signHint(curve);
+    };
+    try {
+        auto result = fitting();
+        for (std::string &warning : fitOf(result).warnings)
+            if (warning.starts_with("the fit did not converge"))
+                warning = hinted(warning);
+        return result;
+    } catch (const fit::FitCancelled &) {
+        stopIfInterrupted();
+        throw;
+    } catch (const fit::FitFailed &e) {
+        throw CliError(hinted(e.what()), ExitStatus::Failed);
+    }
+}
+
+// The warning for a file whose metadata give conditions other than those of a plain fit
+// (1000 W/m² and --T; a dark curve's temperature alone), naming the options that fit there.
+std::optional<std::string> otherConditions(const fit::MeasuredCurve &curve, const fit::FitOptions &options)
+{
+    const bool otherG = !options.dark && curve.irradiance && *curve.irradiance != model::cell::referenceIrradiance;
+    const bool otherT = curve.temperature && *curve.temperature != options.T;
+    if (!otherG && !otherT)
+        return std::nullopt;
+    std::string file = "the file gives ";
+    if (curve.irradiance && !options.dark)
+        file += "G " + fp::shortestText(*curve.irradiance) + " W/m^2" + (curve.temperature ? ", " : "");
+    if (curve.temperature)
+        file += "T " + fp::shortestText(*curve.temperature) + " K";
+    if (options.dark)
+        return file + " but the fit is at T " + fp::shortestText(options.T) + " K; --T " +
+               fp::shortestText(*curve.temperature) + " fits at the file's temperature";
+    std::string given;
+    if (curve.irradiance)
+        given += "--G " + fp::shortestText(*curve.irradiance);
+    if (curve.temperature)
+        given += std::string(given.empty() ? "" : " ") + "--Tcell " + fp::shortestText(*curve.temperature);
+    return file + " but the fit is at G 1000 W/m^2, T " + fp::shortestText(options.T) + " K; " + given +
+           " fit at the file's conditions";
+}
+
 // The fitted index named before the '=' of an item, refused when the model has no such parameter.
 std::size_t namedParameter(const std::string &flag, const std::string &item, fit::DiodeModel diodes,
                            const char *form)
@@ -79,7 +144,7 @@ std::size_t namedParameter(const std::string &flag, const std::string &item, fit
         throw CliError(flag + ": '" + item + "' is not " + form + " with NAME one of Jo, Jph, Rs, Rsh, n" +
                            (diodes == fit::DiodeModel::Two ? ", Jo2, n2" : ""),
                        ExitStatus::Usage);
-    if (*k >= fit::fittedCount && diodes != fit::DiodeModel::Two)
+    if (*k >= fit::oneDiodeCount && diodes != fit::DiodeModel::Two)
         throw CliError(flag + ": " + fit::fittedName(*k) + " needs --model two-diode", ExitStatus::Usage);
     return *k;
 }
@@ -153,16 +218,17 @@ FitCommand::FitCommand(CLI::App &app)
         ->group("Many curves");
     addOutputOption(app, "--out", m_out, "with --each: write the rows there (default: standard\noutput)")
         ->group("Many curves");
-    app.add_flag("--quiet", m_quiet, "with --each: no progress line on standard error")->group("Many curves");
+    app.add_flag("--quiet", m_quiet, "with --each or --conditions: no progress line on\nstandard error")
+        ->group("Many curves");
     const auto addParameter = [&app](const model::ParameterField &field, std::string &text) {
-        app.add_option(std::string("--") + field.name, text,
-                       std::string(field.description) + ", " + field.unit + " (default " + text + ")")
+        return app.add_option(std::string("--") + field.name, text,
+                              std::string(field.description) + ", " + field.unit + " (default " + text + ")")
             ->type_name("TEXT")
             ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
             ->group("The measurement");
     };
     addParameter(model::parameterFields.front(), m_S);
-    addParameter(model::parameterFields.back(), m_T);
+    m_TOption = addParameter(model::parameterFields.back(), m_T);
     app.add_option("--cells", m_cells, "cells in series the curve was measured on (default 1):\nthe parameters are one cell's, the figures the module's")
         ->type_name("N")
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
@@ -198,9 +264,9 @@ ExitStatus FitCommand::run()
         return false;
     };
     const bool atGivenConditions = given("G") || given("Tcell");
-    if (!m_each.empty() && model::anyConditionGiven(m_conditionTexts))
-        throw CliError("--each fits each curve at its own T; --G, --Tcell, --Eg, --dEgdT and --alpha are for "
-                       "--conditions or one FILE",
+    if (!m_each.empty() && (model::anyConditionGiven(m_conditionTexts) || m_TOption->count() > 0))
+        throw CliError("--each fits each curve at its manifest's T; --T, --G, --Tcell, --Eg, --dEgdT and --alpha are "
+                       "for --conditions or one FILE",
                        ExitStatus::Usage);
     if (!m_conditions.empty() && atGivenConditions)
         throw CliError("--conditions: the manifest gives each curve's G and T; --G and --Tcell are for one FILE",
@@ -210,10 +276,7 @@ ExitStatus FitCommand::run()
     const bool residualsToStdout = Output::isStandardOutput(m_residuals);
     if (residualsToStdout && Output::isStandardOutput(m_png))
         throw CliError("--residuals and --png cannot both write to standard output", ExitStatus::Usage);
-    fit::ReadOptions reading = curveReadOptions(m_reading);
-    // A dark curve has no point of delivered power to tell the sign by.
-    if (m_dark && !reading.sign)
-        reading.sign = fit::CurrentSign::Model;
+    const fit::ReadOptions reading = curveReadOptions(m_reading);
     fit::FitOptions options;
     options.diodes = m_model == "two-diode" ? fit::DiodeModel::Two : fit::DiodeModel::One;
     options.dark = m_dark;
@@ -222,6 +285,8 @@ ExitStatus FitCommand::run()
     options.held = heldValues(m_held, options.diodes);
     options.bounds = bounds(m_bounds, options.diodes);
     options.cells = cellsInSeries(m_cells);
+    if (m_each.empty())
+        warnOfCelsius("--T", options.T);
     if (!m_each.empty())
         return runEach(options, reading);
     if (!m_conditions.empty() || atGivenConditions)
@@ -237,36 +302,36 @@ ExitStatus FitCommand::run()
 
     catchInterruption();
     const fit::MeasuredCurve curve = readMeasuredCurve(m_file, reading);
+    const bool takenAsDark = !options.dark && fit::isDarkCurve(curve);
+    options.dark = options.dark || takenAsDark;
     options.progress = [](double) { return !interruptionRequested(); };
-    std::optional<fit::FitResult> result;
-    try {
-        result = fit::fitCurve(curve, options);
-    } catch (const fit::FitCancelled &) {
-        stopIfInterrupted();
-        throw;
-    }
-    for (std::string &warning : result->warnings)
-        if (warning.starts_with("the fit did not converge"))
-            warning += signHint(curve);
+    fit::FitResult result = fitOrFail(curve, [&] { return fit::fitCurve(curve, options); });
+    if (takenAsDark)
+        result.warnings.push_back(std::string(fit::darkCurveNote) + " (as --dark fits it)");
+    if (const std::optional<std::string> other = otherConditions(curve, options))
+        result.warnings.push_back(*other);
     model::DeviceParameters fitted;
-    fitted.cell = result->cell;
-    fitted.second = result->second;
+    fitted.cell = result.cell;
+    fitted.second = result.second;
     fitted.conditions.cells = options.cells;
     const model::ExactDevice device(fitted);
     const model::ExactFigures figures = device.figures();
-    const std::vector<std::string> warnings = report::fitWarnings(*result, figures, options.cells);
+    fit::checkFigures(figures);
+    const std::optional<model::ExactFigures> errors = fit::figureErrors(result, fitted);
+    const std::vector<std::string> warnings = report::fitWarnings(result, figures, options.cells);
     for (const std::string &warning : warnings)
         printError("warning: " + warning);
 
     if (residuals)
         writeResiduals(*residuals, curve, device);
     if (png) {
-        png->write(drawing().fitPlotPng(curve, device, figures, m_dark));
+        png->write(drawing().fitPlotPng(curve, device, figures, options.dark));
         png->finish();
     }
     if (residualsToStdout || Output::isStandardOutput(m_png))
         return ExitStatus::Success;
-    const report::FitReport fitReport{*result, curve, figures, warnings, options.cells, nullptr, options.T};
+    const report::FitReport fitReport{result, curve, figures, warnings, options.cells, nullptr, options.T,
+                                      errors ? &*errors : nullptr};
     Output out("-");
     out.write(m_json ? report::jsonText(report::fitJson(fitReport)) + '\n' : report::fitText(fitReport));
     out.finish();
@@ -281,11 +346,14 @@ std::vector<fit::ConditionsCurve> FitCommand::conditionsCurves(const fit::ReadOp
         model::CellParameters cell;
         cell.T = optionNumber("T", m_T);
         const model::DeviceParameters device = deviceAt(cell, m_conditionTexts);
+        if (device.conditions.Tcell)
+            warnOfCelsius("--Tcell", *device.conditions.Tcell);
         curves.push_back({readMeasuredCurve(m_file, reading), device.conditions.G, model::cellTemperature(device), m_file});
         return curves;
     }
     for (const fit::ManifestEntry &entry : fit::readManifest(m_conditions)) {
         stopIfInterrupted();
+        warnOfCelsius(m_conditions + ":" + std::to_string(entry.line) + ": T", entry.T);
         try {
             curves.push_back({fit::readCurveFile(entry.path, reading), entry.G, entry.T, entry.file});
             printCurveWarnings(curves.back().curve);
@@ -320,25 +388,24 @@ ExitStatus FitCommand::runConditions(fit::FitOptions options, const fit::ReadOpt
 
     catchInterruption();
     const std::vector<fit::ConditionsCurve> curves = conditionsCurves(reading);
-    options.progress = [](double) { return !interruptionRequested(); };
-    std::optional<fit::ConditionsFitResult> result;
-    try {
-        result = fit::fitConditions(curves, options, temperature);
-    } catch (const fit::FitCancelled &) {
-        stopIfInterrupted();
-        throw;
-    }
-    if (curves.size() == 1)
-        for (std::string &warning : result->fit.warnings)
-            if (warning.starts_with("the fit did not converge"))
-                warning += signHint(curves.front().curve);
+    ProgressLine progress(curves.size(), "curves", !m_quiet);
+    options.progress = [&progress, count = static_cast<double>(curves.size())](double share) {
+        progress.update(static_cast<std::uint64_t>(share * count));
+        return !interruptionRequested();
+    };
+    const fit::MeasuredCurve none;
+    const fit::ConditionsFitResult result = fitOrFail(
+        curves.size() == 1 ? curves.front().curve : none, [&] { return fit::fitConditions(curves, options, temperature); });
+    progress.clear();
     // The device at the reference conditions: 1000 W/m², T.
     fitted = {};
-    fitted.cell = result->fit.cell;
+    fitted.cell = result.fit.cell;
     fitted.temperature = temperature;
     fitted.conditions.cells = options.cells;
     const model::ExactFigures figures = model::ExactDevice(fitted).figures();
-    const std::vector<std::string> warnings = report::fitWarnings(result->fit, figures, options.cells);
+    fit::checkFigures(figures);
+    const std::optional<model::ExactFigures> errors = fit::figureErrors(result.fit, fitted);
+    const std::vector<std::string> warnings = report::fitWarnings(result.fit, figures, options.cells);
     for (const std::string &warning : warnings)
         printError("warning: " + warning);
 
@@ -352,9 +419,10 @@ ExitStatus FitCommand::runConditions(fit::FitOptions options, const fit::ReadOpt
         return ExitStatus::Success;
     report::ConditionsReport across{options.T, temperature, {}};
     for (std::size_t c = 0; c < curves.size(); ++c)
-        across.curves.push_back({curves[c].name, curves[c].G, curves[c].Tcell, result->curves[c], curves[c].curve.sign,
+        across.curves.push_back({curves[c].name, curves[c].G, curves[c].Tcell, result.curves[c], curves[c].curve.sign,
                                  curves[c].curve.signForced});
-    const report::FitReport fitReport{result->fit, curves.front().curve, figures, warnings, options.cells, &across, options.T};
+    const report::FitReport fitReport{result.fit, curves.front().curve, figures, warnings, options.cells, &across,
+                                      options.T, errors ? &*errors : nullptr};
     Output out("-");
     out.write(m_json ? report::jsonText(report::fitJson(fitReport)) + '\n' : report::fitText(fitReport));
     out.finish();
@@ -368,6 +436,8 @@ ExitStatus FitCommand::runEach(const fit::FitOptions &options, const fit::ReadOp
     if (!m_residuals.empty() || !m_png.empty() || m_json)
         throw CliError("--each writes CSV rows; --residuals, --png and --json are for one FILE", ExitStatus::Usage);
     const std::vector<fit::ManifestEntry> entries = fit::readManifest(m_each);
+    for (const fit::ManifestEntry &entry : entries)
+        warnOfCelsius(m_each + ":" + std::to_string(entry.line) + ": T", entry.T);
     Output out(m_out);
     catchInterruption();
     ProgressLine progress(entries.size(), "curves", !m_quiet);

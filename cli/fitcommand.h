@@ -38,6 +38,7 @@ private:
     std::string m_file;
     std::string m_S = "1";
     std::string m_T = "300";
+    CLI::Option *m_TOption = nullptr;
     CurveOptionTexts m_reading;
     std::optional<std::string> m_cells; ///< none: 1
     std::vector<std::string> m_held;

@@ -45,7 +45,9 @@ ExitStatus MatrixCommand::run()
 {
     if (Output::isStandardOutput(m_out) && Output::isStandardOutput(m_png))
         throw CliError("--out and --png cannot both write to standard output", ExitStatus::Usage);
-    const model::ConditionsMatrix matrix = model::conditionsMatrix(deviceAt(cellParameters(m_texts), m_conditions));
+    const model::DeviceParameters device = deviceAt(cellParameters(m_texts), m_conditions);
+    warnOfCelsius(device);
+    const model::ConditionsMatrix matrix = model::conditionsMatrix(device);
 
     // Opened once everything is computed, so that a refusal leaves the files untouched.
     Output out(m_out);

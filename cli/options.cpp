@@ -2,6 +2,7 @@
 
 #include "cli/clierror.h"
 #include "model/conditions.h"
+#include "model/celsiushint.h"
 #include "model/parametertable.h"
 #include "platform/numbertext.h"
 
@@ -101,6 +102,19 @@ CLI::Option *addOutputOption(CLI::App &app, const std::string &flag, std::string
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
         ->check(named)
         ->group("Outputs");
+}
+
+void warnOfCelsius(const std::string &what, double T)
+{
+    if (const std::optional<std::string> hint = model::celsiusHint(T))
+        printError("warning: " + what + " " + *hint + " Temperatures are in kelvin");
+}
+
+void warnOfCelsius(const model::DeviceParameters &device)
+{
+    warnOfCelsius("--T", device.cell.T);
+    if (device.conditions.Tcell)
+        warnOfCelsius("--Tcell", *device.conditions.Tcell);
 }
 
 } // namespace cli

@@ -48,6 +48,13 @@ void addSecondDiodeOptions(CLI::App &app, std::optional<std::string> &Jo2, std::
 /// for a text that is not a number.
 model::SecondDiode readSecondDiode(const std::optional<std::string> &Jo2, const std::optional<std::string> &n2);
 
+/// Warns on standard error that temperatures are in kelvin when T, named `what` ("--T",
+/// "m.csv:3: T"), lies below 200 K: "warning: --T 33 K: did you mean 306.15 K? ...".
+void warnOfCelsius(const std::string &what, double T);
+
+/// The same for a device's T and, when given, Tcell (as --T and --Tcell).
+void warnOfCelsius(const model::DeviceParameters &device);
+
 /// Adds an output option such as "--points": a file name or "-" for standard output (see cli/output.h).
 CLI::Option *addOutputOption(CLI::App &app, const std::string &flag, std::string &name,
                              const std::string &description);

@@ -90,6 +90,8 @@ std::unique_ptr<study::CellSource> StudyCommand::cellsToStudy(study::StudyMode m
     }
     conditions = model::anyConditionGiven(m_conditions);
     model::DeviceParameters base = deviceAt(cellParameters(m_texts), m_conditions);
+    if (exact)
+        warnOfCelsius(base);
     for (const auto &[field, text] : {std::pair{&model::secondDiodeFields[0], &m_Jo2}, {&model::secondDiodeFields[1], &m_n2}})
         if (!text->empty())
             base.second.*field->value = optionNumber(field->name, *text);

@@ -6,8 +6,6 @@
 #include "model/conditions.h"
 #include "model/conditiontable.h"
 
-#include <Eigen/Dense>
-
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -49,12 +47,12 @@ struct Pooled {
 HeldValues heldAt(const HeldValues &held, const model::DeviceParameters &conditions)
 {
     model::DeviceParameters d = conditions;
-    for (std::size_t k = 0; k < fittedCount; ++k)
+    for (std::size_t k = 0; k < oneDiodeCount; ++k)
         if (held[k])
             d.cell.*fittedField(k).value = *held[k];
     const model::CellParameters translated = model::operatingCell(d);
     HeldValues at = held;
-    for (std::size_t k = 0; k < fittedCount; ++k)
+    for (std::size_t k = 0; k < oneDiodeCount; ++k)
         if (held[k])
             at[k] = translated.*fittedField(k).value;
     return at;
@@ -90,8 +88,7 @@ ConditionsFitResult fitConditions(const std::vector<ConditionsCurve> &curves, co
     Pooled pooled, sample;
     for (std::size_t c = 0; c < curves.size(); ++c) {
         const MeasuredCurve &curve = curves[c].curve;
-        if (curve.V.size() != curve.I.size() || curve.V.size() < minimumPoints)
-            throw std::invalid_argument(curves[c].name + ": a fit needs a current for each of at least 6 voltages");
+        checkPoints(curve, curves[c].name);
         devices[c].cell = set.withHeld({});
         devices[c].temperature = temperature;
         devices[c].conditions.G = curves[c].G;
@@ -111,7 +108,6 @@ ConditionsFitResult fitConditions(const std::vector<ConditionsCurve> &curves, co
             sample.curveOf.push_back(c);
         }
     }
-    const bool sampled = sample.points.V.size() < pooled.points.V.size();
     std::atomic<bool> cancelled{false};
     const auto stopped = [&](double share) {
         if (options.progress && !options.progress(share))
@@ -164,82 +160,44 @@ ConditionsFitResult fitConditions(const std::vector<ConditionsCurve> &curves, co
         medianLogs[j] = median(column);
     }
 
-    double scale = 0;
-    for (const double i : pooled.points.I)
-        scale = std::max(scale, std::fabs(i));
-    if (scale == 0)
-        scale = 1;
+    const ResidualForm form = ResidualForm::lit(largestCurrent(pooled.points.I));
     // The blocks of points of one pool (the solver hands out pointers into its arrays).
     const auto blocksOf = [&](const Pooled &pool) -> ResidualBlocks {
         return [&, p = &pool](const double *V, const double *I, std::size_t count) {
             const std::size_t first = static_cast<std::size_t>(V - p->points.V.data());
-            return new CurrentResiduals(set, V, I, count, scale, cancelled, PointConditions{devices, &p->curveOf[first]});
+            return new CurrentResiduals(set, V, I, count, form, cancelled, PointConditions{devices, &p->curveOf[first]});
         };
     };
-    Optimum best;
-    best.logs = medianLogs;
     const std::vector<std::vector<double>> starts =
         backLogs.size() > 1 ? std::vector<std::vector<double>>{medianLogs, nearestLogs}
                             : std::vector<std::vector<double>>{medianLogs};
-    const double share = (1 - starting) / static_cast<double>(starts.size() + (sampled ? 1 : 0));
-    for (std::size_t s = 0; s < starts.size() && set.freeCount() > 0; ++s) {
-        ProgressCallback progress(options, cancelled, starting + share * static_cast<double>(s),
-                                  starting + share * static_cast<double>(s + 1));
-        Optimum o = solve(set, starts[s], sample.points, blocksOf(sample), {}, progress);
-        if (cancelled)
-            throw FitCancelled();
-        if (o.cost < best.cost)
-            best = std::move(o);
-    }
-    if (sampled && set.freeCount() > 0) {
-        ProgressCallback progress(options, cancelled, 1 - share, 1);
-        best = solve(set, best.logs, pooled.points, blocksOf(pooled), {}, progress, true);
-        if (cancelled)
-            throw FitCancelled();
-    }
+    const Optimum best = bestRun(set, starts, {sample.points, blocksOf(sample), pooled.points, blocksOf(pooled)},
+                                 options, cancelled, starting, 1);
 
     ConditionsFitResult out;
     FitResult &result = out.fit;
     result.cell = set.cell(best.logs.data());
     result.points = pooled.points.V.size();
     result.converged = set.freeCount() == 0 || best.converged;
-    for (std::size_t k = 0; k < fittedCount; ++k)
+    for (std::size_t k = 0; k < twoDiodeCount; ++k)
         result.held[k] = set.isHeld(k);
 
-    // Standard errors from J^T J over every point, each row by the slopes at its curve's conditions.
-    const std::size_t free = set.freeCount();
-    Eigen::MatrixXd JtJ = Eigen::MatrixXd::Zero(static_cast<Eigen::Index>(free), static_cast<Eigen::Index>(free));
-    TranslatedSlopes cells(result.cell, &devices);
-    std::array<double, fittedCount> d;
-    double squares = 0;
+    // Each row of J^T J by the slopes at its curve's conditions; each curve's share of the residuals.
     out.curves.resize(curves.size());
-    for (std::size_t i = 0; i < pooled.points.V.size(); ++i) {
-        const std::size_t c = pooled.curveOf[i];
-        const double r = cells.of(c)(pooled.points.V[i], d) - pooled.points.I[i];
-        squares += r * r;
-        CurveShare &share = out.curves[c];
-        share.rmse += r * r;
-        share.maxResidual = std::max(share.maxResidual, std::fabs(r));
-        ++share.points;
-        for (std::size_t a = 0; a < free; ++a)
-            for (std::size_t b = 0; b <= a; ++b)
-                JtJ(a, b) += d[set.fittedOf(a)] * d[set.fittedOf(b)];
-    }
+    addStatistics(pooled.points, PointConditions{devices, pooled.curveOf.data()}, set, form, result,
+                  [&](std::size_t i, double r) {
+                      CurveShare &share = out.curves[pooled.curveOf[i]];
+                      share.rmse += r * r;
+                      share.maxResidual = std::max(share.maxResidual, std::fabs(r));
+                      ++share.points;
+                  });
     for (std::size_t c = 0; c < curves.size(); ++c) {
         CurveShare &share = out.curves[c];
         share.rmse = std::sqrt(share.rmse / static_cast<double>(share.points));
         const auto [low, high] = std::minmax_element(curves[c].curve.I.begin(), curves[c].curve.I.end());
         share.crossesZero = *low <= 0 && *high >= 0;
-        result.maxResidual = std::max(result.maxResidual, share.maxResidual);
     }
-    const double n = static_cast<double>(result.points);
-    result.rmse = std::sqrt(squares / n);
-    if (free > 0) {
-        std::vector<double> values(parameterCount);
-        for (std::size_t k = 0; k < fittedCount; ++k)
-            values[k] = result.cell.*fittedField(k).value;
-        standardErrors(JtJ, squares, n, set, values, result.standardError.data());
-    }
+    checkConverged(set, result);
     // The sign warning is each curve's, with its name.
     result.crossesZero = true;
     addWarnings(set, best.message, result);

@@ -51,7 +51,7 @@ struct ConditionsFitResult {
 /// is the reference temperature and options.held holds values of the reference cell.
 /// Throws model::DomainError for S, T, a curve's conditions, the temperature model or a held
 /// value outside the model's domain, std::invalid_argument for no curve, a curve of fewer than
-/// minimumPoints points, the two-diode model, a dark fit or bounds, and FitCancelled.
+/// minimumPoints points, the two-diode model, a dark fit or bounds, FitFailed, and FitCancelled.
 ConditionsFitResult fitConditions(const std::vector<ConditionsCurve> &curves, const FitOptions &options,
                                   const model::TemperatureModel &temperature);
 

@@ -1,13 +1,16 @@
 #pragma once
-// The fit's residuals for Ceres: model current minus measured current at each measured
-// voltage, with their derivatives by the logarithms of the free parameters. In a fit across
-// conditions each point is compared with the cell translated to its own curve's conditions.
+// The fit's residuals for Ceres: the model current at each measured voltage against the
+// measured one in a ResidualForm, with their derivatives by the fit's coordinates of the free
+// parameters. In a fit across conditions each point is compared with the cell translated to its
+// own curve's conditions.
 
 #include "fit/currentslopes.h"
 #include "fit/parameterset.h"
-#include "fit/runresiduals.h"
+#include "fit/residualform.h"
+#include "model/conditions.h"
 #include "model/device.h"
-#include "model/exactcell.h"
+
+#include <ceres/cost_function.h>
 
 #include <atomic>
 #include <cstddef>
@@ -27,35 +30,42 @@ struct PointConditions {
 /// the curve changes; without conditions, the reference cell's own.
 class TranslatedSlopes {
 public:
-    /// Slopes of `reference`, translated by `devices` when given.
-    TranslatedSlopes(const model::CellParameters &reference, const std::vector<model::DeviceParameters> *devices);
+    /// Slopes of `reference` and its second diode, translated by `devices` when given.
+    TranslatedSlopes(const model::CellParameters &reference, const model::SecondDiode &second,
+                     const std::vector<model::DeviceParameters> *devices);
 
     /// The slopes at curve `curve`'s conditions (curve 0 without conditions).
     const CurrentSlopes &of(std::size_t curve);
 
 private:
     const std::vector<model::DeviceParameters> *m_devices;
-    model::CellParameters m_reference;
+    model::DeviceParameters m_reference;
     std::optional<std::size_t> m_curve;
-    std::optional<model::ExactCell> m_cell;
+    std::optional<model::ExactDevice> m_device;
+    std::optional<model::ExactCell> m_one;
+    std::optional<model::TwoDiodeCell> m_cell;
     std::optional<CurrentSlopes> m_slopes;
 };
 
-/// Residuals of a run of points for Ceres, scaled by a current so that the fit does not
-/// depend on the size of the cell.
-class CurrentResiduals : public RunResiduals {
+/// Residuals of a run of points for Ceres, evaluated as one block over the free parameters.
+class CurrentResiduals : public ceres::CostFunction {
 public:
     /// Points V[i], I[i] (model sign) for i < count, measured where `conditions` says (the
     /// reference conditions when absent, conditions.curveOf pointing at the run's first point);
-    /// the arrays outlive this object.
+    /// the arrays outlive this object. Once `cancelled` is set every evaluation fails.
     CurrentResiduals(const ParameterSet &set, const double *V, const double *I, std::size_t count,
-                     double scale, const std::atomic<bool> &cancelled,
+                     ResidualForm form, const std::atomic<bool> &cancelled,
                      std::optional<PointConditions> conditions = std::nullopt);
 
     bool Evaluate(double const *const *parameters, double *residuals, double **jacobians) const override;
 
 private:
-    double m_scale;
+    const ParameterSet &m_set;
+    const double *m_V;
+    const double *m_I;
+    ResidualForm m_form;
+    // A failed evaluation makes the solver shrink its step; a cancelled fit fails them all.
+    const std::atomic<bool> &m_cancelled;
     std::optional<PointConditions> m_conditions;
 };
 

@@ -27,6 +27,7 @@ EachRow fitOne(const ManifestEntry &entry, const EachSettings &settings, const s
         // as a module at the curve's irradiance.
         row.figures = model::moduleFigures(model::TwoDiodeCell(row.result->cell, row.result->second).figures(),
                                            options.S, entry.G, options.cells);
+        checkFigures(*row.figures);
     } catch (const FitCancelled &) {
         row.result.reset();
     } catch (const std::exception &e) {

@@ -1,12 +1,16 @@
 #include "fit/fitsolver.h"
 
+#include "fit/covariance.h"
+#include "platform/numbertext.h"
+
+#include <Eigen/Dense>
 #include <ceres/problem.h>
 #include <ceres/solver.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <numeric>
+#include <stdexcept>
 #include <thread>
 
 // Ceres Solver does the least squares: Levenberg–Marquardt with a QR solve of the scaled
@@ -26,9 +30,6 @@ constexpr int maxIterations = 200;
 // Finishing a sampled fit on every point starts next to the optimum; more steps than these
 // mean a drift along a direction the data hardly determine, reported as not converged.
 constexpr int maxFinishingIterations = 50;
-// Singular values of the scaled Jacobian below this share of the largest leave a direction
-// of the parameters that the data do not determine.
-constexpr double rankCutoff = 1e-10;
 
 } // namespace
 
@@ -95,6 +96,13 @@ Optimum solve(const ParameterSet &set, std::vector<double> logs, const Points &p
     return o;
 }
 
+void checkPoints(const MeasuredCurve &curve, const std::string &name)
+{
+    if (curve.V.size() != curve.I.size() || curve.V.size() < minimumPoints)
+        throw std::invalid_argument((name.empty() ? "" : name + ": ") + "a fit needs a current for each of at least " +
+                                    std::to_string(minimumPoints) + " voltages");
+}
+
 Points sampleOf(const MeasuredCurve &curve)
 {
     const std::size_t n = curve.V.size();
@@ -107,45 +115,82 @@ Points sampleOf(const MeasuredCurve &curve)
     return s;
 }
 
-CurveTraits traitsOf(const Points &sample)
+double largestCurrent(const std::vector<double> &I)
 {
-    std::vector<std::size_t> order(sample.V.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return sample.V[a] < sample.V[b]; });
-    std::vector<double> V, generated;
-    for (const std::size_t k : order) {
-        V.push_back(sample.V[k]);
-        generated.push_back(-sample.I[k]);
-    }
-    return curveTraits(V, generated);
+    double largest = 0;
+    for (const double i : I)
+        largest = std::max(largest, std::fabs(i));
+    return largest > 0 ? largest : 1;
 }
 
-// The covariance s^2 (J^T J)^-1 of the logarithms, taken to the parameters by p * se(log p).
-void standardErrors(const Eigen::MatrixXd &JtJ, double squares, double n, const ParameterSet &set,
-                    const std::vector<double> &values, double *errors)
+Optimum bestRun(const ParameterSet &set, const std::vector<std::vector<double>> &starts, const Runs &runs,
+                const FitOptions &options, std::atomic<bool> &cancelled, double from, double to)
 {
-    const std::size_t free = set.freeCount();
-    const Eigen::MatrixXd full = JtJ.selfadjointView<Eigen::Lower>();
-    const Eigen::VectorXd scale = full.diagonal().cwiseSqrt();
-    const Eigen::MatrixXd scaled = full.cwiseQuotient(scale * scale.transpose());
-    const Eigen::SelfAdjointEigenSolver<Eigen::MatrixXd> eigen(scaled);
-    const Eigen::VectorXd &eigenvalues = eigen.eigenvalues();
-    const Eigen::MatrixXd &vectors = eigen.eigenvectors();
-    const double variance = squares / (n - static_cast<double>(free));
-    for (std::size_t j = 0; j < free; ++j) {
-        double c = 0;
-        bool determined = std::isfinite(scale(j)) && scale(j) > 0;
-        for (Eigen::Index e = 0; e < eigenvalues.size() && determined; ++e) {
-            const double w = vectors(j, e) * vectors(j, e);
-            // The eigenvalues of J^T J are the squared singular values of J.
-            if (eigenvalues(e) > rankCutoff * rankCutoff * eigenvalues(eigenvalues.size() - 1))
-                c += w / eigenvalues(e);
-            else if (w > 1e-12)
-                determined = false;
-        }
-        const std::size_t k = set.fittedOf(j);
-        errors[k] = determined ? values[k] * std::sqrt(variance * c) / scale(j) : infinity;
+    const bool sampled = runs.sample.V.size() < runs.all.V.size();
+    const double stages = static_cast<double>(starts.size() + (sampled ? 1 : 0));
+    const auto share = [&](double stage) { return from + (to - from) * (stage / stages); };
+    Optimum best;
+    best.logs = starts.front();
+    for (std::size_t k = 0; k < starts.size() && set.freeCount() > 0; ++k) {
+        ProgressCallback progress(options, cancelled, share(k), share(k + 1));
+        if (!progress.report(share(k)))
+            throw FitCancelled();
+        Optimum o = solve(set, starts[k], runs.sample, runs.sampleBlocks, {}, progress);
+        if (cancelled)
+            throw FitCancelled();
+        if (o.cost < best.cost)
+            best = std::move(o);
     }
+    if (sampled && set.freeCount() > 0) {
+        ProgressCallback progress(options, cancelled, share(stages - 1), to);
+        best = solve(set, best.logs, runs.all, runs.allBlocks, {}, progress, true);
+        if (cancelled)
+            throw FitCancelled();
+    }
+    return best;
+}
+
+// J^T J gathered point by point. A lit curve's residuals are compared as currents: the scale
+// the solver divides them by cancels in s^2 (J^T J)^-1.
+void addStatistics(const Points &points, const std::optional<PointConditions> &conditions, const ParameterSet &set,
+                   const ResidualForm &form, FitResult &result, const std::function<void(std::size_t, double)> &each)
+{
+    const ResidualForm compared = form.logarithmic ? form : ResidualForm{};
+    const std::size_t free = set.freeCount();
+    TranslatedSlopes slopes(result.cell, result.second, conditions ? &conditions->devices : nullptr);
+    Eigen::MatrixXd JtJ = Eigen::MatrixXd::Zero(static_cast<Eigen::Index>(free), static_cast<Eigen::Index>(free));
+    Slopes d;
+    double squares = 0, currentSquares = 0;
+    for (std::size_t i = 0; i < points.V.size(); ++i) {
+        const double I = slopes.of(conditions ? conditions->curveOf[i] : 0)(points.V[i], d);
+        const double r = compared.residual(I, points.I[i]);
+        // dr/dI: 1 for the currents themselves.
+        const double dr = compared.slope(I);
+        squares += r * r;
+        const double current = I - points.I[i];
+        currentSquares += current * current;
+        result.maxResidual = std::max(result.maxResidual, std::fabs(current));
+        if (each)
+            each(i, current);
+        for (std::size_t a = 0; a < free; ++a)
+            for (std::size_t b = 0; b <= a; ++b)
+                JtJ(a, b) += d[set.fittedOf(a)] * dr * d[set.fittedOf(b)] * dr;
+    }
+    const double n = static_cast<double>(points.V.size());
+    result.rmse = std::sqrt(currentSquares / n);
+    if (form.logarithmic)
+        result.logRmse = std::sqrt(squares / n);
+    if (free == 0)
+        return;
+    for (std::size_t a = 0; a < free; ++a)
+        for (std::size_t b = 0; b <= a; ++b)
+            result.normal[set.fittedOf(a)][set.fittedOf(b)] = result.normal[set.fittedOf(b)][set.fittedOf(a)] =
+                JtJ(static_cast<Eigen::Index>(a), static_cast<Eigen::Index>(b));
+    result.variance = squares / (n - static_cast<double>(free));
+    const Covariance covariance(result);
+    for (std::size_t k = 0; k < twoDiodeCount; ++k)
+        if (set.isFree(k))
+            result.standardError[k] = covariance.error(k, fittedValue(result.cell, result.second, k));
 }
 
 namespace {
@@ -163,16 +208,38 @@ std::string wideErrorText(const char *name, double share)
 
 } // namespace
 
+void checkConverged(const ParameterSet &set, const FitResult &result)
+{
+    // A shunt beyond the limit is a cell whose shunt current lies below the noise, and an
+    // ideality beyond it may be a module's fitted as one diode (addWarnings tells of both); a
+    // series resistance there is a fit that ran away.
+    const double Rs = result.cell.Rs;
+    if (set.isFree(fitted::Rs) && !(Rs <= maximumResistance))
+        throw FitFailed("the fit did not converge: Rs went to " + fp::significantText(Rs, 3) + " " +
+                            fittedUnit(fitted::Rs) + " (a cell's lies below " + fp::shortestText(maximumResistance) +
+                            " " + fittedUnit(fitted::Rs) + ")",
+                        fitted::Rs);
+    if (!std::isfinite(result.rmse))
+        throw FitFailed("the fit did not converge: its RMSE is not a finite number");
+}
+
 void addWarnings(const ParameterSet &set, const std::string &solverMessage, FitResult &result)
 {
-    for (std::size_t k = 0; k < parameterCount; ++k) {
+    for (std::size_t k = 0; k < twoDiodeCount; ++k) {
         if (!set.isFree(k))
             continue;
         const double value = fittedValue(result.cell, result.second, k);
-        const double error = k < fittedCount ? result.standardError[k] : result.secondError[k - fittedCount];
+        const double error = result.standardError[k];
         if (error <= std::fabs(value))
             continue;
         result.warnings.push_back(wideErrorText(fittedName(k), error / std::fabs(value)));
+    }
+    for (const std::size_t k : {fitted::n, fitted::n2}) {
+        const double n = fittedValue(result.cell, result.second, k);
+        if (set.isFree(k) && n > maximumIdeality)
+            result.warnings.push_back(std::string(fittedName(k)) + " is " + fp::significantText(n, 3) +
+                                      ", beyond a cell's (below " + fp::shortestText(maximumIdeality) +
+                                      "): a module's curve is fitted with its cells in series");
     }
     if (!result.converged)
         result.warnings.push_back("the fit did not converge: " + solverMessage);

@@ -15,13 +15,6 @@ namespace {
 // Jo .. n follow S in the parameter table; T comes last.
 constexpr std::size_t firstFitted = 1;
 
-double &valueOf(model::CellParameters &cell, model::SecondDiode &second, std::size_t k)
-{
-    if (k < fittedCount)
-        return cell.*fittedField(k).value;
-    return second.*model::secondDiodeFields[k - fittedCount].value;
-}
-
 } // namespace
 
 const model::ParameterField &fittedField(std::size_t k)
@@ -31,12 +24,17 @@ const model::ParameterField &fittedField(std::size_t k)
 
 const char *fittedName(std::size_t k)
 {
-    return k < fittedCount ? fittedField(k).name : model::secondDiodeFields[k - fittedCount].name;
+    return k < oneDiodeCount ? fittedField(k).name : model::secondDiodeFields[k - oneDiodeCount].name;
+}
+
+const char *fittedUnit(std::size_t k)
+{
+    return k < oneDiodeCount ? fittedField(k).unit : model::secondDiodeFields[k - oneDiodeCount].unit;
 }
 
 std::optional<std::size_t> fittedIndex(std::string_view name)
 {
-    for (std::size_t k = 0; k < parameterCount; ++k)
+    for (std::size_t k = 0; k < twoDiodeCount; ++k)
         if (name == fittedName(k))
             return k;
     return std::nullopt;
@@ -44,9 +42,16 @@ std::optional<std::size_t> fittedIndex(std::string_view name)
 
 double fittedValue(const model::CellParameters &cell, const model::SecondDiode &second, std::size_t k)
 {
-    model::CellParameters c = cell;
-    model::SecondDiode d = second;
-    return valueOf(c, d, k);
+    if (k < oneDiodeCount)
+        return cell.*fittedField(k).value;
+    return second.*model::secondDiodeFields[k - oneDiodeCount].value;
+}
+
+double &fittedValue(model::CellParameters &cell, model::SecondDiode &second, std::size_t k)
+{
+    if (k < oneDiodeCount)
+        return cell.*fittedField(k).value;
+    return second.*model::secondDiodeFields[k - oneDiodeCount].value;
 }
 
 ParameterSet::ParameterSet(double S, double T, const HeldValues &held, DiodeModel diodes)
@@ -57,18 +62,18 @@ ParameterSet::ParameterSet(double S, double T, const HeldValues &held, DiodeMode
 {
     model::checkParameter(model::parameterFields.front(), S);
     model::checkParameter(model::parameterFields.back(), T);
-    const std::size_t count = diodes == DiodeModel::Two ? parameterCount : fittedCount;
-    for (std::size_t k = count; k < parameterCount; ++k)
+    const std::size_t count = countOf(diodes);
+    for (std::size_t k = count; k < twoDiodeCount; ++k)
         if (held[k])
             throw std::invalid_argument(std::string(fittedName(k)) + " belongs to the two-diode model");
     for (std::size_t k = 0; k < count; ++k) {
         if (!held[k]) {
             m_free.push_back(k);
-        } else if (k < fittedCount) {
+        } else if (k < oneDiodeCount) {
             model::checkParameter(fittedField(k), *held[k]);
         } else {
             model::SecondDiode second;
-            second.*model::secondDiodeFields[k - fittedCount].value = *held[k];
+            second.*model::secondDiodeFields[k - oneDiodeCount].value = *held[k];
             model::checkSecondDiode(second);
         }
     }
@@ -87,7 +92,7 @@ model::CellParameters ParameterSet::cell(const double *logs) const
     model::CellParameters c = withHeld({});
     model::SecondDiode d;
     for (std::size_t j = 0; j < m_free.size(); ++j)
-        valueOf(c, d, m_free[j]) = std::exp(logs[j] - shift(m_free[j], logs));
+        fittedValue(c, d, m_free[j]) = std::exp(logs[j] - shift(m_free[j], logs));
     return c;
 }
 
@@ -98,7 +103,7 @@ model::SecondDiode ParameterSet::second(const double *logs) const
     model::CellParameters c;
     model::SecondDiode d = secondWithHeld({});
     for (std::size_t j = 0; j < m_free.size(); ++j)
-        valueOf(c, d, m_free[j]) = std::exp(logs[j] - shift(m_free[j], logs));
+        fittedValue(c, d, m_free[j]) = std::exp(logs[j] - shift(m_free[j], logs));
     return d;
 }
 
@@ -140,10 +145,8 @@ double ParameterSet::shift(std::size_t k, const double *logs) const
 
 // With psi = log Jo + s, s = x / (n Vt): log Jo = psi - s and d(log Jo)/d(log n) = s, so
 // dI/d(log n) at fixed psi gains dI/d(log Jo) s.
-void ParameterSet::toCoordinates(const double *logs, std::array<double, parameterCount> &slopes) const
+void ParameterSet::shiftSlopes(const double *logs, std::array<double, twoDiodeCount> &slopes) const
 {
-    if (m_junction == 0)
-        return;
     if (isFree(fitted::Jo) && isFree(fitted::n))
         slopes[fitted::n] += slopes[fitted::Jo] * shift(fitted::Jo, logs);
     if (isFree(fitted::Jo2) && isFree(fitted::n2))
@@ -154,7 +157,7 @@ model::CellParameters ParameterSet::withHeld(model::CellParameters start) const
 {
     start.S = m_S;
     start.T = m_T;
-    for (std::size_t k = 0; k < fittedCount; ++k)
+    for (std::size_t k = 0; k < oneDiodeCount; ++k)
         if (m_held[k])
             start.*fittedField(k).value = *m_held[k];
     return start;
@@ -164,9 +167,9 @@ model::SecondDiode ParameterSet::secondWithHeld(model::SecondDiode start) const
 {
     if (m_diodes == DiodeModel::One)
         return {0, model::SecondDiode{}.n2};
-    for (std::size_t k = fittedCount; k < parameterCount; ++k)
+    for (std::size_t k = oneDiodeCount; k < twoDiodeCount; ++k)
         if (m_held[k])
-            start.*model::secondDiodeFields[k - fittedCount].value = *m_held[k];
+            start.*model::secondDiodeFields[k - oneDiodeCount].value = *m_held[k];
     return start;
 }
 

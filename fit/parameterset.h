@@ -16,10 +16,11 @@
 
 namespace fit {
 
-/// How many parameters the one-diode fit determines.
-inline constexpr std::size_t fittedCount = 5;
-/// How many the two-diode fit determines: the five and Jo2, n2.
-inline constexpr std::size_t parameterCount = 7;
+/// How many parameters the one-diode model has: Jo, Jph, Rs, Rsh, n (fitted indices 0 to 4).
+inline constexpr std::size_t oneDiodeCount = 5;
+/// How many the two-diode model has: those five, then Jo2 and n2. Every array by fitted index
+/// has this many entries.
+inline constexpr std::size_t twoDiodeCount = 7;
 
 /// The fitted indices by name.
 namespace fitted {
@@ -38,11 +39,20 @@ const model::ParameterField &fittedField(std::size_t k);
 /// The name of fitted parameter k (0: Jo … 6: n2).
 const char *fittedName(std::size_t k);
 
+/// The unit of fitted parameter k, as the parameter tables give it.
+const char *fittedUnit(std::size_t k);
+
+/// How many parameters the model has.
+constexpr std::size_t countOf(DiodeModel diodes)
+{
+    return diodes == DiodeModel::Two ? twoDiodeCount : oneDiodeCount;
+}
+
 /// The index of the fitted parameter of that name (Jo … n2), or none.
 std::optional<std::size_t> fittedIndex(std::string_view name);
 
 /// Values held during a fit, by fitted index.
-using HeldValues = std::array<std::optional<double>, parameterCount>;
+using HeldValues = std::array<std::optional<double>, twoDiodeCount>;
 
 /// The closed range a free parameter is kept in.
 struct Bound {
@@ -51,10 +61,12 @@ struct Bound {
 };
 
 /// Bounds of free parameters, by fitted index.
-using Bounds = std::array<std::optional<Bound>, parameterCount>;
+using Bounds = std::array<std::optional<Bound>, twoDiodeCount>;
 
 /// The value of fitted parameter k of a cell and its second diode.
 double fittedValue(const model::CellParameters &cell, const model::SecondDiode &second, std::size_t k);
+/// The same value to set.
+double &fittedValue(model::CellParameters &cell, model::SecondDiode &second, std::size_t k);
 
 /// The free parameters of one fit and the map between their logarithms and a cell.
 class ParameterSet {
@@ -73,6 +85,8 @@ public:
     bool isFree(std::size_t k) const;
     /// The model fitted.
     DiodeModel diodes() const { return m_diodes; }
+    /// The values held, by fitted index.
+    const HeldValues &heldValues() const { return m_held; }
 
     /// The cell whose free parameters have these logarithms.
     model::CellParameters cell(const double *logs) const;
@@ -91,10 +105,15 @@ public:
     /// not have to follow a narrow valley between log Jo and n.
     ParameterSet atJunction(double x) const;
     /// Slopes by the logarithms of the parameters (by fitted index) turned into slopes by this set's coordinates.
-    void toCoordinates(const double *logs, std::array<double, parameterCount> &slopes) const;
+    void toCoordinates(const double *logs, std::array<double, twoDiodeCount> &slopes) const
+    {
+        if (m_junction != 0)
+            shiftSlopes(logs, slopes);
+    }
 
 private:
     double shift(std::size_t k, const double *logs) const;
+    void shiftSlopes(const double *logs, std::array<double, twoDiodeCount> &slopes) const;
 
     double m_S;
     double m_T;

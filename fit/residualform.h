@@ -14,14 +14,17 @@ namespace fit {
 /// plain difference of currents: nine decades below it, well under any meter's floor.
 inline constexpr double darkFloor = 1e-9;
 
-/// The map of currents into the space a fit's residuals are differences in.
+/// How a fit's residuals compare a model current with a measured one.
 struct ResidualForm {
     bool logarithmic = false; ///< a dark curve's logarithmic comparison
     double scale = 1;         ///< the current scale (lit) or the floor c (dark), A
 
-    /// The current mapped.
-    double of(double I) const { return logarithmic ? std::asinh(I / (2 * scale)) : I / scale; }
-    /// d(of)/dI there.
+    /// The residual of model current I against the measured one.
+    double residual(double I, double measured) const
+    {
+        return logarithmic ? std::asinh(I / (2 * scale)) - std::asinh(measured / (2 * scale)) : (I - measured) / scale;
+    }
+    /// The residual's derivative by the model current at I (1 / scale for a lit curve).
     double slope(double I) const
     {
         if (!logarithmic)
@@ -29,6 +32,11 @@ struct ResidualForm {
         const double u = I / (2 * scale);
         return 1 / (2 * scale * std::sqrt(1 + u * u));
     }
+    /// The residual's derivative by a parameter from the current's, dI/dp, where `slope` is slope(I).
+    double derivative(double dI, double slope) const { return logarithmic ? dI * slope : dI / scale; }
+
+    /// The form of a lit curve whose largest |I| is largest (a curve all at 0 A counts as 1 A).
+    static ResidualForm lit(double largest) { return {false, largest > 0 ? largest : 1}; }
 
     /// The form of a dark curve whose largest |I| is largest (a curve all at 0 A counts as 1 A).
     static ResidualForm dark(double largest) { return {true, darkFloor * (largest > 0 ? largest : 1)}; }

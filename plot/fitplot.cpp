@@ -74,7 +74,7 @@ std::vector<double> residualValues(const std::vector<FitPoint> &points, Residual
             largest = std::max(largest, std::abs(p.I));
     const fit::ResidualForm form = fit::ResidualForm::dark(largest);
     for (const FitPoint &p : points)
-        values.push_back(100 * (form.of(p.Ifit) - form.of(p.I)));
+        values.push_back(100 * form.residual(p.Ifit, p.I));
     return values;
 }
 

@@ -3,15 +3,18 @@
 #include "model/figurelist.h"
 #include "platform/numbertext.h"
 
+#include <charconv>
 #include <cmath>
+#include <optional>
 
 namespace report {
 
 namespace {
 
-// One line per figure: the name in six columns, the value, two blanks and the unit.
+// One line per figure: the name in six columns, the value, two blanks and the unit; then two
+// blanks and the figure's uncertainty where `errors` gives one (not NaN).
 template <class Format>
-std::string figureLines(const model::CurveFigures &figures, Format format)
+std::string figureLines(const model::CurveFigures &figures, Format format, const model::CurveFigures *errors = nullptr)
 {
     std::string text;
     for (const model::FigureField &field : model::figureFields) {
@@ -20,6 +23,8 @@ std::string figureLines(const model::CurveFigures &figures, Format format)
         line += format(field, figures.*field.value);
         if (*field.unit)
             line += std::string("  ") + field.unit;
+        if (errors && !std::isnan(errors->*field.value))
+            line += "  " + uncertaintyText(errors->*field.value);
         text += line + '\n';
     }
     return text;
@@ -65,11 +70,38 @@ Json figuresJson(const model::RunOutcome &outcome)
     return json;
 }
 
-std::string exactFiguresText(const model::ExactFigures &figures)
+std::string exactFiguresText(const model::ExactFigures &figures, const model::ExactFigures *errors)
 {
-    return figureLines(model::asCurveFigures(figures), [](const model::FigureField &, double value) {
-        return std::isnan(value) ? std::string("-") : tenDigits(value);
-    });
+    const std::optional<model::CurveFigures> uncertainties =
+        errors ? std::optional(model::asCurveFigures(*errors)) : std::nullopt;
+    return figureLines(
+        model::asCurveFigures(figures),
+        [](const model::FigureField &, double value) {
+            return std::isnan(value) ? std::string("-") : tenDigits(value);
+        },
+        uncertainties ? &*uncertainties : nullptr);
+}
+
+std::string threeDigits(double value)
+{
+    char text[64];
+    const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 3).ptr;
+    return std::string(text, end);
+}
+
+std::string uncertaintyText(double error)
+{
+    return std::isfinite(error) ? "± " + threeDigits(error) : "(not determined by the data)";
+}
+
+Json figureErrorsJson(const model::ExactFigures &errors)
+{
+    const Json all = exactFiguresJson(errors);
+    Json json = Json::object();
+    for (const auto &[name, value] : all.items())
+        if (name != "Roc" && name != "Rsc")
+            json[name] = value;
+    return json;
 }
 
 Json exactFiguresJson(const model::ExactFigures &figures)

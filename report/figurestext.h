@@ -27,8 +27,21 @@ std::string figuresText(const model::CurveFigures &figures, char separator);
 /// The grid search's figures (null when not finite) and point counts.
 Json figuresJson(const model::RunOutcome &outcome);
 
-/// The exact seven lines in the same order and units; a dark cell's FF is "-".
-std::string exactFiguresText(const model::ExactFigures &figures);
+/// The exact seven lines in the same order and units; a dark cell's FF is "-". With `errors`,
+/// each figure they give a standard uncertainty of has it after its unit ("Pmax  0.3106947012
+/// W  ± 0.00021").
+std::string exactFiguresText(const model::ExactFigures &figures, const model::ExactFigures *errors = nullptr);
+
+/// Three significant digits in the C library's "%.3g" form, the same in every locale.
+std::string threeDigits(double value);
+
+/// A standard uncertainty as the reports write it: "± 0.00021", or "(not determined by the
+/// data)" when it is infinite.
+std::string uncertaintyText(double error);
+
+/// The standard uncertainties of the figures Voc, Isc, Pmax, FF, Eff, Vmp and Imp (null where
+/// the data do not determine one).
+Json figureErrorsJson(const model::ExactFigures &errors);
 
 /// The seven exact figures (FF null for a dark cell), Vmp and Imp.
 Json exactFiguresJson(const model::ExactFigures &figures);

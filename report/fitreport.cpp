@@ -5,20 +5,11 @@
 #include "platform/numbertext.h"
 
 #include <cmath>
-#include <charconv>
 #include <vector>
 
 namespace report {
 
 namespace {
-
-// Three significant digits in the C library's "%.3g" form, the same in every locale.
-std::string threeDigits(double value)
-{
-    char text[64];
-    const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 3).ptr;
-    return std::string(text, end);
-}
 
 std::string signText(const fit::MeasuredCurve &curve)
 {
@@ -85,21 +76,12 @@ std::string fitText(const FitReport &report)
     const fit::FitResult &r = report.result;
     std::string text;
     const auto line = [&](const char *name, double value, const char *unit, bool held, double error) {
-        const std::string uncertainty = held                   ? "(held)"
-                                        : std::isfinite(error) ? "± " + threeDigits(error)
-                                                               : "(not determined by the data)";
+        const std::string uncertainty = held ? "(held)" : uncertaintyText(error);
         text += padded(name, 6) + padded(tenDigits(value), 18) + padded(unit, 8) + uncertainty + '\n';
     };
-    for (std::size_t k = 0; k < fit::fittedCount; ++k) {
-        const model::ParameterField &field = fit::fittedField(k);
-        line(field.name, r.cell.*field.value, field.unit, r.held[k], r.standardError[k]);
-    }
-    if (r.diodes == fit::DiodeModel::Two) {
-        for (std::size_t j = 0; j < model::secondDiodeFields.size(); ++j) {
-            const model::SecondDiodeField &field = model::secondDiodeFields[j];
-            line(field.name, r.second.*field.value, field.unit, r.secondHeld[j], r.secondError[j]);
-        }
-    }
+    for (std::size_t k = 0; k < fit::countOf(r.diodes); ++k)
+        line(fit::fittedName(k), fit::fittedValue(r.cell, r.second, k), fit::fittedUnit(k), r.held[k],
+             r.standardError[k]);
     text += padded("RMSE", 6) + padded(tenDigits(r.rmse), 18) + padded("A", 8) + "(" + std::to_string(r.points) +
             " points, largest residual " + threeDigits(r.maxResidual) + " A)\n";
     if (r.dark)
@@ -117,7 +99,7 @@ std::string fitText(const FitReport &report)
     if (report.cells > 1)
         text += padded("cells", 6) + std::to_string(report.cells) + " in series: the parameters are one cell's, the figures the module's\n";
     text += '\n';
-    return text + exactFiguresText(report.figures);
+    return text + exactFiguresText(report.figures, report.figureErrors);
 }
 
 std::vector<std::string> fitWarnings(const fit::FitResult &result, const model::ExactFigures &figures, int cells)
@@ -132,23 +114,20 @@ Json fitJson(const FitReport &report)
 {
     const fit::FitResult &r = report.result;
     Json json = Json::object();
-    for (std::size_t k = 0; k < fit::fittedCount; ++k)
-        json[fit::fittedField(k).name] = jsonNumber(r.cell.*fit::fittedField(k).value);
-    for (std::size_t k = 0; k < fit::fittedCount; ++k)
-        json[std::string(fit::fittedField(k).name) + "_err"] = r.held[k] ? Json(nullptr) : jsonNumber(r.standardError[k]);
     Json held = Json::array();
-    for (std::size_t k = 0; k < fit::fittedCount; ++k)
-        if (r.held[k])
-            held.push_back(fit::fittedField(k).name);
+    // The one-diode model's values, then their errors; the second diode's likewise after them.
+    const auto parameters = [&](std::size_t from, std::size_t to) {
+        for (std::size_t k = from; k < to; ++k)
+            json[fit::fittedName(k)] = jsonNumber(fit::fittedValue(r.cell, r.second, k));
+        for (std::size_t k = from; k < to; ++k)
+            json[std::string(fit::fittedName(k)) + "_err"] = r.held[k] ? Json(nullptr) : jsonNumber(r.standardError[k]);
+        for (std::size_t k = from; k < to; ++k)
+            if (r.held[k])
+                held.push_back(fit::fittedName(k));
+    };
+    parameters(0, fit::oneDiodeCount);
     if (r.diodes == fit::DiodeModel::Two) {
-        for (std::size_t j = 0; j < model::secondDiodeFields.size(); ++j)
-            json[model::secondDiodeFields[j].name] = jsonNumber(r.second.*model::secondDiodeFields[j].value);
-        for (std::size_t j = 0; j < model::secondDiodeFields.size(); ++j)
-            json[std::string(model::secondDiodeFields[j].name) + "_err"] =
-                r.secondHeld[j] ? Json(nullptr) : jsonNumber(r.secondError[j]);
-        for (std::size_t j = 0; j < model::secondDiodeFields.size(); ++j)
-            if (r.secondHeld[j])
-                held.push_back(model::secondDiodeFields[j].name);
+        parameters(fit::oneDiodeCount, fit::twoDiodeCount);
         json["model"] = "two-diode";
     }
     if (r.dark) {
@@ -184,6 +163,7 @@ Json fitJson(const FitReport &report)
     if (report.cells > 1)
         json["cells"] = report.cells;
     json["figures"] = exactFiguresJson(report.figures);
+    json["figures_err"] = report.figureErrors ? figureErrorsJson(*report.figureErrors) : Json(nullptr);
     json["warnings"] = report.warnings;
     return json;
 }

@@ -42,6 +42,8 @@ struct FitReport {
     /// A fit across conditions (curve is then its first curve); none: the fit at T and 1000 W/m².
     const ConditionsReport *conditions = nullptr;
     double T = 0; ///< the temperature of a plain fit, K (named when the file gives conditions)
+    /// The figures' standard uncertainties (fit/figureerrors.h); none for a dark fit.
+    const model::ExactFigures *figureErrors = nullptr;
 };
 
 /// The fit's warnings followed by those about the fitted cell's figures (figureWarnings).
@@ -49,11 +51,12 @@ std::vector<std::string> fitWarnings(const fit::FitResult &result, const model::
 
 /// The text report: "Jo    1.2174e-08  A/cm^2  ± 3.3e-10" … (Jo2 and n2 after n in a two-diode
 /// fit), "RMSE …", the sign, the conditions (across conditions: the reference and a line per
-/// curve), then the figures.
+/// curve), then the figures, each with its uncertainty.
 std::string fitText(const FitReport &report);
 
 /// One JSON object: the parameters and their errors (null when held or undetermined), rmse,
-/// max_residual, points, sign, figures and warnings; a two-diode fit adds Jo2, n2, their
+/// max_residual, points, sign, figures, figures_err (the figures' uncertainties, null for a
+/// dark fit) and warnings; a two-diode fit adds Jo2, n2, their
 /// errors and "model":"two-diode", a dark fit "dark":true and log_rmse; a fit across
 /// conditions "reference", "temperature" and "curves" in place of "measured".
 Json fitJson(const FitReport &report);

@@ -32,6 +32,7 @@
 #include <QLogValueAxis>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QSpinBox>
 #include <QSplitter>
@@ -519,6 +520,13 @@ void TestAnalysisWindow::syntheticCurveIsFittedOnTheWorkerThread()
     QVERIFY(window.statusBar()->currentMessage().startsWith("フィットしました"));
     for (const plot::FitPoint &point : window.residuals())
         QVERIFY(std::fabs(point.I - point.Ifit) < 1e-9);
+    // The fitted figures carry their uncertainties after the units until a parameter changes.
+    const auto pmaxLine = [&window] {
+        return window.figuresPane->tableText().split('\n').filter(QRegularExpression("^Pmax\t")).value(0);
+    };
+    QVERIFY2(pmaxLine().contains(QRegularExpression("^Pmax\t[0-9.]+\tW\t± [0-9.e-]+$")), qPrintable(pmaxLine()));
+    setParameter(window, "Rs", "0.3");
+    QTRY_VERIFY2(pmaxLine().count('\t') == 2, qPrintable(pmaxLine()));
 
     window.closeMeasured();
     QVERIFY(window.residuals().empty());
@@ -713,11 +721,13 @@ void TestAnalysisWindow::twoDiodeFitFillsTheSecondDiode()
     }
     QCOMPARE(results->verticalHeaderItem(5)->text(), QString("Jo2 [A/cm^2]"));
 
-    // A one-diode fit's cell has no second diode: Jo2 goes back to 0.
+    // A one-diode fit's cell has no second diode: Jo2 goes back to 0 and n2 stays as it was.
+    const double n2 = window.secondDiode().n2;
     window.measuredPanel->diodesBox->setCurrentIndex(0);
     window.measuredPanel->fitButton->click();
     QTRY_VERIFY_WITH_TIMEOUT(!window.task->isRunning(), workTimeout);
     QCOMPARE(window.secondDiode().Jo2, 0.0);
+    QCOMPARE(window.secondDiode().n2, n2);
     QVERIFY(results->isRowHidden(5));
 }
 

@@ -277,9 +277,10 @@ section fit-cells
 # fit --cells: a module's curve gives one cell's parameters and the module's figures.
 "$cli" --exact --S 156.25 --Jo 1e-12 --Jph 0.035 --Rs 0.004 --Rsh 400 --n 1.3 --T 300 --cells 36 --points "$tmp/m36.csv" --step 0.25 >/dev/null
 expect "fit --cells gives the cell's n" 0 '^n     1\.300000000 ' '' -- fit "$tmp/m36.csv" --S 156.25 --T 300 --cells 36
-expect "fit --cells, the module's Voc" 0 '^Voc   2[0-9]\.[0-9]{8}  V$' '' -- fit "$tmp/m36.csv" --S 156.25 --T 300 --cells 36
+expect "fit --cells, the module's Voc" 0 '^Voc   2[0-9]\.[0-9]{8}  V  ± [0-9.e-]+$' '' -- fit "$tmp/m36.csv" --S 156.25 --T 300 --cells 36
 expect "fit --cells in json" 0 '"cells":36,"figures":\{"Voc":2[0-9.]*,' '' -- fit "$tmp/m36.csv" --S 156.25 --T 300 --cells 36 --json
 expect "fit without --cells, n of the string" 0 '^n     46\.80000000 ' 'Eff is 831\.8 %, above 100 %' -- fit "$tmp/m36.csv" --S 156.25 --T 300
+expect "fit without --cells warns of n" 0 '^n     46\.80000000 ' '^mirelka-cli: warning: n is 46\.8, beyond a cell.s \(below 10\): a module.s curve is fitted with its cells in series\.$' -- fit "$tmp/m36.csv" --S 156.25 --T 300
 expect "fit refuses --cells 2.5" 1 '' '^mirelka-cli: cells must be a whole number from 1 to 1000000\.$' -- fit "$tmp/m36.csv" --cells 2.5
 
 section exact-png
@@ -412,7 +413,7 @@ expect "fit area" 0 '^Jph   0\.02981144' '' -- fit "$tmp/cell.csv" --T 306.15 --
 expect "fit sign told" 0 '^sign  generated \(told by its trend against the voltage\)$' '' -- fit "$tmp/cell.csv" --S 25.52
 expect "fit model sign told" 0 '^sign  model \(told' '' -- fit "$tmp/model.csv" --S 25.52
 expect "fit sign given" 0 '^sign  model \(as given\)$' '' -- fit "$tmp/model.csv" --S 25.52 --current-sign model
-expect "fit figures" 0 '^Voc   0\.57278040[0-9]{2}  V$' '' -- fit "$tmp/cell.csv" --S 25.52 --T 306.15
+expect "fit figures" 0 '^Voc   0\.57278040[0-9]{2}  V  ± 3\.[0-9]{2}e-05$' '' -- fit "$tmp/cell.csv" --S 25.52 --T 306.15
 expect "fit json" 0 '^\{"Jo":3\.10684.*"sign":"generated".*"figures":\{"Voc":0\.57278040.*"Imp":[0-9.]+\},"warnings":\["Eff is 310\.7 %, above 100 %: S is the area of one cell[^"]*"\]\}$' 'warning: Eff is 310\.7 %' -- fit "$tmp/cell.csv" --T 306.15 --json
 expect "fit held" 0 '"Rs":0\.03,.*"Rs_err":null,.*"held":\["Rs"\]' '' -- fit "$tmp/cell.csv" --fix Rs=0.03 --json --S 25.52
 expect "fit no zero crossing" 0 '^RMSE' '^mirelka-cli: warning: the measured current never changes sign; Voc is extrapolated\.$' \
@@ -434,6 +435,17 @@ expect "fit bad bounds" 2 '' '^mirelka-cli: --bounds: .n=1. is not NAME=LO:HI' -
 "$cli" --exact --S 25 --Jo 2e-12 --Jph 0 --Rs 0.02 --Rsh 500 --Jo2 5e-8 --from -0.2 --to 0.75 --step 0.025 --points "$tmp/dark.csv" >/dev/null
 expect "fit dark" 0 '"Rs":0\.0199999.*"model":"two-diode","dark":true,"log_rmse":' 'warning: n lies at its bound 1\.$' -- fit "$tmp/dark.csv" --S 25 --dark --model two-diode --json
 expect "fit dark picture" 0 '^RMSE' '' -- fit "$tmp/dark.csv" --S 25 --dark --png "$tmp/dark.png"
+# The dark curve in the generated sign (forward current negative) is told by its trend; a curve
+# that delivers no power is fitted as dark without --dark, with a note.
+awk -F, 'NR == 1 { print; next } { printf "%s,%.17g\n", $1, -$2 }' "$tmp/dark.csv" >"$tmp/darkgenerated.csv"
+expect "fit dark, generated sign" 0 '"Rs":0\.0199999.*"dark":true' 'warning: n lies at its bound 1\.$' -- fit "$tmp/darkgenerated.csv" --S 25 --dark --model two-diode --json
+expect "fit dark without --dark" 0 '"Rs":0\.0199999.*"dark":true' '^mirelka-cli: warning: the curve delivers no power: it was fitted as a dark curve \(as --dark fits it\)\.?$' -- fit "$tmp/darkgenerated.csv" --S 25 --model two-diode --json
+# A fit that ends where no cell is, or whose numbers are not finite, has failed.
+awk -F, 'NR == 1 { print; next } { printf "%s,%.17g\n", $1, $2 * 1e299 }' "$tmp/cell.csv" >"$tmp/huge.csv"
+expect "fit of currents near 1e300 fails" 1 '' '^mirelka-cli: the fit did not converge: ' -- fit "$tmp/huge.csv" --S 25.52
+expect "fit figures_err" 0 '"figures_err":\{"Voc":[0-9.e-]+,"Isc":[0-9.e-]+,"Pmax":[0-9.e-]+,"FF":[0-9.e-]+,"Eff":[0-9.e-]+,"Vmp":[0-9.e-]+,"Imp":[0-9.e-]+\}' '' -- fit "$tmp/cell.csv" --S 25.52 --T 306.15 --json
+expect "fit dark has no figures_err" 0 '"figures_err":null' '' -- fit "$tmp/dark.csv" --S 25 --dark --json
+expect "temperature in Celsius warned of" 0 '^Voc' '^mirelka-cli: warning: --T 33 K: did you mean 306\.15 K\? Temperatures are in kelvin\.$' -- --exact --T 33
 expect "fit bad sign" 2 '' '^usage: mirelka-cli fit ' -- fit "$tmp/cell.csv" --current-sign up
 expect "fit without a file" 2 '' '^usage: mirelka-cli fit ' -- fit
 expect "fit residuals" 0 '^V,I,I_fit,residual$' '' -- fit "$tmp/cell.csv" --S 25.52 --residuals -
@@ -444,8 +456,8 @@ section fit-files
     sed 1d "$tmp/cell.csv" | awk -F, '{ printf "%d;%s;%s;0\n", NR, $1, $2 * 1000 }' | tr . ,
 } >"$tmp/instrument.csv"
 expect "fit by header names" 0 '^RMSE  0\.000773006269[0-9] +A +\(26 points' '' -- fit "$tmp/instrument.csv" --S 25.52 --T 306.15
-expect "fit measured conditions" 0 '^measured conditions: G 1000 W/m\^2, T 306\.15 K$' '' -- fit "$tmp/instrument.csv" --S 25.52
-expect "fit measured json" 0 '"measured":\{"G":1000,"T":306\.15\}' '' -- fit "$tmp/instrument.csv" --S 25.52 --json
+expect "fit measured conditions" 0 '^measured conditions: G 1000 W/m\^2, T 306\.15 K$' '^mirelka-cli: warning: the file gives G 1000 W/m\^2, T 306\.15 K but the fit is at G 1000 W/m\^2, T 300 K; --G 1000 --Tcell 306\.15 fit at the file.s conditions\.$' -- fit "$tmp/instrument.csv" --S 25.52
+expect "fit measured json" 0 '"measured":\{"G":1000,"T":306\.15\}' '^mirelka-cli: warning: the file gives G 1000 W/m\^2, T 306\.15 K but the fit is at G 1000 W/m\^2, T 300 K; --G 1000 --Tcell 306\.15 fit at the file.s conditions\.$' -- fit "$tmp/instrument.csv" --S 25.52 --json
 sed 1d "$tmp/cell.csv" | awk -F, '{ printf "%d,%s,%s,0\n", NR, $1, $2 }' >"$tmp/unnamed.csv"
 expect "fit unnamed columns" 1 '' "^mirelka-cli: $tmp/unnamed\.csv:1: 4 columns and no header naming the voltage and the current; choose them with --columns V,I\.\$" -- fit "$tmp/unnamed.csv"
 expect "fit unnamed columns chosen" 0 '^RMSE  0\.000773006269' '' -- fit "$tmp/unnamed.csv" --S 25.52 --columns 2,3 --T 306.15
@@ -529,6 +541,9 @@ fi
 fi
 expect "fit each and a file" 2 '' '^usage: mirelka-cli fit ' -- fit "$tmp/cell.csv" --each "$tmp/device/each.csv"
 expect "fit each json" 2 '' '^mirelka-cli: --each writes CSV rows' -- fit --each "$tmp/device/each.csv" --json
+expect "fit each refuses --T" 2 '' "^mirelka-cli: --each fits each curve at its manifest's T; --T, --G" -- fit --each "$tmp/device/each.csv" --T 300
+printf 'file,G,T\nb.csv,1000,25\n' >"$tmp/device/celsius.csv"
+expect "fit each warns of Celsius" 0 '^b\.csv,1000,25,' "^mirelka-cli: warning: $tmp/device/celsius\.csv:2: T 25 K: did you mean 298\.15 K\? Temperatures are in kelvin\.$" -- fit --each "$tmp/device/celsius.csv" --S 0.5 --quiet
 section fit-conditions
 # fit --conditions: one cell's exact curves at three conditions (--exact --G --Tcell), fitted at once.
 for c in 400,300 800,318 1000,298.15; do
@@ -537,6 +552,7 @@ for c in 400,300 800,318 1000,298.15; do
 done
 printf 'file,G,T\ng400.csv,400,300\ng800.csv,800,318\ng1000.csv,1000,298.15\n' >"$tmp/device/conditions.csv"
 expect "fit conditions" 0 '^Jo    1\.000000000e-12 ' '' -- fit --conditions "$tmp/device/conditions.csv" --T 298.15
+expect "fit conditions, STC Pmax with its uncertainty" 0 '^Pmax  [0-9.]+  W  ± [0-9.e-]+$' '' -- fit --conditions "$tmp/device/conditions.csv" --T 298.15
 expect "fit conditions curve line" 0 '^curve g800\.csv: G 800 W/m\^2, Tcell 318 K, RMSE [0-9.e-]+ A \(67 points\)$' '' -- fit --conditions "$tmp/device/conditions.csv" --T 298.15
 expect "fit conditions json" 0 '"n":1\.2(0000000000000[0-9]*)?,.*"reference":\{"G":1000,"T":298\.15\},.*"curves":\[\{"file":"g400\.csv","G":400,"T":300,"rmse":[0-9.e-]+,"max_residual":[0-9.e-]+,"points":67,' '' -- fit --conditions "$tmp/device/conditions.csv" --T 298.15 --json
 expect "fit one curve at its conditions" 0 '^Rsh   2000\.000000 ' '' -- fit "$tmp/device/g800.csv" --G 800 --Tcell 318 --T 298.15
@@ -549,7 +565,7 @@ expect "fit conditions and a file" 2 '' '^usage: mirelka-cli fit ' -- fit "$tmp/
 expect "fit conditions two diodes" 1 '' '^mirelka-cli: a fit across conditions .* fits the one-diode model to lit curves; --model two-diode, --dark and --bounds cannot go with it\.$' -- fit --conditions "$tmp/device/conditions.csv" --model two-diode
 expect "fit conditions with --G" 2 '' "^mirelka-cli: --conditions: the manifest gives each curve's G and T" -- fit --conditions "$tmp/device/conditions.csv" --G 800
 expect "fit band gap alone" 2 '' '^mirelka-cli: --Eg, --dEgdT and --alpha need --conditions, --G or --Tcell\.$' -- fit "$tmp/cell.csv" --Eg 1.4
-expect "fit at the given T names it" 0 '^fitted at G 1000 W/m\^2, T 300 K \(--T\); --G and --Tcell fit at other conditions$' '' -- fit "$tmp/instrument.csv" --S 25.52
+expect "fit at the given T names it" 0 '^fitted at G 1000 W/m\^2, T 300 K \(--T\); --G and --Tcell fit at other conditions$' '^mirelka-cli: warning: the file gives G 1000 W/m\^2, T 306\.15 K but the fit is at G 1000 W/m\^2, T 300 K; --G 1000 --Tcell 306\.15 fit at the file.s conditions\.$' -- fit "$tmp/instrument.csv" --S 25.52
 expect "fit two outputs on stdout" 2 '' '^usage: mirelka-cli fit ' -- fit "$tmp/cell.csv" --residuals - --png -
 
 section fit-outputs

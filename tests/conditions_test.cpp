@@ -1,4 +1,5 @@
 #include "model/conditions.h"
+#include "model/celsiushint.h"
 #include "model/conditiontable.h"
 #include "model/exactcell.h"
 #include "platform/numbertext.h"
@@ -327,3 +328,27 @@ TEST(Conditions, BandGapVoltageGivesTheSolvedVocsSlope)
 }
 
 } // namespace
+
+// A temperature below 200 K is most likely degrees Celsius: the hint names it in kelvin.
+TEST(CelsiusHint, TakesAColdTemperatureForDegreesCelsius)
+{
+    const struct {
+        double T;
+        const char *hint; // none: no hint
+    } cases[] = {
+        {33, "33 K: did you mean 306.15 K?"},
+        {25, "25 K: did you mean 298.15 K?"},
+        {0, "0 K: did you mean 273.15 K?"},
+        {-10, "-10 K: did you mean 263.15 K?"},
+        {199.5, "199.5 K: did you mean 472.65 K?"},
+        {200, nullptr},
+        {298.15, nullptr},
+        {std::numeric_limits<double>::quiet_NaN(), nullptr},
+    };
+    for (const auto &c : cases) {
+        const std::optional<std::string> hint = model::celsiusHint(c.T);
+        ASSERT_EQ(hint.has_value(), c.hint != nullptr) << c.T;
+        if (c.hint)
+            EXPECT_EQ(*hint, c.hint);
+    }
+}

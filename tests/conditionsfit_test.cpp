@@ -1,14 +1,18 @@
 #include "fit/conditionsfit.h"
+#include "fit/currentresiduals.h"
+#include "fit/parameterset.h"
 #include "model/conditions.h"
 #include "model/exactcell.h"
+#include "tests/fitfixtures.h"
 
 #include <Eigen/Dense>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <optional>
-#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -32,12 +36,11 @@ DeviceParameters at(const DeviceParameters &device, Condition c)
 }
 
 // The device's curve at each condition from a little below 0 V to just past Voc, the
-// delivered current disturbed by normal noise of `noise` times the curve's Isc.
+// delivered current disturbed by normal noise of `noise` times the curve's Isc (each curve's
+// noise its own: seeds from `seed` on).
 std::vector<fit::ConditionsCurve> curveSet(const DeviceParameters &device, const std::vector<Condition> &conditions,
                                            double noise, int points, unsigned seed)
 {
-    std::mt19937 random(seed);
-    std::normal_distribution<double> normal(0, 1);
     std::vector<fit::ConditionsCurve> curves;
     for (const Condition &c : conditions) {
         const model::ExactDevice d(at(device, c));
@@ -46,12 +49,9 @@ std::vector<fit::ConditionsCurve> curveSet(const DeviceParameters &device, const
         curve.G = c.G;
         curve.Tcell = c.Tcell;
         curve.name = std::to_string(static_cast<int>(c.G)) + "-" + std::to_string(static_cast<int>(c.Tcell));
-        const double from = -0.02 * f.Voc, to = 1.02 * f.Voc;
-        for (int k = 0; k < points; ++k) {
-            const double V = from + (to - from) * k / (points - 1);
-            curve.curve.V.push_back(V);
-            curve.curve.I.push_back(d.current(V) + noise * f.Isc * normal(random));
-        }
+        curve.curve = mirelka_test::syntheticCurve([&](double V) { return d.current(V); }, -0.02 * f.Voc, 1.02 * f.Voc,
+                                                   static_cast<std::size_t>(points),
+                                                   {noise * f.Isc, 0, seed + static_cast<unsigned>(curves.size())});
         curves.push_back(std::move(curve));
     }
     return curves;
@@ -71,57 +71,47 @@ double parameter(const CellParameters &cell, std::size_t k)
     return cell.*fit::fittedField(k).value;
 }
 
-// The Jacobian of every curve's device current by the logarithms of the reference parameters,
-// by central differences, and the residuals: an independent check of the fit's analytic
-// slopes at the translated cells.
+// The residual block of every point of every curve at its own conditions, and its analytic and
+// numeric (Ceres' GradientChecker) Jacobians by the logarithms of the reference parameters.
 struct Linearised {
-    Eigen::MatrixXd J;
+    Eigen::MatrixXd J; // numeric
     Eigen::VectorXd r;
 };
 
 Linearised differences(const DeviceParameters &fitted, const std::vector<fit::ConditionsCurve> &curves)
 {
-    std::vector<std::array<double, fit::fittedCount>> rows;
-    std::vector<double> residuals;
-    for (const fit::ConditionsCurve &c : curves) {
-        const Condition condition{c.G, c.Tcell};
-        const model::ExactDevice device(at(fitted, condition));
-        std::array<std::optional<model::ExactDevice>, 2 * fit::fittedCount> moved;
-        for (std::size_t k = 0; k < fit::fittedCount; ++k) {
-            for (int side = 0; side < 2; ++side) {
-                DeviceParameters d = at(fitted, condition);
-                d.cell.*fit::fittedField(k).value *= std::exp(side ? 1e-6 : -1e-6);
-                moved[2 * k + side].emplace(d);
-            }
-        }
-        for (std::size_t i = 0; i < c.curve.V.size(); ++i) {
-            const double V = c.curve.V[i];
-            residuals.push_back(device.current(V) - c.curve.I[i]);
-            std::array<double, fit::fittedCount> row;
-            for (std::size_t k = 0; k < fit::fittedCount; ++k)
-                row[k] = (moved[2 * k + 1]->current(V) - moved[2 * k]->current(V)) / 2e-6;
-            rows.push_back(row);
+    std::vector<DeviceParameters> devices;
+    std::vector<double> V, I;
+    std::vector<std::size_t> curveOf;
+    double largest = 0;
+    for (std::size_t c = 0; c < curves.size(); ++c) {
+        devices.push_back(at(fitted, {curves[c].G, curves[c].Tcell}));
+        for (std::size_t i = 0; i < curves[c].curve.V.size(); ++i) {
+            V.push_back(curves[c].curve.V[i] / fitted.conditions.cells);
+            I.push_back(curves[c].curve.I[i]);
+            curveOf.push_back(c);
+            largest = std::max(largest, std::fabs(I.back()));
         }
     }
-    Linearised l{Eigen::MatrixXd(static_cast<Eigen::Index>(rows.size()), static_cast<Eigen::Index>(fit::fittedCount)),
-                 Eigen::VectorXd(static_cast<Eigen::Index>(rows.size()))};
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        l.r(static_cast<Eigen::Index>(i)) = residuals[i];
-        for (std::size_t k = 0; k < fit::fittedCount; ++k)
-            l.J(static_cast<Eigen::Index>(i), static_cast<Eigen::Index>(k)) = rows[i][k];
-    }
-    return l;
+    const fit::ParameterSet set(fitted.cell.S, fitted.cell.T, {});
+    const std::atomic<bool> cancelled = false;
+    const fit::CurrentResiduals block(set, V.data(), I.data(), V.size(), fit::ResidualForm::lit(largest), cancelled,
+                                      fit::PointConditions{devices, curveOf.data()});
+    const mirelka_test::Jacobians j = mirelka_test::probe(block, set.logs(fitted.cell));
+    // The slopes of each translated cell are the reference cell's (the derivation in conditionsfit.cpp).
+    EXPECT_TRUE(mirelka_test::jacobiansAgree(j, 1e-6, 1e-8));
+    return {j.numeric, j.residuals};
 }
 
 // The standard errors s^2 (J^T J)^-1 of the logarithms, taken to the parameters.
-std::array<double, fit::fittedCount> differenceErrors(const DeviceParameters &fitted,
+std::array<double, fit::oneDiodeCount> differenceErrors(const DeviceParameters &fitted,
                                                       const std::vector<fit::ConditionsCurve> &curves)
 {
     const Linearised l = differences(fitted, curves);
     const double n = static_cast<double>(l.r.size());
-    const Eigen::MatrixXd covariance = (l.J.transpose() * l.J).inverse() * (l.r.squaredNorm() / (n - fit::fittedCount));
-    std::array<double, fit::fittedCount> errors;
-    for (std::size_t k = 0; k < fit::fittedCount; ++k)
+    const Eigen::MatrixXd covariance = (l.J.transpose() * l.J).inverse() * (l.r.squaredNorm() / (n - fit::oneDiodeCount));
+    std::array<double, fit::oneDiodeCount> errors;
+    for (std::size_t k = 0; k < fit::oneDiodeCount; ++k)
         errors[k] = parameter(fitted.cell, k) * std::sqrt(covariance(static_cast<Eigen::Index>(k), static_cast<Eigen::Index>(k)));
     return errors;
 }
@@ -152,7 +142,7 @@ TEST(ConditionsFit, RecoversTheDeviceFromCurvesAtManyConditions)
         EXPECT_EQ(r.fit.points, 7u * 80u);
         EXPECT_EQ(r.fit.cell.T, c.device.cell.T);
         EXPECT_EQ(r.fit.cell.S, c.device.cell.S);
-        for (std::size_t k = 0; k < fit::fittedCount; ++k) {
+        for (std::size_t k = 0; k < fit::oneDiodeCount; ++k) {
             const double truth = parameter(c.device.cell, k), found = parameter(r.fit.cell, k);
             EXPECT_LT(std::fabs(found / truth - 1), 0.05) << fit::fittedName(k);
             EXPECT_LT(std::fabs(found - truth), 4 * r.fit.standardError[k]) << fit::fittedName(k);
@@ -175,8 +165,8 @@ TEST(ConditionsFit, RecoversTheDeviceFromCurvesAtManyConditions)
         EXPECT_NEAR(r.fit.rmse, std::sqrt(squares / (7 * 80)), 1e-12 * r.fit.rmse);
         EXPECT_TRUE(r.fit.warnings.empty()) << r.fit.warnings.front();
 
-        const std::array<double, fit::fittedCount> errors = differenceErrors(fitted, curves);
-        for (std::size_t k = 0; k < fit::fittedCount; ++k)
+        const std::array<double, fit::oneDiodeCount> errors = differenceErrors(fitted, curves);
+        for (std::size_t k = 0; k < fit::oneDiodeCount; ++k)
             EXPECT_NEAR(r.fit.standardError[k] / errors[k], 1, 1e-3) << fit::fittedName(k);
     }
 }
@@ -196,7 +186,7 @@ TEST(ConditionsFit, OneCurveIsItsOwnFitTranslatedBack)
     own.T = condition.Tcell;
     const fit::FitResult alone = fit::fitCurve(curves[0].curve, own);
     const DeviceParameters back = model::referenceCell(alone.cell, condition.G, device.cell.T, device.temperature);
-    for (std::size_t k = 0; k < fit::fittedCount; ++k) {
+    for (std::size_t k = 0; k < fit::oneDiodeCount; ++k) {
         const double p = parameter(joint.fit.cell, k);
         EXPECT_NEAR(p / parameter(back.cell, k), 1, 1e-6) << fit::fittedName(k);
         EXPECT_NEAR(joint.fit.standardError[k] / p, alone.standardError[k] / parameter(alone.cell, k),
@@ -231,7 +221,7 @@ TEST(ConditionsFit, LongCurvesAreSearchedOnASampleAndFinishedOnAll)
     DeviceParameters fitted = device;
     fitted.cell = r.fit.cell;
     const Linearised l = differences(fitted, curves);
-    for (std::size_t k = 0; k < fit::fittedCount; ++k) {
+    for (std::size_t k = 0; k < fit::oneDiodeCount; ++k) {
         const Eigen::VectorXd column = l.J.col(static_cast<Eigen::Index>(k));
         EXPECT_LT(std::fabs(column.dot(l.r)) / (column.norm() * l.r.norm()), 1e-6) << fit::fittedName(k);
         EXPECT_LT(std::fabs(parameter(r.fit.cell, k) - parameter(device.cell, k)), 4 * r.fit.standardError[k])

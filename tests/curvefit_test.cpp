@@ -1,15 +1,15 @@
 #include "fit/curvefit.h"
-#include "fit/currentslopes.h"
+#include "fit/currentresiduals.h"
+#include "fit/parameterset.h"
 #include "model/exactcell.h"
-#include "model/cellmodel.h"
+#include "tests/fitfixtures.h"
 
-#include <boost/multiprecision/cpp_bin_float.hpp>
 #include <gtest/gtest.h>
 
 #include <Eigen/Dense>
 
 #include <cmath>
-#include <random>
+#include <atomic>
 #include <regex>
 #include <string>
 #include <vector>
@@ -46,36 +46,14 @@ FitOptions optionsFor(const CellParameters &p)
     return o;
 }
 
-// `count` points from a little below 0 V to a little beyond Voc, the exact current plus
-// Gaussian noise of `noise` times Isc.
-MeasuredCurve syntheticCurve(const CellParameters &p, std::size_t count, double noise = 0,
-                             unsigned seed = 1)
-{
-    const model::ExactCell cell(p);
-    const model::ExactFigures figures = cell.figures();
-    std::mt19937_64 random(seed);
-    std::normal_distribution<double> error(0, noise * figures.Isc);
-    MeasuredCurve c;
-    for (std::size_t k = 0; k < count; ++k) {
-        const double V = figures.Voc * (-0.1 + 1.15 * static_cast<double>(k) / static_cast<double>(count - 1));
-        c.V.push_back(V);
-        c.I.push_back(cell.current(V) + (noise > 0 ? error(random) : 0));
-    }
-    return c;
-}
-
 double rmseOf(const CellParameters &p, const MeasuredCurve &c)
 {
-    const model::ExactCell cell(p);
-    double squares = 0;
-    for (std::size_t k = 0; k < c.V.size(); ++k)
-        squares += std::pow(cell.current(c.V[k]) - c.I[k], 2);
-    return std::sqrt(squares / static_cast<double>(c.V.size()));
+    return mirelka_test::rmseOf(p, {}, c);
 }
 
 void expectParametersBack(const CellParameters &fitted, const CellParameters &truth, double tolerance)
 {
-    for (std::size_t k = 0; k < fit::fittedCount; ++k) {
+    for (std::size_t k = 0; k < fit::oneDiodeCount; ++k) {
         const auto member = fit::fittedField(k).value;
         EXPECT_LT(relative(fitted.*member, truth.*member), tolerance)
             << fit::fittedField(k).name << " " << fitted.*member << " for " << truth.*member;
@@ -87,11 +65,15 @@ TEST(CurveFit, NoiseFreeCurvesGiveTheirParametersBack)
     for (const Kind &kind : kinds) {
         for (const std::size_t count : {std::size_t{26}, std::size_t{5000}}) {
             SCOPED_TRACE(std::string(kind.name) + ", " + std::to_string(count) + " points");
-            const FitResult r = fit::fitCurve(syntheticCurve(kind.cell, count), optionsFor(kind.cell));
+            const FitResult r = fit::fitCurve(mirelka_test::litCurve(kind.cell, {}, count), optionsFor(kind.cell));
             expectParametersBack(r.cell, kind.cell, 1e-6);
             EXPECT_TRUE(r.converged);
             EXPECT_TRUE(r.crossesZero);
-            EXPECT_TRUE(r.warnings.empty()) << r.warnings.front();
+            // The module fitted as one diode keeps its n of 46.8, with a word on it.
+            const std::size_t warned = kind.cell.n > fit::maximumIdeality ? 1 : 0;
+            ASSERT_EQ(r.warnings.size(), warned) << r.warnings.front();
+            if (warned)
+                EXPECT_TRUE(r.warnings.front().starts_with("n is 46.8, beyond a cell's")) << r.warnings.front();
             EXPECT_EQ(r.points, count);
             EXPECT_EQ(r.cell.S, kind.cell.S);
             EXPECT_EQ(r.cell.T, kind.cell.T);
@@ -110,7 +92,7 @@ TEST(CurveFit, ModuleCurvesGiveTheParametersOfOneCell)
     cell.Rsh = module.Rsh / 36;
     for (const double noise : {0.0, 1e-3}) {
         SCOPED_TRACE(noise);
-        const MeasuredCurve c = syntheticCurve(module, 200, noise);
+        const MeasuredCurve c = mirelka_test::litCurve(module, {}, 200, noise);
         FitOptions o = optionsFor(module);
         o.cells = 36;
         const FitResult r = fit::fitCurve(c, o);
@@ -124,7 +106,7 @@ TEST(CurveFit, ModuleCurvesGiveTheParametersOfOneCell)
     }
     FitOptions refused = optionsFor(module);
     refused.cells = 0;
-    EXPECT_THROW(fit::fitCurve(syntheticCurve(module, 30), refused), model::DomainError);
+    EXPECT_THROW(fit::fitCurve(mirelka_test::litCurve(module, {}, 30), refused), model::DomainError);
 }
 
 TEST(CurveFit, NoisyCurvesFitNoWorseThanTheirOwnParameters)
@@ -134,7 +116,7 @@ TEST(CurveFit, NoisyCurvesFitNoWorseThanTheirOwnParameters)
             for (unsigned seed = 1; seed <= 3; ++seed) {
                 SCOPED_TRACE(std::string(kind.name) + ", noise " + std::to_string(noise) + ", seed " +
                              std::to_string(seed));
-                const MeasuredCurve c = syntheticCurve(kind.cell, 26, noise, seed);
+                const MeasuredCurve c = mirelka_test::litCurve(kind.cell, {}, 26, noise, seed);
                 const FitResult r = fit::fitCurve(c, optionsFor(kind.cell));
                 EXPECT_LE(r.rmse, rmseOf(kind.cell, c));
                 EXPECT_NEAR(r.rmse, rmseOf(r.cell, c), 1e-12 * r.rmse);
@@ -147,7 +129,7 @@ TEST(CurveFit, NoisyCurvesFitNoWorseThanTheirOwnParameters)
 TEST(CurveFit, HeldParametersKeepTheirValues)
 {
     const CellParameters truth = kinds[1].cell;
-    const MeasuredCurve c = syntheticCurve(truth, 26);
+    const MeasuredCurve c = mirelka_test::litCurve(truth, {}, 26);
 
     FitOptions o = optionsFor(truth);
     o.held[fit::fitted::Rs] = truth.Rs;
@@ -166,11 +148,11 @@ TEST(CurveFit, HeldParametersKeepTheirValues)
     EXPECT_NEAR(r.rmse, rmseOf(r.cell, c), 1e-12 * r.rmse);
 
     // All held: nothing moves, the residuals are those of the held cell.
-    for (std::size_t k = 0; k < fit::fittedCount; ++k)
+    for (std::size_t k = 0; k < fit::oneDiodeCount; ++k)
         o.held[k] = 1.01 * (truth.*fit::fittedField(k).value);
     r = fit::fitCurve(c, o);
     CellParameters held = truth;
-    for (std::size_t k = 0; k < fit::fittedCount; ++k)
+    for (std::size_t k = 0; k < fit::oneDiodeCount; ++k)
         held.*fit::fittedField(k).value = *o.held[k];
     EXPECT_NEAR(r.rmse, rmseOf(held, c), 1e-12 * r.rmse);
     EXPECT_EQ(r.cell.Jph, held.Jph);
@@ -186,60 +168,20 @@ TEST(CurveFit, HeldParametersKeepTheirValues)
     EXPECT_THROW(fit::fitCurve(c, o), model::DomainError);
 }
 
-using Float50 = boost::multiprecision::cpp_bin_float_50;
-
-// The model current by bisection of the cell equation in 50 digits: an independent solution.
-double preciseCurrent(const CellParameters &p, double V)
-{
-    const Float50 Io = Float50(p.Jo) * p.S, Iph = Float50(p.Jph) * p.S;
-    const Float50 a = Float50(p.n) * model::cell::k * p.T / model::cell::q;
-    Float50 low = -100, high = 100;
-    for (int i = 0; i < 400; ++i) {
-        const Float50 I = (low + high) / 2;
-        const Float50 drop = V - p.Rs * I;
-        const Float50 F = Io * (exp(drop / a) - 1) - Iph + drop / p.Rsh - I;
-        (F > 0 ? low : high) = I;
-    }
-    return static_cast<double>((low + high) / 2);
-}
-
-// The 26-point curve of a 57 mm silicon cell at 33 °C used throughout the parameter-extraction
-// literature; the best RMSE reported for the one-diode model with exact currents is 7.730062e-4 A.
-MeasuredCurve benchmarkCurve()
-{
-    const double points[][2] = {
-        {-0.2057, 0.7640}, {-0.1291, 0.7620}, {-0.0588, 0.7605}, {0.0057, 0.7605}, {0.0646, 0.7600},
-        {0.1185, 0.7590},  {0.1678, 0.7570},  {0.2132, 0.7570},  {0.2545, 0.7555}, {0.2924, 0.7540},
-        {0.3269, 0.7505},  {0.3585, 0.7465},  {0.3873, 0.7385},  {0.4137, 0.7280}, {0.4373, 0.7065},
-        {0.4590, 0.6755},  {0.4784, 0.6320},  {0.4960, 0.5730},  {0.5119, 0.4990}, {0.5265, 0.4130},
-        {0.5398, 0.3165},  {0.5521, 0.2120},  {0.5633, 0.1035},  {0.5736, -0.0100}, {0.5833, -0.1230},
-        {0.5900, -0.2100},
-    };
-    MeasuredCurve c;
-    for (const auto &p : points) {
-        c.V.push_back(p[0]);
-        c.I.push_back(-p[1]);
-    }
-    return c;
-}
-
 TEST(CurveFit, ReachesTheBestPublishedRmseOfTheBenchmarkCell)
 {
-    const MeasuredCurve c = benchmarkCurve();
+    const MeasuredCurve c = mirelka_test::benchmarkCurve();
     FitOptions o;
-    o.T = 306.15;
+    o.T = mirelka_test::benchmarkT;
     const FitResult r = fit::fitCurve(c, o);
     EXPECT_TRUE(r.converged);
-    EXPECT_LT(relative(r.rmse, 7.730062e-4), 1e-7) << r.rmse;
+    EXPECT_LT(relative(r.rmse, mirelka_test::benchmarkRmse), 1e-7) << r.rmse;
 
     // The RMSE of the fitted cell with currents solved independently in 50 digits.
-    double squares = 0;
-    for (std::size_t k = 0; k < c.V.size(); ++k)
-        squares += std::pow(preciseCurrent(r.cell, c.V[k]) - c.I[k], 2);
-    EXPECT_LT(relative(r.rmse, std::sqrt(squares / 26)), 1e-12);
+    EXPECT_LT(relative(r.rmse, mirelka_test::rmseOf(r.cell, {}, c, true)), 1e-12);
 
     // A minimum: moving any parameter either way makes it worse.
-    for (std::size_t k = 0; k < fit::fittedCount; ++k) {
+    for (std::size_t k = 0; k < fit::oneDiodeCount; ++k) {
         for (const double step : {1 - 1e-5, 1 + 1e-5}) {
             CellParameters moved = r.cell;
             moved.*fit::fittedField(k).value *= step;
@@ -255,54 +197,42 @@ TEST(CurveFit, ReachesTheBestPublishedRmseOfTheBenchmarkCell)
     EXPECT_LT(relative(scaled.cell.n, r.cell.n), 1e-7);
 }
 
-// dI/d(log p) by central differences of the exact current.
-std::array<double, fit::fittedCount> differenceSlopes(const CellParameters &p, double V)
-{
-    std::array<double, fit::fittedCount> d{};
-    const double h = 1e-6;
-    for (std::size_t k = 0; k < fit::fittedCount; ++k) {
-        CellParameters up = p, down = p;
-        up.*fit::fittedField(k).value *= std::exp(h);
-        down.*fit::fittedField(k).value *= std::exp(-h);
-        d[k] = (model::ExactCell(up).current(V) - model::ExactCell(down).current(V)) / (2 * h);
-    }
-    return d;
-}
-
-TEST(CurveFit, SlopesAndStandardErrorsMatchDifferences)
+// The residuals' analytic Jacobian (implicit differentiation of the cell equation) against
+// Ceres' numeric one, across the curve of every kind of cell; and the standard errors against
+// s^2 (J^T J)^-1 of the numeric Jacobian at the benchmark cell's optimum.
+TEST(CurveFit, JacobianAndStandardErrorsMatchNumericDifferentiation)
 {
     for (const Kind &kind : kinds) {
-        const model::ExactCell cell(kind.cell);
-        const fit::CurrentSlopes slopes(cell);
-        const double Voc = cell.figures().Voc;
+        SCOPED_TRACE(kind.name);
+        const fit::ParameterSet set(kind.cell.S, kind.cell.T, {});
+        const double Voc = model::ExactCell(kind.cell).figures().Voc;
+        MeasuredCurve points;
         for (const double share : {-0.2, 0.0, 0.5, 0.9, 1.0, 1.2}) {
-            std::array<double, fit::fittedCount> d;
-            const double I = slopes(share * Voc, d);
-            EXPECT_EQ(I, cell.current(share * Voc));
-            const auto reference = differenceSlopes(kind.cell, share * Voc);
-            // Differences of currents of size Iph lose about 1e-16 Iph / 1e-6 to rounding.
-            const double rounding = 1e-8 * kind.cell.Jph * kind.cell.S;
-            for (std::size_t k = 0; k < fit::fittedCount; ++k)
-                EXPECT_NEAR(d[k], reference[k], 1e-6 * std::fabs(reference[k]) + rounding)
-                    << kind.name << " at " << share << " Voc, " << fit::fittedField(k).name;
+            points.V.push_back(share * Voc);
+            points.I.push_back(0);
         }
+        const std::atomic<bool> cancelled = false;
+        const fit::ResidualForm form = fit::ResidualForm::lit(kind.cell.Jph * kind.cell.S);
+        const fit::CurrentResiduals block(set, points.V.data(), points.I.data(), points.V.size(), form, cancelled);
+        // Differences of currents of size Iph lose about 1e-16 Iph / 1e-6 to rounding.
+        EXPECT_TRUE(mirelka_test::jacobiansAgree(mirelka_test::probe(block, set.logs(kind.cell)), 1e-6, 1e-8));
     }
 
-    // s^2 (J^T J)^-1 of a difference Jacobian, taken to the parameters.
-    const MeasuredCurve c = benchmarkCurve();
+    const MeasuredCurve c = mirelka_test::benchmarkCurve();
     FitOptions o;
-    o.T = 306.15;
+    o.T = mirelka_test::benchmarkT;
     const FitResult r = fit::fitCurve(c, o);
-    Eigen::MatrixXd J(26, 5);
-    for (int i = 0; i < 26; ++i) {
-        const auto d = differenceSlopes(r.cell, c.V[i]);
-        for (int k = 0; k < 5; ++k)
-            J(i, k) = d[k];
-    }
-    const Eigen::MatrixXd covariance = (J.transpose() * J).inverse() * (r.rmse * r.rmse * 26 / (26 - 5));
-    for (std::size_t k = 0; k < fit::fittedCount; ++k) {
+    const fit::ParameterSet set(o.S, o.T, {});
+    const std::atomic<bool> cancelled = false;
+    const fit::CurrentResiduals block(set, c.V.data(), c.I.data(), c.V.size(), fit::ResidualForm::lit(1), cancelled);
+    const mirelka_test::Jacobians j = mirelka_test::probe(block, set.logs(r.cell));
+    const double n = static_cast<double>(c.V.size());
+    const Eigen::MatrixXd covariance =
+        (j.numeric.transpose() * j.numeric).inverse() * (j.residuals.squaredNorm() / (n - fit::oneDiodeCount));
+    for (std::size_t k = 0; k < fit::oneDiodeCount; ++k) {
         const double value = r.cell.*fit::fittedField(k).value;
-        EXPECT_NEAR(r.standardError[k], value * std::sqrt(covariance(k, k)), 1e-4 * r.standardError[k])
+        const auto at = static_cast<Eigen::Index>(k);
+        EXPECT_NEAR(r.standardError[k], value * std::sqrt(covariance(at, at)), 1e-4 * r.standardError[k])
             << fit::fittedField(k).name;
     }
 }
@@ -311,7 +241,7 @@ TEST(CurveFit, WarnsOfWhatTheDataCannotTell)
 {
     // Measured only up to the knee: no zero crossing.
     const CellParameters real = kinds[1].cell;
-    MeasuredCurve c = syntheticCurve(real, 40);
+    MeasuredCurve c = mirelka_test::litCurve(real, {}, 40);
     while (c.I.back() > -0.5 * real.Jph * real.S) {
         c.V.pop_back();
         c.I.pop_back();
@@ -324,7 +254,7 @@ TEST(CurveFit, WarnsOfWhatTheDataCannotTell)
     // A shunt far beyond what 1 % noise lets one see.
     CellParameters tight = real;
     tight.Rsh = 1e7;
-    r = fit::fitCurve(syntheticCurve(tight, 26, 1e-2), optionsFor(tight));
+    r = fit::fitCurve(mirelka_test::litCurve(tight, {}, 26, 1e-2), optionsFor(tight));
     EXPECT_GT(r.standardError[fit::fitted::Rsh], r.cell.Rsh);
     // One sentence either way: a share of the value, or an unbounded error named by its parameter.
     const std::regex sentence("Rsh is at the edge of what the data can determine: (its standard error is [0-9.e+]+ % of "
@@ -337,7 +267,7 @@ TEST(CurveFit, WarnsOfWhatTheDataCannotTell)
 
 TEST(CurveFit, ReportsProgressAndCancels)
 {
-    const MeasuredCurve c = syntheticCurve(kinds[3].cell, 3000);
+    const MeasuredCurve c = mirelka_test::litCurve(kinds[3].cell, {}, 3000);
     FitOptions o = optionsFor(kinds[3].cell);
     std::vector<double> shares;
     o.progress = [&shares](double share) {
@@ -359,3 +289,28 @@ TEST(CurveFit, ReportsProgressAndCancels)
 }
 
 } // namespace
+
+// A lit curve (model sign) delivers power between 0 V and Voc; a dark one none.
+TEST(CurveFit, TellsADarkCurveByThePowerItDelivers)
+{
+    model::CellParameters lit = kinds[0].cell;
+    model::CellParameters dark = lit;
+    dark.Jph = 0;
+    const fit::MeasuredCurve litPoints = mirelka_test::litCurve(lit, {}, 40);
+    const fit::MeasuredCurve darkPoints =
+        mirelka_test::syntheticCurve([&](double V) { return model::TwoDiodeCell(dark, {}).current(V); }, -0.2, 0.7, 40);
+    EXPECT_FALSE(fit::isDarkCurve(litPoints));
+    EXPECT_TRUE(fit::isDarkCurve(darkPoints));
+}
+
+// Currents beyond any cell's leave no finite RMSE: the fit has failed, never converged.
+TEST(CurveFit, FailsWhereItsNumbersAreNotFinite)
+{
+    fit::MeasuredCurve huge = mirelka_test::benchmarkCurve();
+    for (double &I : huge.I)
+        I *= 1e299;
+    fit::FitOptions options;
+    options.S = 25.52;
+    options.T = mirelka_test::benchmarkT;
+    EXPECT_THROW(fit::fitCurve(huge, options), fit::FitFailed);
+}

@@ -1,14 +1,14 @@
 #include "fit/curvefit.h"
-#include "fit/deviceslopes.h"
-#include "model/cellmodel.h"
+#include "fit/currentresiduals.h"
+#include "fit/parameterset.h"
 #include "model/twodiodecell.h"
+#include "tests/fitfixtures.h"
 
-#include <boost/multiprecision/cpp_bin_float.hpp>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -26,60 +26,14 @@ double relative(double a, double b)
     return std::fabs(a / b - 1);
 }
 
-double rmseOf(const CellParameters &p, const SecondDiode &d, const MeasuredCurve &c)
-{
-    const model::TwoDiodeCell cell(p, d);
-    double squares = 0;
-    for (std::size_t k = 0; k < c.V.size(); ++k)
-        squares += std::pow(cell.current(c.V[k]) - c.I[k], 2);
-    return std::sqrt(squares / static_cast<double>(c.V.size()));
-}
-
-using Float50 = boost::multiprecision::cpp_bin_float_50;
-
-// The two-diode current by bisection in 50 digits: an independent solution.
-double preciseCurrent(const CellParameters &p, const SecondDiode &d, double V)
-{
-    const Float50 Io = Float50(p.Jo) * p.S, Io2 = Float50(d.Jo2) * p.S, Iph = Float50(p.Jph) * p.S;
-    const Float50 a = Float50(p.n) * model::cell::k * p.T / model::cell::q;
-    const Float50 a2 = Float50(d.n2) * model::cell::k * p.T / model::cell::q;
-    Float50 low = -100, high = 100;
-    for (int i = 0; i < 400; ++i) {
-        const Float50 I = (low + high) / 2;
-        const Float50 x = V - p.Rs * I;
-        const Float50 F = Io * (exp(x / a) - 1) + Io2 * (exp(x / a2) - 1) - Iph + x / p.Rsh - I;
-        (F > 0 ? low : high) = I;
-    }
-    return static_cast<double>((low + high) / 2);
-}
-
-// The 26-point curve of the 57 mm silicon cell at 33 °C.
-MeasuredCurve benchmarkCurve()
-{
-    const double points[][2] = {
-        {-0.2057, 0.7640}, {-0.1291, 0.7620}, {-0.0588, 0.7605}, {0.0057, 0.7605}, {0.0646, 0.7600},
-        {0.1185, 0.7590},  {0.1678, 0.7570},  {0.2132, 0.7570},  {0.2545, 0.7555}, {0.2924, 0.7540},
-        {0.3269, 0.7505},  {0.3585, 0.7465},  {0.3873, 0.7385},  {0.4137, 0.7280}, {0.4373, 0.7065},
-        {0.4590, 0.6755},  {0.4784, 0.6320},  {0.4960, 0.5730},  {0.5119, 0.4990}, {0.5265, 0.4130},
-        {0.5398, 0.3165},  {0.5521, 0.2120},  {0.5633, 0.1035},  {0.5736, -0.0100}, {0.5833, -0.1230},
-        {0.5900, -0.2100},
-    };
-    MeasuredCurve c;
-    for (const auto &p : points) {
-        c.V.push_back(p[0]);
-        c.I.push_back(-p[1]);
-    }
-    return c;
-}
-
 // The free two-diode fit against an independent search: every pair of ideality factors on a
 // grid over [1, 2], each with the other five parameters fitted, is no better; and the optimum
 // is a minimum within the bounds, its RMSE that of 50-digit currents.
 TEST(TwoDiodeFit, ReachesTheBestRmseOfTheBenchmarkCell)
 {
-    const MeasuredCurve c = benchmarkCurve();
+    const MeasuredCurve c = mirelka_test::benchmarkCurve();
     FitOptions o;
-    o.T = 306.15;
+    o.T = mirelka_test::benchmarkT;
     o.diodes = DiodeModel::Two;
     const FitResult r = fit::fitCurve(c, o);
     EXPECT_TRUE(r.converged);
@@ -103,22 +57,16 @@ TEST(TwoDiodeFit, ReachesTheBestRmseOfTheBenchmarkCell)
     one.diodes = DiodeModel::One;
     EXPECT_LT(r.rmse, fit::fitCurve(c, one).rmse);
 
-    double squares = 0;
-    for (std::size_t k = 0; k < c.V.size(); ++k)
-        squares += std::pow(preciseCurrent(r.cell, r.second, c.V[k]) - c.I[k], 2);
-    EXPECT_LT(relative(r.rmse, std::sqrt(squares / 26)), 1e-12);
+    EXPECT_LT(relative(r.rmse, mirelka_test::rmseOf(r.cell, r.second, c, true)), 1e-12);
 
-    for (std::size_t k = 0; k < fit::parameterCount; ++k) {
+    for (std::size_t k = 0; k < fit::twoDiodeCount; ++k) {
         for (const double step : {1 - 1e-5, 1 + 1e-5}) {
             CellParameters p = r.cell;
             SecondDiode d = r.second;
-            if (k < fit::fittedCount)
-                p.*fit::fittedField(k).value *= step;
-            else
-                d.*model::secondDiodeFields[k - fit::fittedCount].value *= step;
+            fit::fittedValue(p, d, k) *= step;
             if (p.n > 2 || d.n2 > 2 || p.n < 1 || d.n2 < 1)
                 continue; // beyond the bounds
-            EXPECT_GT(rmseOf(p, d, c), r.rmse) << fit::fittedName(k) << " times " << step;
+            EXPECT_GT(mirelka_test::rmseOf(p, d, c), r.rmse) << fit::fittedName(k) << " times " << step;
         }
     }
 }
@@ -137,14 +85,7 @@ TEST(TwoDiodeFit, GivesNoiseFreeCellsBackWithinBounds)
         {"156 mm cell", {243.36, 2e-13, 0.041, 0.003, 200, 1.05, 298.15}, {5e-9, 1.8}},
     };
     for (const Case &c : cases) {
-        const model::TwoDiodeCell cell(c.p, c.d);
-        const double Voc = cell.figures().Voc;
-        MeasuredCurve m;
-        for (int k = 0; k < 60; ++k) {
-            const double V = Voc * (-0.1 + 1.15 * k / 59.0);
-            m.V.push_back(V);
-            m.I.push_back(cell.current(V));
-        }
+        const MeasuredCurve m = mirelka_test::litCurve(c.p, c.d, 60);
         FitOptions o;
         o.S = c.p.S;
         o.T = c.p.T;
@@ -188,14 +129,8 @@ TEST(DarkFit, FindsBothDiodesAndTheResistancesOfNoisyDarkCurves)
         for (unsigned seed = 1; seed <= 3; ++seed) {
             SCOPED_TRACE(std::string(c.name) + ", seed " + std::to_string(seed));
             const model::TwoDiodeCell cell(c.p, c.d);
-            std::mt19937_64 random(seed);
-            std::normal_distribution<double> noise(0, 0.005);
-            MeasuredCurve m;
-            for (int k = 0; k < 60; ++k) {
-                const double V = -0.2 + (c.Vmax + 0.2) * k / 59.0;
-                m.V.push_back(V);
-                m.I.push_back(cell.current(V) * (1 + noise(random)));
-            }
+            MeasuredCurve m = mirelka_test::syntheticCurve([&](double V) { return cell.current(V); }, -0.2, c.Vmax, 60,
+                                                           {0, 0.005, seed});
             m.V.push_back(0);
             m.I.push_back(seed == 2 ? -1e-15 : 0);
             FitOptions o;
@@ -223,12 +158,7 @@ TEST(DarkFit, GivesAOneDiodeDarkCellBack)
 {
     const CellParameters p{4, 3e-12, 0, 0.1, 2e3, 1.2, 300};
     const model::ExactCell cell(p);
-    MeasuredCurve m;
-    for (int k = 0; k < 40; ++k) {
-        const double V = -0.1 + 0.85 * k / 39.0;
-        m.V.push_back(V);
-        m.I.push_back(cell.current(V));
-    }
+    const MeasuredCurve m = mirelka_test::syntheticCurve([&](double V) { return cell.current(V); }, -0.1, 0.75, 40);
     FitOptions o;
     o.S = p.S;
     o.dark = true;
@@ -242,7 +172,7 @@ TEST(DarkFit, GivesAOneDiodeDarkCellBack)
 
 TEST(DeviceFit, RefusesBoundsAndHeldValuesOutsideTheModel)
 {
-    const MeasuredCurve c = benchmarkCurve();
+    const MeasuredCurve c = mirelka_test::benchmarkCurve();
     FitOptions o;
     o.held[fit::fitted::Jo2] = 1e-6;
     EXPECT_THROW(fit::fitCurve(c, o), std::invalid_argument); // a one-diode fit has no Jo2
@@ -254,43 +184,51 @@ TEST(DeviceFit, RefusesBoundsAndHeldValuesOutsideTheModel)
     }
     // A held ideality pair in either order is a fit of the other five.
     FitOptions held;
-    held.T = 306.15;
+    held.T = mirelka_test::benchmarkT;
     held.diodes = DiodeModel::Two;
     held.held[fit::fitted::n] = 2;
     held.held[fit::fitted::n2] = 1.3;
     const FitResult r = fit::fitCurve(c, held);
     EXPECT_EQ(r.cell.n, 2);
     EXPECT_EQ(r.second.n2, 1.3);
-    EXPECT_TRUE(r.secondHeld[1]);
-    EXPECT_EQ(r.secondError[1], 0);
+    EXPECT_TRUE(r.held[fit::fitted::n2]);
+    EXPECT_EQ(r.standardError[fit::fitted::n2], 0);
 }
 
-// dI/d(log p) of all seven parameters by central differences of the exact current.
-TEST(DeviceSlopes, MatchDifferences)
+// The residuals' analytic Jacobian by all seven parameters against Ceres' numeric one: a lit
+// two-diode cell, the same in the coordinates of the valley search (log Jo and log Jo2 seen at a
+// junction voltage), and a dark one compared as logarithms.
+TEST(DeviceFit, JacobianMatchesNumericDifferentiation)
 {
-    const CellParameters p{25.52, 8e-8, 0.0298, 0.038, 58, 1.37, 306.15};
+    const CellParameters lit{25.52, 8e-8, 0.0298, 0.038, 58, 1.37, 306.15};
+    CellParameters dark = lit;
+    dark.Jph = 0;
     const SecondDiode d{2e-6, 2};
-    const model::TwoDiodeCell cell(p, d);
-    const fit::DeviceSlopes slopes(cell);
-    for (const double V : {-0.2, 0.2, 0.45, 0.55, 0.62}) {
-        std::array<double, fit::parameterCount> s;
-        const double I = slopes(V, s);
-        EXPECT_EQ(I, cell.current(V));
-        for (std::size_t k = 0; k < fit::parameterCount; ++k) {
-            const double h = 1e-5;
-            const auto moved = [&](double factor) {
-                CellParameters q = p;
-                SecondDiode e = d;
-                if (k < fit::fittedCount)
-                    q.*fit::fittedField(k).value *= factor;
-                else
-                    e.*model::secondDiodeFields[k - fit::fittedCount].value *= factor;
-                return model::TwoDiodeCell(q, e).current(V);
-            };
-            const double difference = (moved(std::exp(h)) - moved(std::exp(-h))) / (2 * h);
-            EXPECT_NEAR(s[k], difference, 1e-6 * std::fabs(I) + 1e-6 * std::fabs(difference))
-                << fit::fittedName(k) << " at " << V << " V";
-        }
+    const std::vector<double> V = {-0.2, 0.2, 0.45, 0.55, 0.62};
+    const struct {
+        const char *name;
+        CellParameters cell;
+        fit::ResidualForm form;
+        double junction;
+    } cases[] = {
+        {"lit", lit, fit::ResidualForm::lit(0.76), 0},
+        {"lit, at the junction", lit, fit::ResidualForm::lit(0.76), 0.5},
+        {"dark", dark, fit::ResidualForm::dark(2), 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const model::TwoDiodeCell cell(c.cell, d);
+        std::vector<double> I;
+        for (const double v : V)
+            I.push_back(cell.current(v) * 1.01);
+        fit::HeldValues held;
+        if (c.form.logarithmic)
+            held[fit::fitted::Jph] = 0; // as a dark fit holds it
+        const fit::ParameterSet plain(c.cell.S, c.cell.T, held, DiodeModel::Two);
+        const fit::ParameterSet set = c.junction > 0 ? plain.atJunction(c.junction) : plain;
+        const std::atomic<bool> cancelled = false;
+        const fit::CurrentResiduals block(set, V.data(), I.data(), V.size(), c.form, cancelled);
+        EXPECT_TRUE(mirelka_test::jacobiansAgree(mirelka_test::probe(block, set.logs(c.cell, d)), 1e-6, 1e-8));
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include "fit/curvefit.h"
 #include "fit/curvereader.h"
+#include "fit/figureerrors.h"
+#include "model/parametertable.h"
 #include "model/characteristicrun.h"
 #include "ui/windowmessage.h"
 
@@ -67,18 +69,22 @@ MatrixView solveMatrix(const model::DeviceParameters &device)
     return view;
 }
 
-bool isDarkCurve(const fit::MeasuredCurve &measured)
+std::optional<model::ExactFigures> fittedFigureErrors(const fit::FitResult &fit, const model::DeviceParameters &shown)
 {
-    // A lit curve delivers its Pmax; a dark one only a point's noise across 0 A near 0 V, far
-    // below the power it takes at its largest forward or reverse bias.
-    constexpr double noiseShare = 1e-6;
-    double delivered = 0, largest = 0;
-    for (std::size_t i = 0; i < measured.V.size(); ++i) {
-        const double power = measured.V[i] * measured.I[i];
-        delivered = std::max(delivered, -power);
-        largest = std::max(largest, std::fabs(power));
+    // The boxes hold the fitted values as far as their digits go.
+    const auto same = [](double a, double b) { return std::fabs(a - b) <= 1e-9 * std::max(std::fabs(a), std::fabs(b)); };
+    for (const model::ParameterField &field : model::parameterFields)
+        if (!same(shown.cell.*field.value, fit.cell.*field.value))
+            return std::nullopt;
+    // Without a second diode its n2 means nothing.
+    const bool second = fit.second.Jo2 != 0;
+    if (!same(shown.second.Jo2, fit.second.Jo2) || (second && !same(shown.second.n2, fit.second.n2)))
+        return std::nullopt;
+    try {
+        return fit::figureErrors(fit, shown);
+    } catch (const std::exception &) {
+        return std::nullopt;
     }
-    return delivered <= noiseShare * largest;
 }
 
 fit::Conditions takenConditions(const CurveConditions &taken, const model::DeviceParameters &device)
@@ -130,13 +136,9 @@ fit::FitResult fitAtReference(const fit::FitResult &result, double G, double T, 
     moved.cell = reference.cell;
     moved.second = reference.second;
     const auto scale = [](double error, double from, double to) { return from != 0 ? error * (to / from) : error; };
-    for (std::size_t k = 0; k < fit::fittedCount; ++k)
+    for (std::size_t k = 0; k < fit::twoDiodeCount; ++k)
         moved.standardError[k] = scale(result.standardError[k], fit::fittedValue(result.cell, result.second, k),
                                        fit::fittedValue(moved.cell, moved.second, k));
-    for (std::size_t k = fit::fittedCount; k < fit::parameterCount; ++k)
-        moved.secondError[k - fit::fittedCount] =
-            scale(result.secondError[k - fit::fittedCount], fit::fittedValue(result.cell, result.second, k),
-                  fit::fittedValue(moved.cell, moved.second, k));
     return moved;
 }
 

@@ -46,6 +46,10 @@ ExactView solveExact(const model::DeviceParameters &device);
 /// Runs the grid search's sweep and search of a cell.
 GridSearchView runGridSearch(const model::CellParameters &cell);
 
+/// The standard uncertainties of the shown device's figures (fit/figureerrors.h) while its cell
+/// is the fit's; none once a parameter differs, for a dark cell, or where it has no solution.
+std::optional<model::ExactFigures> fittedFigureErrors(const fit::FitResult &fit, const model::DeviceParameters &shown);
+
 /// The measured points with the device's current at each voltage; empty when it has no solution.
 std::vector<plot::FitPoint> residualPoints(const fit::MeasuredCurve &measured, const model::DeviceParameters &device);
 
@@ -57,10 +61,6 @@ struct MatrixView {
 
 /// Solves the device at the 28 conditions.
 MatrixView solveMatrix(const model::DeviceParameters &device);
-
-/// Whether a measured curve (currents in the model's sign) was taken in the dark: no point
-/// delivers power beyond noise.
-bool isDarkCurve(const fit::MeasuredCurve &measured);
 
 /// The conditions a measured curve was taken at, where known.
 struct CurveConditions {

@@ -1,5 +1,7 @@
 #include "ui/analysiswindow.h"
 
+#include "ui/librarywarning.h"
+
 #include "fit/curvefit.h"
 #include "fit/curvereader.h"
 #include "model/conditiontable.h"
@@ -537,7 +539,7 @@ void AnalysisWindow::openMeasuredFile(const QString &path)
     m_measured = std::make_shared<const fit::MeasuredCurve>(fit::readCurveFile(path.toStdString()));
     m_fitted = false;
     measuredPanel->showCurve(QFileInfo(path).fileName(), m_measured.get());
-    measuredPanel->setDark(analysis::isDarkCurve(*m_measured));
+    measuredPanel->setDark(fit::isDarkCurve(*m_measured));
     plotTabs->setCurrentIndex(0);
     redraw();
 }
@@ -721,6 +723,9 @@ void AnalysisWindow::redraw()
     else if (gridSearchBox->isChecked())
         m_gridSearch = analysis::GridSearchView{{}, std::nullopt, tr("セル 1 個のときだけ比べます").toStdString()};
     figuresPane->setExact(m_exact.figures);
+    figuresPane->setUncertainties(m_fitted && m_fitResult && shown && m_exact.figures
+                                      ? analysis::fittedFigureErrors(*m_fitResult, *shown)
+                                      : std::nullopt);
     figuresPane->setGridSearch(m_gridSearch.has_value(), m_gridSearch ? m_gridSearch->figures : std::nullopt);
     QStringList problems;
     if (!m_refusal.isEmpty())
@@ -799,7 +804,7 @@ void AnalysisWindow::showMeasuredAt(const std::optional<model::DeviceParameters>
             const double Isc = measuredPanel->fitModel().dark ? 0 : m_exact.figures->Isc;
             m_shownMeasured = analysis::curveAtDevice(*m_measured, m_taken, *device, Isc);
             for (const std::string &warning : m_shownMeasured->warnings)
-                problems << tr("測定曲線の換算: ") + QString::fromStdString(warning);
+                problems << tr("測定曲線の換算: ") + libraryWarningText(warning);
             return;
         }
     } catch (const std::exception &error) {

@@ -10,7 +10,8 @@
 
 namespace {
 
-enum Column { ExactColumn, GridSearchColumn, UnitColumn, ColumnCount };
+enum Column { ExactColumn, GridSearchColumn, UnitColumn, UncertaintyColumn, ColumnCount };
+constexpr int uncertaintyDigits = 3; // as the command line's fit report writes them
 constexpr int exactDigits = 10; // as `mirelka-cli --exact` writes the figures
 const QString missing = QStringLiteral("-");
 
@@ -20,7 +21,7 @@ FiguresPane::FiguresPane(char separator, QWidget *parent)
     : QTableWidget(int(model::figureFields.size()), ColumnCount, parent)
     , m_separator(separator)
 {
-    setHorizontalHeaderLabels({tr("厳密解"), tr("格子探索"), tr("単位")});
+    setHorizontalHeaderLabels({tr("厳密解"), tr("格子探索"), tr("単位"), tr("標準不確かさ")});
     QStringList names;
     for (const model::FigureField &figure : model::figureFields)
         names << QString::fromLatin1(figure.name);
@@ -33,9 +34,11 @@ FiguresPane::FiguresPane(char separator, QWidget *parent)
     horizontalHeader()->setSectionResizeMode(ExactColumn, QHeaderView::Stretch);
     horizontalHeader()->setSectionResizeMode(GridSearchColumn, QHeaderView::Stretch);
     horizontalHeader()->setSectionResizeMode(UnitColumn, QHeaderView::ResizeToContents);
+    horizontalHeader()->setSectionResizeMode(UncertaintyColumn, QHeaderView::ResizeToContents);
     verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     setExact(std::nullopt);
     setGridSearch(false);
+    setUncertainties(std::nullopt);
 }
 
 void FiguresPane::setExact(const std::optional<model::ExactFigures> &figures)
@@ -46,6 +49,20 @@ void FiguresPane::setExact(const std::optional<model::ExactFigures> &figures)
     for (int row = 0; row < rowCount(); ++row) {
         const double value = values ? (*values).*model::figureFields[std::size_t(row)].value : NAN;
         setCell(row, ExactColumn, std::isnan(value) ? missing : significantNumberText(value, exactDigits, m_separator));
+    }
+}
+
+void FiguresPane::setUncertainties(const std::optional<model::ExactFigures> &errors)
+{
+    setColumnHidden(UncertaintyColumn, !errors);
+    const std::optional<model::CurveFigures> values =
+        errors ? std::optional(model::asCurveFigures(*errors)) : std::nullopt;
+    for (int row = 0; row < rowCount(); ++row) {
+        const double error = values ? (*values).*model::figureFields[std::size_t(row)].value : NAN;
+        setCell(row, UncertaintyColumn,
+                std::isnan(error)     ? QString()
+                : std::isinf(error)   ? tr("決まらない")
+                                      : "± " + significantNumberText(error, uncertaintyDigits, m_separator));
     }
 }
 
@@ -81,6 +98,6 @@ void FiguresPane::setCell(int row, int column, const QString &text)
         return;
     }
     auto *cell = new QTableWidgetItem(text);
-    cell->setTextAlignment(column == UnitColumn ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignRight | Qt::AlignVCenter);
+    cell->setTextAlignment(column == UnitColumn || column == UncertaintyColumn ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignRight | Qt::AlignVCenter);
     setItem(row, column, cell);
 }

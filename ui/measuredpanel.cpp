@@ -1,5 +1,7 @@
 #include "ui/measuredpanel.h"
 
+#include "ui/librarywarning.h"
+
 #include "fit/curvefit.h"
 #include "fit/parameterset.h"
 #include "platform/numbertext.h"
@@ -21,7 +23,7 @@
 
 namespace {
 
-constexpr int rmseRow = int(fit::parameterCount);
+constexpr int rmseRow = int(fit::twoDiodeCount);
 constexpr int maxResidualRow = rmseRow + 1;
 constexpr int figureDigits = 7;
 constexpr int errorDigits = 3; // an error's own error is larger than its fourth digit
@@ -74,7 +76,7 @@ MeasuredPanel::MeasuredPanel(char separator, QWidget *parent)
     const auto name = [](const char *text, const char *unit) {
         return QString::fromLatin1(text) + (*unit ? " [" + QString::fromUtf8(unit) + "]" : QString());
     };
-    for (std::size_t k = 0; k < fit::fittedCount; ++k)
+    for (std::size_t k = 0; k < fit::oneDiodeCount; ++k)
         names << name(fit::fittedField(k).name, fit::fittedField(k).unit);
     for (const model::SecondDiodeField &field : model::secondDiodeFields)
         names << name(field.name, field.unit);
@@ -131,7 +133,7 @@ void MeasuredPanel::showCurve(const QString &fileName, const fit::MeasuredCurve 
     temperatureField->setText(curve ? conditionText(curve->temperature) : QString());
     for (int row = 0; row < resultTable->rowCount(); ++row)
         setRow(row, {}, {});
-    for (int row = int(fit::fittedCount); row < rmseRow; ++row)
+    for (int row = int(fit::oneDiodeCount); row < rmseRow; ++row)
         resultTable->setRowHidden(row, true);
     warningLabel->clear();
     setBusy(false);
@@ -143,16 +145,16 @@ void MeasuredPanel::showFit(const fit::FitResult &result)
         return significantNumberText(value, digits, m_separator);
     };
     const bool twoDiodes = result.diodes == fit::DiodeModel::Two;
-    for (std::size_t k = 0; k < fit::parameterCount; ++k) {
-        const bool second = k >= fit::fittedCount;
+    for (std::size_t k = 0; k < fit::twoDiodeCount; ++k) {
+        const bool second = k >= fit::oneDiodeCount;
         resultTable->setRowHidden(int(k), second && !twoDiodes);
         if (second && !twoDiodes) {
             setRow(int(k), {}, {});
             continue;
         }
         const double value = fit::fittedValue(result.cell, result.second, k);
-        const double error = second ? result.secondError[k - fit::fittedCount] : result.standardError[k];
-        const bool held = second ? result.secondHeld[k - fit::fittedCount] : result.held[k];
+        const double error = result.standardError[k];
+        const bool held = result.held[k];
         QString errorText = held                    ? tr("固定")
                             : !std::isfinite(error) ? tr("決まらない")
                                                     : "± " + text(error, errorDigits);
@@ -164,7 +166,7 @@ void MeasuredPanel::showFit(const fit::FitResult &result)
     setRow(maxResidualRow, text(result.maxResidual), {});
     QStringList warnings;
     for (const std::string &warning : result.warnings)
-        warnings << QString::fromStdString(warning) + '.';
+        warnings << tr("%1。").arg(libraryWarningText(warning));
     if (!result.converged)
         warnings.prepend(tr("最適化は収束しませんでした。"));
     warningLabel->setText(warnings.join('\n'));

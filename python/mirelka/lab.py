@@ -164,8 +164,8 @@ def fit(v, i, S=1.0, T=300.0, fix=None, sign=None, cells=1, model="one-diode", d
         The two-diode model adds Jo2 and n2, n <= n2, both within [1, 2] unless `bounds` says
         otherwise.
     dark : bool, default False
-        A dark curve: Jph held at 0, currents compared as logarithms, the model's sign unless
-        `sign` says.
+        A dark curve: Jph held at 0, currents compared as logarithms, the sign told by the
+        trend unless `sign` says. A curve that delivers no power is fitted so, with a note.
     bounds : dict of str to (float, float), optional
         Ranges free parameters are kept in, e.g. ``{'n2': (1, 3)}``, in the parameters' units.
 
@@ -174,7 +174,8 @@ def fit(v, i, S=1.0, T=300.0, fix=None, sign=None, cells=1, model="one-diode", d
     dict
         The keys of `mirelka-cli fit --json`: S [cm²], Jo [A/cm²], Jph [A/cm²], Rs [ohm],
         Rsh [ohm], n [-], T [K], their standard errors as NAME_err, held, rmse [A],
-        max_residual [A], points, sign, converged, figures (of the cells in series) and warnings.
+        max_residual [A], points, sign, converged, figures (of the cells in series), figures_err
+        (their standard uncertainties; None for a dark fit) and warnings.
 
     Raises
     ------
@@ -214,7 +215,8 @@ def fit_conditions(curves, S=1.0, T=298.15, fix=None, sign=None, cells=1, Eg=Non
     dict
         The keys of `mirelka-cli fit --conditions --json`: the parameters of one cell at
         1000 W/m² and T (Jo, Jph [A/cm²], Rs, Rsh [ohm], n) with their standard errors, rmse [A]
-        over all points, figures of the cells in series at 1000 W/m² and T, reference,
+        over all points, figures of the cells in series at 1000 W/m² and T, figures_err (their
+        standard uncertainties), reference,
         temperature (Eg, dEgdT, alpha) and curves (G, T, rmse, max_residual, points, sign and
         file 'curves[k]').
 

@@ -12,6 +12,7 @@
 #include "fit/curvefit.h"
 #include "fit/fiteach.h"
 #include "fit/curvemanifest.h"
+#include "fit/figureerrors.h"
 #include "fit/curvereader.h"
 #include "model/conditions.h"
 #include "model/conditiontable.h"
@@ -130,7 +131,7 @@ std::size_t fittedParameter(const char *what, const std::string &name, fit::Diod
     if (!k)
         throw std::invalid_argument(std::string(what) + ": '" + name + "' is not one of Jo, Jph, Rs, Rsh, n" +
                                     (two ? ", Jo2, n2" : ""));
-    if (*k >= fit::fittedCount && !two)
+    if (*k >= fit::oneDiodeCount && !two)
         throw std::invalid_argument(std::string(what) + ": " + name + " needs model='two-diode'");
     return *k;
 }
@@ -170,14 +171,15 @@ py::object fitCurve(const Doubles &v, const Doubles &i, double S, double T, cons
                     const std::optional<std::string> &sign, double cells, const std::string &model, bool dark,
                     const std::map<std::string, std::pair<double, double>> &bounded)
 {
-    // A dark curve has no point of delivered power to tell the sign by.
-    const fit::MeasuredCurve measured = measuredCurve(v, i, dark && !sign ? std::optional<std::string>("model") : sign);
+    const fit::MeasuredCurve measured = measuredCurve(v, i, sign);
     fit::FitOptions options;
     options.S = S;
     options.T = T;
     options.cells = cellsInSeries(cells);
     options.diodes = diodeModel(model);
-    options.dark = dark;
+    // A curve that delivers no power is fitted as a dark one, as the command line fits it.
+    const bool takenAsDark = !dark && fit::isDarkCurve(measured);
+    options.dark = dark || takenAsDark;
     options.held = heldValues(fix, options.diodes);
     options.bounds = bounds(bounded, options.diodes);
     Interruption interruption;
@@ -185,13 +187,18 @@ py::object fitCurve(const Doubles &v, const Doubles &i, double S, double T, cons
     report::Json json;
     {
         py::gil_scoped_release release;
-        const fit::FitResult result = interruption.run([&] { return fit::fitCurve(measured, options); });
+        fit::FitResult result = interruption.run([&] { return fit::fitCurve(measured, options); });
+        if (takenAsDark)
+            result.warnings.push_back(std::string(fit::darkCurveNote) + " (as dark=True fits it)");
         model::DeviceParameters fitted;
         fitted.cell = result.cell;
         fitted.second = result.second;
         fitted.conditions.cells = options.cells;
         const model::ExactFigures figures = model::ExactDevice(fitted).figures();
-        json = report::fitJson({result, measured, figures, report::fitWarnings(result, figures), options.cells});
+        fit::checkFigures(figures);
+        const std::optional<model::ExactFigures> errors = fit::figureErrors(result, fitted);
+        json = report::fitJson({result, measured, figures, report::fitWarnings(result, figures), options.cells, nullptr,
+                                0, errors ? &*errors : nullptr});
     }
     return pythonValue(json);
 }
@@ -230,12 +237,15 @@ py::object fitConditions(const std::vector<std::tuple<Doubles, Doubles, double, 
         fitted.cell = result.fit.cell;
         fitted.conditions.cells = options.cells;
         const model::ExactFigures figures = model::ExactDevice(fitted).figures();
+        fit::checkFigures(figures);
+        const std::optional<model::ExactFigures> errors = fit::figureErrors(result.fit, fitted);
         report::ConditionsReport across{T, fitted.temperature, {}};
         for (std::size_t k = 0; k < measured.size(); ++k)
             across.curves.push_back({measured[k].name, measured[k].G, measured[k].Tcell, result.curves[k],
                                      measured[k].curve.sign, measured[k].curve.signForced});
         const std::vector<std::string> warnings = report::fitWarnings(result.fit, figures, options.cells);
-        json = report::fitJson({result.fit, measured.front().curve, figures, warnings, options.cells, &across, T});
+        json = report::fitJson({result.fit, measured.front().curve, figures, warnings, options.cells, &across, T,
+                                errors ? &*errors : nullptr});
     }
     return pythonValue(json);
 }

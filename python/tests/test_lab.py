@@ -238,3 +238,17 @@ def test_fit_conditions_is_the_command_lines(cli, tmp_path):
                             ('^Eg must be a finite number greater than 0$', {'curves': curves, 'Eg': 0.0})]:
         with pytest.raises(ValueError, match=message):
             mirelka.fit_conditions(**kwargs)
+
+
+def test_fit_figures_err_is_the_spread_of_refits_of_noisy_copies():
+    # The reported standard uncertainty of each figure against the spread of the figures of
+    # 200 fits of the same cell's curve under fresh noise (0.5 mA on I): within 20 %.
+    cell = {'S': 25.0, 'Jo': 3e-12, 'Jph': 0.035, 'Rs': 0.02, 'Rsh': 800.0, 'n': 1.3, 'T': 300.0}
+    V, I = mirelka.curve(**cell, from_=-0.1, step=0.01, to=0.7)
+    rng = np.random.default_rng(24)
+    noise = 5e-4
+    fits = [mirelka.fit(V, I + rng.normal(0.0, noise, I.size), S=25.0, T=300.0, sign='model') for _ in range(200)]
+    reported = np.median([[f['figures_err'][k] for k in ('Voc', 'Isc', 'Pmax', 'Vmp', 'Imp')] for f in fits], axis=0)
+    spread = np.std([[f['figures'][k] for k in ('Voc', 'Isc', 'Pmax', 'Vmp', 'Imp')] for f in fits], axis=0, ddof=1)
+    assert np.all(np.abs(reported / spread - 1) < 0.2), (reported, spread)
+    assert set(fits[0]['figures_err']) == {'Voc', 'Isc', 'Pmax', 'FF', 'Eff', 'Vmp', 'Imp'}

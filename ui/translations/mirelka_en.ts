@@ -487,6 +487,53 @@ The Voc temperature coefficient cannot be met within the bounds; the nearest, %1
         <source>単位</source>
         <translation>unit</translation>
     </message>
+    <message>
+        <source>標準不確かさ</source>
+        <translation>standard uncertainty</translation>
+    </message>
+    <message>
+        <source>決まらない</source>
+        <translation>undetermined</translation>
+    </message>
+</context>
+<context>
+    <name>LibraryWarning</name>
+    <message>
+        <source>%1 はデータから定まる限界にあります: %1 の標準誤差は有界ではありません</source>
+        <translation>%1 is at the edge of what the data can determine: the standard error of %1 is unbounded</translation>
+    </message>
+    <message>
+        <source>%1 はデータから定まる限界にあります: 標準誤差が値の %2 です</source>
+        <translation>%1 is at the edge of what the data can determine: its standard error is %2 of its value</translation>
+    </message>
+    <message>
+        <source>%1 が境界 %2 にあります</source>
+        <translation>%1 lies at its bound %2</translation>
+    </message>
+    <message>
+        <source>%1 が %2 で、セル一枚の範囲 (%3 未満) を超えています: モジュールの曲線は直列のセル数を入れて当てはめます</source>
+        <translation>%1 is %2, beyond a cell&apos;s (below %3): a module&apos;s curve is fitted with its cells in series</translation>
+    </message>
+    <message>
+        <source>当てはめは収束しませんでした</source>
+        <translation>The fit did not converge</translation>
+    </message>
+    <message>
+        <source>測定電流の符号が変わりません。Voc は外挿です</source>
+        <translation>The measured current never changes sign; Voc is extrapolated</translation>
+    </message>
+    <message>
+        <source>大きな換算: 日射強度が %1 倍変わります (2 倍を超えます)</source>
+        <translation>A large translation: the irradiance changes by a factor of %1 (more than 2)</translation>
+    </message>
+    <message>
+        <source>大きな換算: 温度が %1 K 変わります (30 K を超えます)</source>
+        <translation>A large translation: the temperature changes by %1 K (more than 30 K)</translation>
+    </message>
+    <message>
+        <source>換算した曲線は開放電圧まで届きません</source>
+        <translation>The translated curve stops short of open circuit</translation>
+    </message>
 </context>
 <context>
     <name>MeasuredPanel</name>
@@ -581,6 +628,10 @@ The Voc temperature coefficient cannot be met within the bounds; the nearest, %1
     <message>
         <source>測定条件の %1 &apos;%2&apos; は数値ではありません</source>
         <translation>The measurement&apos;s %1 &apos;%2&apos; is not a number</translation>
+    </message>
+    <message>
+        <source>%1。</source>
+        <translation>%1.</translation>
     </message>
 </context>
 <context>
