@@ -247,10 +247,25 @@ def fit_row_header():
 
 
 def read_manifest(manifest):
-    """The curves a manifest lists (CSV rows file,G,T, an optional header, '#' comments), read
-    as `mirelka-cli fit --each` reads them: a list of dicts with the file as written, the path
-    to open (relative to the manifest's folder), G (W/m²), T (K) and the line. A manifest that
-    cannot be read raises ValueError naming it and the line."""
+    """The curves a manifest lists, read as `mirelka-cli fit --each` reads them.
+
+    Parameters
+    ----------
+    manifest : str or os.PathLike
+        A CSV file of rows file,G,T (an optional header, '#' comments): each curve's file,
+        irradiance [W/m²] and temperature [K].
+
+    Returns
+    -------
+    list of dict
+        One dict a row: file (as written), path (to open, relative to the manifest's folder),
+        G [W/m²], T [K] and line.
+
+    Raises
+    ------
+    ValueError
+        A manifest that cannot be read, naming it and the line.
+    """
     return _mirelka._read_manifest(str(manifest))
 
 
