@@ -17,6 +17,7 @@
 #include "ui/figurespane.h"
 #include "ui/measuredpanel.h"
 #include "ui/mirelkaapplication.h"
+#include "ui/modulepage.h"
 #include "ui/opendialog.h"
 #include "ui/parameterspinbox.h"
 #include "ui/programicon.h"
@@ -276,7 +277,19 @@ QWidget *AnalysisWindow::makePlotPanel()
     plotTabs->addTab(ivSplitter, tr("I–V 特性"));
     plotTabs->addTab(studyView, tr("パラメータ掃引"));
     plotTabs->addTab(makeConditionsPage(), tr("条件 (IEC 61853-1)"));
-    connect(plotTabs, &QTabWidget::currentChanged, this, [this] { handle(&AnalysisWindow::showMatrix); });
+    modulePage = new ModulePage(m_separator, plotTabs);
+    plotTabs->addTab(modulePage, tr("モジュール"));
+    connect(plotTabs, &QTabWidget::currentChanged, this, [this] {
+        handle(&AnalysisWindow::showMatrix);
+        handle(&AnalysisWindow::showModule);
+    });
+    connect(modulePage, &ModulePage::cellsChosen, this, [this](int cells) { conditionBoxes[2]->setValue(cells); });
+    connect(modulePage, &ModulePage::statusChanged, this, [this](const QString &message) {
+        if (message.isEmpty())
+            statusBar()->clearMessage();
+        else
+            statusBar()->showMessage(message, statusTimeout);
+    });
     return plotTabs;
 }
 
@@ -695,6 +708,7 @@ void AnalysisWindow::redraw()
     plotView->replaceChart(buildShownChart());
     showResiduals();
     showMatrix();
+    showModule();
 
     if (!m_exact.error.empty())
         problems << QString::fromStdString(m_exact.error);
@@ -820,6 +834,14 @@ void AnalysisWindow::showMatrix()
                                         significantNumberText(100 * k.betaVoc, 4, m_separator),
                                         significantNumberText(100 * k.gammaPmax, 4, m_separator)));
     matrixView->replaceFigure(plot::buildMatrixFigure(*view.matrix));
+}
+
+void AnalysisWindow::showModule()
+{
+    // The module's curve and maxima: only while the page is shown.
+    if (plotTabs->currentWidget() != modulePage)
+        return;
+    modulePage->setDevice(device());
 }
 
 // The residuals as the chosen fit compares the currents: a dark fit's relative, a lit one's in A.

@@ -25,6 +25,7 @@
 class BackgroundTask;
 class FiguresPane;
 class MeasuredPanel;
+class ModulePage;
 class ParameterSpinBox;
 class QChartView;
 class QCheckBox;
@@ -75,7 +76,7 @@ public:
     FiguresPane *figuresPane = nullptr;
     MeasuredPanel *measuredPanel = nullptr;
     StudyPanel *studyPanel = nullptr;
-    QTabWidget *plotTabs = nullptr;       ///< the I–V page, the study page and the conditions page
+    QTabWidget *plotTabs = nullptr;       ///< the I–V page, the study page, the conditions page and the module page
     plot::PlotView *plotView = nullptr;
     QChartView *residualView = nullptr;
     plot::PlotView *studyView = nullptr;
@@ -83,6 +84,7 @@ public:
     QTableWidget *matrixTable = nullptr;
     QLabel *coefficientsLabel = nullptr;
     plot::FigureView *matrixView = nullptr;
+    ModulePage *modulePage = nullptr;     ///< the module of the cells, shaded by hand
     QProgressBar *progressBar = nullptr;
     QPushButton *cancelButton = nullptr;
     BackgroundTask *task = nullptr;
@@ -149,6 +151,7 @@ private:
     void followT();
     void offerStudyRange();
     void showMatrix();
+    void showModule();
     QWidget *makeSidePanel(char separator);
     void makeMenus();
     void handle(void (AnalysisWindow::*handler)());
