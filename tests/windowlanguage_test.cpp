@@ -139,7 +139,9 @@ bool isJapanese(QChar c)
 const std::set<QString> &symbols()
 {
     static const std::set<QString> words = [] {
-        std::set<QString> w{"RMSE", "MPP", "IEC", "Soto", "Mirelka", "CSV", "csv", "png", "svg", "generated", "model"};
+        std::set<QString> w{"RMSE", "MPP", "IEC", "Soto", "Mirelka", "CSV", "csv", "png", "svg", "generated", "model",
+                            // the breakdown's author and voltage, the shade file's command and columns
+                            "Bishop", "Vbr", "mirelka", "cli", "module", "shade", "string", "cell"};
         const QRegularExpression letters("[A-Za-z]+");
         const auto add = [&](const char *text) {
             for (const QRegularExpressionMatch &m : letters.globalMatch(QString::fromUtf8(text)))

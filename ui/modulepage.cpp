@@ -12,7 +12,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QSlider>
 #include <QSplitter>
 #include <QVBoxLayout>
@@ -78,9 +77,9 @@ ModulePage::ModulePage(char separator, QWidget *parent)
     controls->setWidget(makeControls(separator));
     controls->setWidgetResizable(true);
     controls->setFrameShape(QFrame::NoFrame);
-    controls->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    controls->setMinimumWidth(controls->widget()->minimumSizeHint().width() +
-                              controls->verticalScrollBar()->sizeHint().width());
+    // Whole beside the module while the window leaves room, scrolled in a narrow one.
+    controls->setMinimumWidth(120);
+    controls->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
 
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
@@ -219,6 +218,13 @@ void ModulePage::setDevice(const model::DeviceParameters &device)
         m_arrangement = usualArrangement(cells);
         m_shade = ModuleShade(cells);
         m_dragBase.reset();
+        // Sizes typed for the last module would not add up.
+        try {
+            substrings();
+        } catch (const std::exception &) {
+            substringsField->clear();
+            m_substringsText.clear();
+        }
     }
     const auto usual = std::find_if(usualModules.begin(), usualModules.end(),
                                     [cells](const UsualModule &m) { return m.cells == cells; });
