@@ -1,5 +1,6 @@
 #include "cli/coefficientsreport.h"
 
+#include "cli/figurestext.h"
 #include "cli/jsontext.h"
 #include "platform/numbertext.h"
 
@@ -24,17 +25,6 @@ constexpr Row rows[] = {
     {"B1", "", "", &fit::CoefficientSet::B1},
     {"B2", "", "", &fit::CoefficientSet::B2},
 };
-
-std::string padded(std::string text, std::size_t width)
-{
-    // Ω takes two bytes and one column.
-    std::size_t columns = 0;
-    for (const char c : text)
-        columns += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    if (columns < width)
-        text.append(width - columns, ' ');
-    return text;
-}
 
 } // namespace
 

@@ -23,6 +23,19 @@ public:
     virtual std::string pngBytes() const = 0;
 };
 
+/// A module's curve at the reference conditions with its figures and a datasheet's points, and
+/// its curves at other irradiances.
+struct DatasheetPlot {
+    struct Curve {
+        std::string name;
+        std::vector<model::CurvePoint> points;
+    };
+    std::vector<model::CurvePoint> curve; ///< model sign
+    model::ExactFigures figures;
+    std::vector<model::CurvePoint> marks; ///< the datasheet's points, model sign
+    std::vector<Curve> others;
+};
+
 /// What a program can draw.
 class Drawing {
 public:
@@ -33,6 +46,8 @@ public:
     virtual std::string exactPlotPng(std::vector<model::CurvePoint> curve, const model::ExactFigures &figures) const = 0;
     /// Pmax and Eff of a conditions matrix against G, a line per Tcell, as PNG bytes.
     virtual std::string matrixPlotPng(const model::ConditionsMatrix &matrix) const = 0;
+    /// A datasheet's device: its curves with the datasheet's points marked, as PNG bytes.
+    virtual std::string datasheetPlotPng(const DatasheetPlot &plot) const = 0;
 };
 
 /// The program's drawing; throws std::logic_error when it has none.

@@ -35,6 +35,21 @@ Json figureObject(const model::CurveFigures &figures)
 
 } // namespace
 
+std::string tenDigits(double value)
+{
+    return fp::significantText(value, 10);
+}
+
+std::string padded(std::string text, std::size_t width)
+{
+    std::size_t columns = 0;
+    for (const char c : text)
+        columns += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    if (columns < width)
+        text.append(width - columns, ' ');
+    return text;
+}
+
 std::string figuresText(const model::CurveFigures &figures, char separator)
 {
     return figureLines(figures, [separator](const model::FigureField &field, double value) {
@@ -53,7 +68,7 @@ Json figuresJson(const model::RunOutcome &outcome)
 std::string exactFiguresText(const model::ExactFigures &figures)
 {
     return figureLines(model::asCurveFigures(figures), [](const model::FigureField &, double value) {
-        return std::isnan(value) ? std::string("-") : fp::significantText(value, 10);
+        return std::isnan(value) ? std::string("-") : tenDigits(value);
     });
 }
 

@@ -15,6 +15,12 @@
 
 namespace cli {
 
+/// Ten significant digits, as the exact figures and the fitted parameters are printed.
+std::string tenDigits(double value);
+
+/// `text` followed by blanks up to `width` columns (a multi-byte character such as Ω is one column).
+std::string padded(std::string text, std::size_t width);
+
 /// The grid search's seven lines as the window's result fields show the numbers.
 std::string figuresText(const model::CurveFigures &figures, char separator);
 

@@ -20,23 +20,6 @@ std::string threeDigits(double value)
     return std::string(text, end);
 }
 
-// The exact figures' ten digits for the fitted parameters too.
-std::string tenDigits(double value)
-{
-    return fp::significantText(value, 10);
-}
-
-std::string padded(std::string text, std::size_t width)
-{
-    // Ω takes two bytes and one column.
-    std::size_t columns = 0;
-    for (const char c : text)
-        columns += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    if (columns < width)
-        text.append(width - columns, ' ');
-    return text;
-}
-
 std::string signText(const fit::MeasuredCurve &curve)
 {
     return std::string(fit::currentSignName(curve.sign)) +

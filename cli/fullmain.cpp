@@ -3,6 +3,7 @@
 // map of the command line: cli/registry.h.
 
 #include "cli/fitcommand.h"
+#include "cli/datasheeteachcommand.h"
 #include "cli/qtdrawing.h"
 #include "cli/matrixcommand.h"
 #include "cli/coefficientscommand.h"
@@ -27,6 +28,8 @@ cli::CommandMaker anyCommand(std::string_view name)
         return &cli::make<cli::TranslateCommand>;
     if (name == "coefficients")
         return &cli::make<cli::CoefficientsCommand>;
+    if (name == "datasheet")
+        return &cli::make<cli::DatasheetEachCommand>;
     return nullptr;
 }
 

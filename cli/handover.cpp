@@ -42,7 +42,7 @@ bool needsFullProgram(int argc, char **argv)
 {
     for (int k = 1; k < argc; ++k) {
         const std::string_view argument = argv[k];
-        if (isFullOnlySubcommand(argument) || argument.starts_with("--png"))
+        if (isFullOnlySubcommand(argument) || argument.starts_with("--png") || argument.starts_with("--each"))
             return true;
     }
     return false;

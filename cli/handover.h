@@ -11,8 +11,8 @@ namespace cli {
 /// The full program's file name.
 inline constexpr const char *fullProgramName = "mirelka-cli-full";
 
-/// Whether a command line may need what only the full program has: a subcommand only it has, or
-/// an option naming a picture. Guessing yes is always safe (the full program reads every command
+/// Whether a command line may need what only the full program has: a subcommand only it has, an
+/// option naming a picture, or --each (every module of a list, on all processors). Guessing yes is always safe (the full program reads every command
 /// line as this one would); guessing no is not, so any argument that looks so counts.
 bool needsFullProgram(int argc, char **argv);
 

@@ -4,6 +4,7 @@
 
 #include "cli/clierror.h"
 #include "cli/handover.h"
+#include "cli/datasheetcommand.h"
 #include "cli/matrixcommand.h"
 #include "cli/coefficientscommand.h"
 #include "cli/registry.h"
@@ -22,6 +23,8 @@ cli::CommandMaker leanCommand(std::string_view name)
         return &cli::make<cli::TranslateCommand>;
     if (name == "coefficients")
         return &cli::make<cli::CoefficientsCommand>;
+    if (name == "datasheet")
+        return &cli::make<cli::DatasheetCommand>;
     return nullptr;
 }
 

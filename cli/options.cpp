@@ -1,6 +1,8 @@
 #include "cli/options.h"
 
+#include "cli/clierror.h"
 #include "model/parametertable.h"
+#include "platform/numbertext.h"
 
 #include <algorithm>
 
@@ -34,6 +36,15 @@ void addConditionOptions(CLI::App &app, model::ConditionTexts &texts, const std:
             ->type_name(*field.unit ? field.unit : "N")
             ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
             ->group(group);
+    }
+}
+
+double optionNumber(const std::string &option, const std::string &text)
+{
+    try {
+        return fp::textToFloat(text, separator);
+    } catch (const std::exception &e) {
+        throw CliError("--" + option + ": " + e.what(), ExitStatus::Usage);
     }
 }
 

@@ -24,6 +24,10 @@ void addParameterOptions(CLI::App &app, model::ParameterTexts &texts);
 void addConditionOptions(CLI::App &app, model::ConditionTexts &texts, const std::string &group,
                          const std::vector<std::string_view> &leftOut = {});
 
+/// The number an option's text gives, '.' the decimal separator; throws CliError (usage) naming
+/// the option, e.g. "--epsilon: ...".
+double optionNumber(const std::string &option, const std::string &text);
+
 /// Adds an output option such as "--points": a file name or "-" for standard output (see cli/output.h).
 CLI::Option *addOutputOption(CLI::App &app, const std::string &flag, std::string &name,
                              const std::string &description);

@@ -30,6 +30,20 @@ public:
         const auto application = startOffscreenApplication<QApplication>("mirelka-cli");
         return plot::renderMatrixPng(matrix);
     }
+
+    std::string datasheetPlotPng(const DatasheetPlot &plot) const override
+    {
+        const auto application = startOffscreenApplication<QApplication>("mirelka-cli");
+        plot::IvPlotData data;
+        data.curve = plot.curve;
+        data.figures = plot.figures;
+        data.measuredPoints = plot.marks;
+        data.names.curve = QStringLiteral("I–V, 1000 W/m²");
+        data.names.measured = QStringLiteral("datasheet");
+        for (const DatasheetPlot::Curve &other : plot.others)
+            data.references.push_back({QString::fromStdString(other.name), other.points});
+        return plot::renderPng(data, plot::ivPlotSize).toStdString();
+    }
 };
 
 } // namespace

@@ -35,6 +35,7 @@ inline constexpr SubcommandName subcommandNames[] = {
     {"matrix", "a cell or module at the 28 irradiances and temperatures of IEC 61853-1", false},
     {"translate", "translate a measured I-V curve to other conditions (IEC 60891)", false},
     {"coefficients", "determine translation coefficients from a device's curves", false},
+    {"datasheet", "the cell whose module reproduces a datasheet (or a CEC module list's modules)", false},
 };
 
 /// Makes the command of a subcommand (or of the top level, for `run`), adding its options to `app`.

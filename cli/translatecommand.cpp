@@ -22,15 +22,6 @@ constexpr const char *notes =
     "Exit status: 0 success, 1 an unreadable curve, G or T not above 0 or an output that\n"
     "cannot be written, 2 a wrong command line or a missing coefficient.";
 
-double number(const std::string &option, const std::string &text)
-{
-    try {
-        return fp::textToFloat(text, separator);
-    } catch (const std::exception &e) {
-        throw CliError("--" + option + ": " + e.what(), ExitStatus::Usage);
-    }
-}
-
 } // namespace
 
 TranslateCommand::TranslateCommand(CLI::App &app)
@@ -67,9 +58,9 @@ ExitStatus TranslateCommand::run()
     request.to = conditionsOption("to", m_to);
     for (const fit::CoefficientField &c : fit::coefficientFields)
         if (!m_coefficients[c.name].empty())
-            request.coefficients.*c.value = number(c.name, m_coefficients[c.name]);
+            request.coefficients.*c.value = optionNumber(c.name, m_coefficients[c.name]);
     if (!m_coefficients["epsilon"].empty())
-        request.coefficients.epsilon = number("epsilon", m_coefficients["epsilon"]);
+        request.coefficients.epsilon = optionNumber("epsilon", m_coefficients["epsilon"]);
     const fit::ReadOptions reading = curveReadOptions(m_reading);
     if (!m_from.empty())
         request.from = conditionsOption("from", m_from);

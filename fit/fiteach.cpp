@@ -3,6 +3,7 @@
 #include "model/conditions.h"
 #include "model/twodiodecell.h"
 #include "platform/numbertext.h"
+#include "platform/textfield.h"
 
 #include <tbb/global_control.h>
 #include <tbb/parallel_for.h>
@@ -36,20 +37,6 @@ EachRow fitOne(const ManifestEntry &entry, const EachSettings &settings, const s
         row.error = e.what();
     }
     return row;
-}
-
-// A CSV field: quoted when it holds a comma, a quote or a line end.
-std::string field(const std::string &text)
-{
-    if (text.find_first_of(",\"\n\r") == std::string::npos)
-        return text;
-    std::string quoted = "\"";
-    for (const char c : text) {
-        if (c == '"')
-            quoted += '"';
-        quoted += c;
-    }
-    return quoted + '"';
 }
 
 } // namespace
@@ -97,7 +84,8 @@ std::string eachHeader()
 
 std::string eachRowText(const EachRow &row)
 {
-    std::string text = field(row.entry.file) + ',' + fp::shortestText(row.entry.G) + ',' + fp::shortestText(row.entry.T);
+    std::string text =
+        platform::csvField(row.entry.file) + ',' + fp::shortestText(row.entry.G) + ',' + fp::shortestText(row.entry.T);
     if (row.result && row.figures) {
         const model::CellParameters &c = row.result->cell;
         const model::ExactFigures &f = *row.figures;
@@ -108,7 +96,7 @@ std::string eachRowText(const EachRow &row)
     } else {
         text += ",,,,,,,,,,,,,";
     }
-    return text + field(row.error) + '\n';
+    return text + platform::csvField(row.error) + '\n';
 }
 
 } // namespace fit

@@ -1,11 +1,16 @@
 #include "fit/headerfield.h"
 
+#include "platform/textfield.h"
+
 #include <algorithm>
 #include <array>
 
 namespace fit {
 
 namespace {
+
+using platform::lowered;
+using platform::trimmed;
 
 // Names of the columns as instruments and spreadsheets in several languages write them.
 constexpr std::array<std::string_view, 14> voltageNames = {
@@ -22,23 +27,6 @@ struct Prefix {
 // Longest first, so that "µ" is not read as a byte of something else.
 constexpr std::array<Prefix, 7> prefixes = {
     {{"\xC2\xB5", -6}, {"\xCE\xBC", -6}, {"u", -6}, {"m", -3}, {"n", -9}, {"p", -12}, {"k", 3}}};
-
-std::string lowered(std::string_view text)
-{
-    std::string s(text);
-    std::transform(s.begin(), s.end(), s.begin(),
-                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
-    return s;
-}
-
-std::string_view trimmed(std::string_view s)
-{
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
-        s.remove_suffix(1);
-    return s;
-}
 
 std::optional<Quantity> baseUnit(std::string_view text)
 {

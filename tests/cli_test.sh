@@ -616,6 +616,72 @@ fi
 expect "exact, a module entered as one cell" 0 '"warnings":\["Eff is 11[0-9]{2} %, above 100 %: S is the area of one cell' \
     '^mirelka-cli: warning: Eff is 11[0-9]{2} %.*--cells N\.$' -- --exact --S 243.36 --Jo 5e-13 --Jph 0.038 --Rs 0.3 --Rsh 400 --n 60 --json
 
+# datasheet: the device of a module's datasheet, typed or from a CEC module list.
+sheet=(datasheet --Isc 9.6 --Voc 38.2 --Imp 9.1 --Vmp 31.5 --cells 60 --alpha-sc 0.0048 --beta-voc -0.118 --area 1.63)
+expect "datasheet figures" 0 '^Pmax  286\.6500000  W$' '' -- "${sheet[@]}"
+expect "datasheet n" 0 '^n     0\.95279126[0-9]{2}      $' '' -- "${sheet[@]}"
+expect "datasheet json" 0 '^\{"S":271\.666666666666[0-9]*,"Jo":[^,]*,"Jph":[^,]*,"Rs":[^,]*,"Rsh":[^,]*,"n":[^,]*,"T":298\.15,"cells":60,"alpha":5e-04,"Eg":1\.121,"dEgdT":-0\.0002677,"beta_Voc":-0\.11[0-9]*,"figures":\{.*\},"notes":\[\],"command":"mirelka-cli --exact ' '' -- "${sheet[@]}" --json
+expect "datasheet without beta" 0 '^note: no --beta-voc: the fifth condition is n = 1 \(beta_Voc then -0\.130208 V/K\)$' '' -- datasheet --Isc 9.6 --Voc 38.2 --Imp 9.1 --Vmp 31.5 --cells 60
+expect "datasheet beta out of reach" 0 '^note: no device meets both the four STC conditions and beta_Voc -0\.300000 V/K \(a fill factor too high for that coefficient\): the nearest, -0\.144263 V/K, is reached at n = 1\.05432[0-9]*, where Rsh grows without bound$' '' -- datasheet --Isc 9.6 --Voc 38.2 --Imp 9.1 --Vmp 31.5 --cells 60 --beta-voc -0.3
+expect "datasheet Imp above Isc" 1 '' '^mirelka-cli: Imp \(9\.7 A\) must be less than Isc \(9\.6 A\)$' -- datasheet --Isc 9.6 --Voc 38.2 --Imp 9.7 --Vmp 31.5 --cells 60
+expect "datasheet fill factor" 1 '' '^mirelka-cli: the fill factor 0\.902400 is above 0\.898022, the largest a diode of n = 0\.5 allows\.$' -- datasheet --Isc 1 --Voc 0.6 --Imp 0.96 --Vmp 0.564 --cells 1
+expect "datasheet fill factor, wider bounds" 0 '^Pmax  0\.5414400000  W$' '' -- datasheet --Isc 1 --Voc 0.6 --Imp 0.96 --Vmp 0.564 --cells 1 --bounds n=0.3:3
+expect "datasheet negative Isc" 1 '' '^mirelka-cli: --Isc must be a finite number greater than 0\.$' -- datasheet --Isc -1 --Voc 0.6 --Imp 0.5 --Vmp 0.5 --cells 1
+expect "datasheet missing Voc" 2 '' '^mirelka-cli: --Voc is needed \(or --library and --name\)$' -- datasheet --Isc 9.6 --Imp 9.1 --Vmp 31.5 --cells 60
+expect "datasheet bad bounds" 2 '' "^mirelka-cli: --bounds: 'Rs=0:1' is not n=LO:HI\.$" -- "${sheet[@]}" --bounds Rs=0:1
+expect "datasheet picture" 0 '^Pmax  286\.6500000  W$' '' -- "${sheet[@]}" --png "$tmp/datasheet.png"
+[ "$(head -c 8 "$tmp/datasheet.png" | od -An -c | tr -d ' ')" = '211PNG\r\n032\n' ] && passes=$((passes + 1)) || {
+    echo "FAIL datasheet picture is no PNG"; failures=$((failures + 1)); }
+# The command line it prints gives the same module.
+reproduce=$("$cli" "${sheet[@]}" | tail -1)
+if [ "$("$cli" ${reproduce#mirelka-cli } | grep '^Pmax')" = "Pmax  286.6500000  W" ]; then passes=$((passes + 1)); else
+    echo "FAIL datasheet command line: $reproduce"; failures=$((failures + 1)); fi
+{
+    echo 'Name,BIPV,Date,T_NOCT,A_c,N_s,I_sc_ref,V_oc_ref,I_mp_ref,V_mp_ref,alpha_sc,beta_oc,a_ref,I_L_ref,I_o_ref,R_s,R_sh_ref,Adjust,gamma_r,Version,PTC,Technology'
+    echo 'Units,,,C,m2,,A,V,A,V,A/K,V/K,V,A,A,Ohm,Ohm,%,%/K,,W,'
+    echo '[0],,,,,,,,,,,,,,,,,,,,,'
+    echo 'Example Mono 300,N,,45,1.63,60,9.6,38.2,9.1,31.5,0.0048,-0.118,,,,,,,,SAM,,Mono-c-Si'
+    echo '"Example CdTe 117, Series 6",N,,45,0.72,154,1.95,88.4,1.75,69.6,0.0008,-0.25,,,,,,,,SAM,,CdTe'
+    echo 'Example Broken,N,,45,1.63,60,9.6,38.2,9.7,31.5,0.0048,-0.118,,,,,,,,SAM,,Multi-c-Si'
+} >"$tmp/modules.csv"
+expect "datasheet library module" 0 '^Pmax  286\.6500000  W$' '' -- datasheet --library "$tmp/modules.csv" --name "Mono"
+expect "datasheet library band gap" 0 '"Eg":1\.475,"dEgdT":-3e-04,.*"module":"Example CdTe 117, Series 6"\}$' '' -- datasheet --library "$tmp/modules.csv" --name CdTe --json
+expect "datasheet library several" 1 '' "^mirelka-cli: --name 'Example' matches 3 modules; give one of them whole:$" -- datasheet --library "$tmp/modules.csv" --name Example
+expect "datasheet library none" 1 '' "^mirelka-cli: no module of $tmp/modules\.csv is named 'HIT' or holds it in its name\.$" -- datasheet --library "$tmp/modules.csv" --name HIT
+expect "datasheet library broken module" 1 '' '^mirelka-cli: Example Broken: Imp \(9\.7 A\) must be less than Isc \(9\.6 A\)$' -- datasheet --library "$tmp/modules.csv" --name Broken
+expect "datasheet each header" 0 '^Name,Technology,N_s,S,Jo,Jph,Rs,Rsh,n,alpha,Isc,Voc,Pmax,error$' '^3 modules, 1 failed, 0 with beta_Voc as near as the bounds allow$' -- datasheet --each "$tmp/modules.csv"
+expect "datasheet each quoted name" 0 '^"Example CdTe 117, Series 6",CdTe,154,46\.753246753246[0-9]*,' '' -- datasheet --each "$tmp/modules.csv" --quiet --jobs 1
+expect "datasheet each failed row" 0 '^Example Broken,Multi-c-Si,60,,,,,,,,,,,Imp \(9\.7 A\) must be less than Isc \(9\.6 A\)$' '' -- datasheet --each "$tmp/modules.csv" --quiet
+expect "datasheet each with json" 2 '' '^mirelka-cli: --json cannot go with --each\.$' -- datasheet --each "$tmp/modules.csv" --json
+expect "datasheet each unreadable" 1 '' "^mirelka-cli: $tmp/none\.csv: cannot be opened\.$" -- datasheet --each "$tmp/none.csv"
+
+# Ctrl+C stops datasheet --each: status 130, and the rows written are the list's first rows.
+{
+    head -3 "$tmp/modules.csv"
+    awk 'BEGIN { for (i = 0; i < 200000; i++) printf "M%d,N,,45,1.63,60,9.6,38.2,9.1,31.5,0.0048,-0.118,,,,,,,,SAM,,Mono-c-Si\n", i }'
+} >"$tmp/many.csv"
+"$cli" datasheet --each "$tmp/many.csv" --jobs 2 --out "$tmp/each-stopped.csv" 2>"$tmp/err" &
+each_pid=$!
+# Its output's temporary file appears once the list is read and Ctrl+C is caught.
+for _ in $(seq 600); do
+    ls -A "$tmp" | grep -q '^\.each-stopped\.csv\.' && break
+    sleep 0.1
+done
+sleep 0.3
+kill -INT "$each_pid"
+wait "$each_pid"
+got=$?
+rows=$(wc -l <"$tmp/each-stopped.csv" 2>/dev/null || echo 0)
+head -n "$((rows + 2))" "$tmp/many.csv" >"$tmp/few.csv"
+"$cli" datasheet --each "$tmp/few.csv" --quiet --out "$tmp/each-first.csv" 2>/dev/null
+if [ "$got" -ne 130 ] || [ "$rows" -lt 1 ] || [ "$rows" -ge 200001 ] || ! cmp -s "$tmp/each-stopped.csv" "$tmp/each-first.csv" ||
+    ! grep -qx "mirelka-cli: interrupted\." "$tmp/err"; then
+    echo "FAIL datasheet --each interrupted: status $got, $rows lines, stderr: $(head -c 400 "$tmp/err")"
+    failures=$((failures + 1))
+else
+    passes=$((passes + 1))
+fi
+
 # Every text is the same bytes under every locale, drawing or not (Qt takes the locale from the
 # environment once it runs).
 if locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then

@@ -12,6 +12,7 @@
 #include "plot/matrixplot.h"
 #include "plot/plotview.h"
 #include "ui/backgroundtask.h"
+#include "ui/datasheetdialog.h"
 #include "ui/decimalseparator.h"
 #include "ui/fieldtooltip.h"
 #include "ui/figurespane.h"
@@ -311,8 +312,24 @@ QWidget *AnalysisWindow::makeConditionsPage()
     coefficientsLabel = new QLabel(tablePanel);
     coefficientsLabel->setWordWrap(true);
     coefficientsLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // The temperature model: how the cell follows Tcell on every page.
+    auto *temperatureGrid = new QGridLayout;
+    for (std::size_t i = 0; i < temperatureBoxes.size(); ++i) {
+        const model::ConditionField &field = model::conditionFields[conditionBoxes.size() + i];
+        auto *box = new ParameterSpinBox(field.defaultText, stepping::Scale::Linear, m_separator, tablePanel);
+        box->setToolTip(QString::fromUtf8(field.description));
+        temperatureBoxes[i] = box;
+        auto *name = new QLabel(QString::fromLatin1(field.name), tablePanel);
+        name->setBuddy(box);
+        temperatureGrid->addWidget(name, int(i), 0);
+        temperatureGrid->addWidget(box, int(i), 1);
+        temperatureGrid->addWidget(new QLabel(QString::fromUtf8(field.unit), tablePanel), int(i), 2);
+        connect(box, &ParameterSpinBox::valueChanged, this, &AnalysisWindow::scheduleRedraw);
+    }
+    temperatureGrid->setColumnStretch(3, 1);
     auto *tableLayout = new QVBoxLayout(tablePanel);
     tableLayout->setContentsMargins(0, 0, 0, 0);
+    tableLayout->addLayout(temperatureGrid);
     tableLayout->addWidget(matrixTable, 1);
     tableLayout->addWidget(coefficientsLabel);
     matrixView = new plot::FigureView(std::make_unique<plot::PlotFigure>(), splitter);
@@ -372,6 +389,7 @@ void AnalysisWindow::makeMenus()
     add(file, tr("測定データを開く(&O)..."), QKeySequence::Open, &AnalysisWindow::openMeasured);
     add(file, tr("図を保存(&S)..."), QKeySequence::Save, &AnalysisWindow::savePlot);
     add(file, tr("曲線を CSV で書き出し(&E)..."), QKeySequence(Qt::CTRL | Qt::Key_E), &AnalysisWindow::exportCurve);
+    add(file, tr("データシート(&D)..."), QKeySequence(), &AnalysisWindow::openDatasheet);
     file->addSeparator();
     QAction *closeAction = file->addAction(tr("閉じる(&C)"));
     closeAction->setShortcut(QKeySequence::Close);
@@ -387,6 +405,27 @@ void AnalysisWindow::makeMenus()
         plotView->resetZoom();
         studyView->resetZoom();
     });
+}
+
+void AnalysisWindow::openDatasheet()
+{
+    DatasheetDialog dialog(m_separator, this);
+    if (dialog.exec() == QDialog::Accepted && dialog.device())
+        takeDatasheet(*dialog.device());
+}
+
+void AnalysisWindow::takeDatasheet(const fit::DatasheetDevice &found)
+{
+    const model::DeviceParameters &d = found.device;
+    for (std::size_t i = 0; i < parameterBoxes.size(); ++i)
+        parameterBoxes[i]->setValue(d.cell.*model::parameterFields[i].value);
+    const std::size_t cells = 2;
+    conditionBoxes[cells]->setValue(d.conditions.cells);
+    for (std::size_t i = 0; i < temperatureBoxes.size(); ++i)
+        temperatureBoxes[i]->setValue(model::conditionFields[conditionBoxes.size() + i].get(d));
+    statusBar()->showMessage(tr("データシートのデバイス: 直列 %1 セル、STC で Pmax %2 W")
+                                 .arg(d.conditions.cells)
+                                 .arg(significantNumberText(found.figures.Pmax, 10, m_separator)));
 }
 
 void AnalysisWindow::handle(void (AnalysisWindow::*handler)())
@@ -430,6 +469,8 @@ model::DeviceParameters AnalysisWindow::device() const
     device.second = secondDiode();
     for (std::size_t i = 0; i < conditionBoxes.size(); ++i)
         model::setCondition(device, model::conditionFields[i], conditionBoxes[i]->value());
+    for (std::size_t i = 0; i < temperatureBoxes.size(); ++i)
+        model::setCondition(device, model::conditionFields[conditionBoxes.size() + i], temperatureBoxes[i]->value());
     return device;
 }
 

@@ -10,6 +10,8 @@
 #include "plot/fitplot.h"
 #include "plot/ivplot.h"
 #include "plot/studyplot.h"
+#include "fit/datasheet.h"
+#include "model/conditiontable.h"
 #include "ui/analysiscomputation.h"
 #include "ui/filesaver.h"
 #include "ui/studyrequest.h"
@@ -69,6 +71,9 @@ public:
     std::array<ParameterSpinBox *, 2> secondDiodeBoxes{};
     /// G, Tcell and cells (model::conditionFields' first three); Tcell follows T until set apart.
     std::array<ParameterSpinBox *, analysis::operatingConditionCount> conditionBoxes{};
+    /// Eg, dEgdT and alpha (model::conditionFields after the conditions), on the conditions page:
+    /// how the cell follows Tcell.
+    std::array<ParameterSpinBox *, model::conditionFields.size() - analysis::operatingConditionCount> temperatureBoxes{};
     QPushButton *keepButton = nullptr;    ///< 固定
     QPushButton *clearButton = nullptr;   ///< 全消去
     QCheckBox *gridSearchBox = nullptr;   ///< the grid search's points and figures
@@ -99,6 +104,11 @@ public:
     /// The cell with its second diode at the conditions the boxes show; throws DomainError for a cell count that is
     /// not a whole number.
     model::DeviceParameters device() const;
+
+    /// Asks for a module's datasheet (データシート…) and takes the device found.
+    void openDatasheet();
+    /// Shows a datasheet's device: the seven parameters, the cells in series and the temperature model.
+    void takeDatasheet(const fit::DatasheetDevice &found);
 
     /// Keeps the current curve as a reference.
     void keepCurve();

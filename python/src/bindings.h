@@ -28,6 +28,9 @@ fit::MeasuredCurve measuredCurve(const Doubles &v, const Doubles &i, const std::
 /// Adds _translate and _coefficients_json.
 void addTranslation(py::module_ &module);
 
+/// Adds _datasheet and _datasheet_library.
+void addDatasheet(py::module_ &module);
+
 /// Adds the lab's functions: _exact_json, _curve, _fit_json, _fit_row and _fit_row_header.
 void addLab(py::module_ &module);
 

@@ -20,4 +20,5 @@ PYBIND11_MODULE(_mirelka, module)
     pybindings::addSingleDiode(module);
     pybindings::addLab(module);
     pybindings::addTranslation(module);
+    pybindings::addDatasheet(module);
 }
