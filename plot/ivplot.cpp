@@ -3,6 +3,7 @@
 #include "plot/chartstyle.h"
 #include "plot/markerlayer.h"
 #include "plot/thinning.h"
+#include "plot/wrappinglegend.h"
 #include "plot/unitscale.h"
 
 #include <QChart>
@@ -267,6 +268,7 @@ std::unique_ptr<QChart> buildIvChart(const IvPlotData &data)
     }
     if (marksFigures(data))
         addMarks(marks, data, s, currentSeries, powerSeries);
+    new WrappingLegend(chart.get());
     return chart;
 }
 
