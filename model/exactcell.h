@@ -6,7 +6,8 @@
 // Every value starts from the closed form (Lambert W, taken as W(e^L) in log space where e^L
 // would leave the double range) and is finished by Newton steps on the implicit equation,
 // which the accuracy of one double evaluation bounds; a curve starts each point from the one
-// before it and falls back to the closed form when that start is poor.
+// before it and falls back to the closed form when that start is poor. The Newton steps, the
+// maximum power search and the curve walk are exactsolver.h's, which every cell equation shares.
 
 #include "model/cellparameters.h"
 #include "model/parametertable.h"
@@ -103,17 +104,8 @@ public:
 
 private:
     ExactCell(const CellParameters &p, double Io, double Iph, double Vt);
-    struct Diode;
-    struct Step;
-    struct CurveWalk;
-    Diode diode(double x) const;
-    Step newtonStep(double V, double I) const;
-    Step polish(double V, double I, int maxSteps) const;
-    double nextCurrent(double V, CurveWalk &walk) const;
-    double closedFormCurrent(double V) const;
-    double junctionVoltage(double through) const;
-    double slopeResistance(double x) const;
-    void maximumPower(double Voc, ExactFigures &f) const;
+    struct Equation;
+    auto solver() const;
 
     CellParameters m_p;
     double m_Io = 0;   // Jo S, A

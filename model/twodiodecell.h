@@ -6,8 +6,8 @@
 //
 // in the sign of cellmodel.h (negative while the cell delivers power). There is no closed
 // form; each value is bracketed by the one-diode solutions of exactcell.h and found by a
-// Newton iteration kept inside that bracket. Without a second diode (Jo2 = 0) every value is
-// the one-diode cell's, bit for bit.
+// Newton iteration kept inside that bracket (exactsolver.h's). Without a second diode
+// (Jo2 = 0) every value is the one-diode cell's, bit for bit.
 
 #include "model/cellparameters.h"
 #include "model/device.h"
@@ -47,17 +47,8 @@ public:
     const SecondDiode &second() const { return m_second; }
 
 private:
-    struct Diodes;
-    struct Step;
-    struct CurveWalk;
-    struct Bounds;
-    Diodes diodes(double x) const;
-    Step newtonStep(double V, double I) const;
-    double bracketedCurrent(double V) const;
-    double nextCurrent(double V, CurveWalk &walk) const;
-    double junctionVoltage(double through) const;
-    double slopeResistance(double x) const;
-    void maximumPower(double Voc, ExactFigures &f) const;
+    struct Equation;
+    auto solver() const;
 
     CellParameters m_p;
     SecondDiode m_second;

@@ -23,6 +23,7 @@ python=/usr/bin/python3
 extension=$("$python" -c "import sysconfig; print(sysconfig.get_config_var('EXT_SUFFIX'))")
 expected+="
 lib/python3/dist-packages/mirelka/__init__.py
+lib/python3/dist-packages/mirelka/datasheet.py
 lib/python3/dist-packages/mirelka/_mirelka$extension
 lib/python3/dist-packages/mirelka/lab.py
 lib/python3/dist-packages/mirelka/pvlibfunctions.py

@@ -2,7 +2,7 @@
 #include "model/conditiontable.h"
 #include "model/exactcell.h"
 #include "platform/numbertext.h"
-#include "tests/exactreference.h"
+#include "tests/exactcells.h"
 
 #include <gtest/gtest.h>
 
@@ -172,20 +172,7 @@ TEST(Conditions, ModuleFiguresAndCurveMatchAHighPrecisionSolution)
         const model::ExactDevice device(c.d);
         const ExactFigures f = device.figures();
 
-        const HP Isc = -ref.current(0);
-        const HP Voc = ref.junction(0);
-        const Reference::PowerPoint mpp = ref.maximumPower(ref.Rs() * Isc, Voc);
-        const HP Pmax = mpp.V * mpp.I;
-        EXPECT_CLOSE(f.Voc, Voc, name + " Voc");
-        EXPECT_CLOSE(f.Isc, Isc, name + " Isc");
-        EXPECT_CLOSE(f.Pmax, Pmax, name + " Pmax");
-        EXPECT_CLOSE(f.Vmp, mpp.V, name + " Vmp");
-        EXPECT_CLOSE(f.Imp, mpp.I, name + " Imp");
-        ASSERT_TRUE(f.FF) << name;
-        EXPECT_CLOSE(*f.FF, Pmax / (Voc * Isc), name + " FF");
-        EXPECT_CLOSE(f.efficiency, Pmax / (HP(c.d.conditions.G) * HP(1e-4) * N * c.d.cell.S) * 100, name + " Eff");
-        EXPECT_CLOSE(f.Roc, ref.slopeResistance(0), name + " Roc");
-        EXPECT_CLOSE(f.Rsc, ref.slopeResistance(-Isc), name + " Rsc");
+        mirelka_test::expectFigures(f, ref, HP(c.d.conditions.G) * HP(1e-4) * N * c.d.cell.S, name);
 
         const double step = f.Voc / 7;
         const std::vector<model::CurvePoint> points = device.curve(-step, step, 2, 8);

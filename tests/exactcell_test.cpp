@@ -2,7 +2,7 @@
 #include "model/characteristicrun.h"
 #include "model/exactcell.h"
 #include "platform/numbertext.h"
-#include "tests/exactreference.h"
+#include "tests/exactcells.h"
 
 #include <gtest/gtest.h>
 
@@ -22,122 +22,14 @@ using model::ExactCell;
 using mirelka_test::HP;
 using mirelka_test::Reference;
 
-struct Cell {
-    const char *name;
-    CellParameters p;
-};
+using Cell = mirelka_test::ExactCase;
+using mirelka_test::expectClose;
+using mirelka_test::expectCurrent;
+using mirelka_test::relative;
 
-CellParameters with(CellParameters p, double CellParameters::*field, double value)
-{
-    p.*field = value;
-    return p;
-}
-
-// Cells and modules of every size the exact mode is for, and the edges of its domain.
 const std::vector<Cell> &cells()
 {
-    static const std::vector<Cell> table = [] {
-        const CellParameters d;
-        std::vector<Cell> t;
-        t.push_back({"default cell", d});
-        t.push_back({"25.52 cm^2 silicon cell", {25.52, 1.2174e-8, 0.029811, 0.0365469, 52.88979, 1.475956, 306.15}});
-        t.push_back({"156 mm cell, 10 A", {243.36, 2e-13, 0.041, 0.003, 200, 1.05, 298.15}});
-        t.push_back({"156 mm cell behind 5 ohm", {243.36, 2e-13, 0.041, 5, 200, 1.05, 298.15}});
-        t.push_back({"36-cell module", {156.25, 9e-10, 0.035, 0.3, 150, 36 * 1.3, 298.15}});
-        t.push_back({"60-cell module, hot", {243.36, 4.6e-11, 0.037, 0.35, 300, 60 * 1.2, 338.15}});
-        t.push_back({"microampere cell", {0.01, 1e-12, 1e-4, 100, 1e7, 1.2, 300}});
-        t.push_back({"Rs = 0", with(d, &CellParameters::Rs, 0)});
-        t.push_back({"Rsh = 1e12", with(d, &CellParameters::Rsh, 1e12)});
-        t.push_back({"dark cell", with(d, &CellParameters::Jph, 0)});
-        t.push_back({"leaky shunt, 20 ohm", with(d, &CellParameters::Rsh, 20)});
-        t.push_back({"Rs = 0, Rsh = 1e12", with(with(d, &CellParameters::Rs, 0), &CellParameters::Rsh, 1e12)});
-        return t;
-    }();
-    return table;
-}
-
-constexpr double goal = 1e-12;
-
-// The worst relative error seen, printed at the end of the program.
-struct Worst {
-    double error = 0;
-    std::string where;
-    void see(double e, const std::string &what)
-    {
-        if (e > error) {
-            error = e;
-            where = what;
-        }
-    }
-    ~Worst()
-    {
-        if (!where.empty())
-            std::printf("worst relative error of the exact cells: %.3g (%s)\n", error, where.c_str());
-    }
-};
-Worst worst;
-
-double relative(double value, const HP &exact, const HP &scale)
-{
-    return static_cast<double>(abs(HP(value) - exact) / scale);
-}
-
-void expectClose(double value, const HP &exact, const std::string &what)
-{
-    const double e = exact == 0 ? std::fabs(value) : relative(value, exact, abs(exact));
-    worst.see(e, what);
-    EXPECT_LE(e, goal) << what << ": " << fp::shortestText(value) << " against " << exact.str(20);
-}
-
-// A current near open circuit is a small difference of the photocurrent and the diode
-// current, so a point is measured against the larger of its own size and the photocurrent's.
-void expectCurrent(double value, const HP &exact, const Reference &ref, const std::string &what)
-{
-    const HP scale = std::max(abs(exact), ref.Iph() + ref.Io());
-    const double e = relative(value, exact, scale);
-    worst.see(e, what);
-    EXPECT_LE(e, goal) << what << ": " << fp::shortestText(value) << " against " << exact.str(20);
-}
-
-TEST(ExactCell, FiguresMatchAHighPrecisionSolution)
-{
-    for (const Cell &c : cells()) {
-        const ExactCell cell(c.p);
-        const Reference ref(c.p);
-        const model::ExactFigures f = cell.figures();
-        const std::string name = c.name;
-
-        const HP Isc = -ref.current(0);
-        if (ref.Iph() == 0) {
-            EXPECT_EQ(f.Voc, 0) << name;
-            EXPECT_EQ(f.Isc, 0) << name;
-            EXPECT_EQ(f.Pmax, 0) << name;
-            EXPECT_EQ(f.Vmp, 0) << name;
-            EXPECT_EQ(f.Imp, 0) << name;
-            EXPECT_FALSE(f.FF) << name;
-            EXPECT_EQ(f.efficiency, 0) << name;
-            EXPECT_LT(abs(Isc), 1e-300) << name;
-            expectClose(f.Roc, ref.slopeResistance(0), name + " Roc");
-            expectClose(f.Rsc, ref.slopeResistance(0), name + " Rsc");
-            continue;
-        }
-        const HP xOpen = ref.junction(0);
-        const Reference::PowerPoint mpp = ref.maximumPower(ref.Rs() * Isc, xOpen);
-        const HP Pmax = mpp.V * mpp.I;
-        expectClose(f.Voc, xOpen, name + " Voc");
-        expectClose(f.Isc, Isc, name + " Isc");
-        expectClose(f.Pmax, Pmax, name + " Pmax");
-        expectClose(f.Vmp, mpp.V, name + " Vmp");
-        expectClose(f.Imp, mpp.I, name + " Imp");
-        ASSERT_TRUE(f.FF) << name;
-        expectClose(*f.FF, Pmax / (xOpen * Isc), name + " FF");
-        expectClose(f.efficiency, Pmax / (HP(0.1) * c.p.S) * 100, name + " Eff");
-        expectClose(f.Roc, ref.slopeResistance(0), name + " Roc");
-        expectClose(f.Rsc, ref.slopeResistance(-Isc), name + " Rsc");
-        // Voc is the voltage of zero current, Isc the current at 0 V, both ways round.
-        EXPECT_NEAR(cell.voltage(0), f.Voc, 4 * std::numeric_limits<double>::epsilon() * f.Voc) << name;
-        EXPECT_NEAR(cell.current(0), -f.Isc, 4 * std::numeric_limits<double>::epsilon() * f.Isc) << name;
-    }
+    return mirelka_test::oneDiodeCells();
 }
 
 // Voltages from far reverse to far forward, where the closed form's exponential lies far
@@ -176,8 +68,8 @@ TEST(ExactCell, CurrentsVoltagesAndSlopesMatchAHighPrecisionSolution)
                 const HP Vback = ref.voltage(Id);
                 const HP scale = abs(Vback) + abs(ref.Rs() * Id) + slope * (abs(I) + ref.Iph() + ref.Io());
                 const double e = relative(cell.voltage(Id), Vback, scale);
-                worst.see(e, where + " voltage");
-                EXPECT_LE(e, goal) << where << " voltage";
+                mirelka_test::worstError.see(e, where + " voltage");
+                EXPECT_LE(e, mirelka_test::exactGoal) << where << " voltage";
             }
         }
     }

@@ -1,7 +1,7 @@
 #include "model/exactcell.h"
 #include "model/twodiodecell.h"
 #include "platform/numbertext.h"
-#include "tests/exactreference.h"
+#include "tests/exactcells.h"
 
 #include <gtest/gtest.h>
 
@@ -20,89 +20,15 @@ using model::TwoDiodeCell;
 using mirelka_test::HP;
 using mirelka_test::Reference;
 
-struct Cell {
-    const char *name;
-    CellParameters p;
-    SecondDiode d;
-};
+using Cell = mirelka_test::ExactCase;
+using mirelka_test::expectClose;
+using mirelka_test::expectCurrent;
+using mirelka_test::exactGoal;
+using mirelka_test::relative;
 
-// From a 5 mA cell to a 60-cell-like device, with weak and strong second diodes.
 const std::vector<Cell> &cells()
 {
-    static const std::vector<Cell> table = [] {
-        const CellParameters d;
-        CellParameters noRs = d;
-        noRs.Rs = 0;
-        CellParameters dark = d;
-        dark.Jph = 0;
-        return std::vector<Cell>{
-            {"default cell, n2 = 2", d, {1e-9, 2}},
-            {"5 mA cell, strong second diode", d, {1e-7, 2}},
-            {"n2 = 1.8", d, {1e-8, 1.8}},
-            {"n2 = 3", d, {1e-7, 3}},
-            {"Rs = 0", noRs, {1e-7, 2}},
-            {"dark cell", dark, {1e-8, 2}},
-            {"25.52 cm^2 silicon cell", {25.52, 1e-12, 0.029811, 0.0365469, 52.88979, 1.0, 306.15}, {2e-8, 2}},
-            {"156 mm cell, 10 A", {243.36, 2e-13, 0.041, 0.003, 200, 1.05, 298.15}, {1e-7, 2.2}},
-            {"60-cell-like device", {243.36, 4.6e-11, 0.037, 0.35, 300, 60 * 1.2, 338.15}, {1e-7, 60 * 2.0}},
-            {"leaky shunt, 20 ohm", {0.5, 1e-13, 10e-3, 10, 20, 1, 300}, {1e-7, 2}},
-        };
-    }();
-    return table;
-}
-
-constexpr double goal = 1e-12;
-
-double relative(double value, const HP &exact, const HP &scale)
-{
-    return static_cast<double>(abs(HP(value) - exact) / scale);
-}
-
-void expectClose(double value, const HP &exact, const std::string &what)
-{
-    const double e = exact == 0 ? std::fabs(value) : relative(value, exact, abs(exact));
-    EXPECT_LE(e, goal) << what << ": " << fp::shortestText(value) << " against " << exact.str(20);
-}
-
-// Near open circuit the current is a small difference, measured against the photocurrent.
-void expectCurrent(double value, const HP &exact, const Reference &ref, const std::string &what)
-{
-    const HP scale = std::max(abs(exact), ref.Iph() + ref.Io());
-    EXPECT_LE(relative(value, exact, scale), goal) << what << ": " << fp::shortestText(value) << " against "
-                                                    << exact.str(20);
-}
-
-TEST(TwoDiodeCell, FiguresMatchAHighPrecisionSolution)
-{
-    for (const Cell &c : cells()) {
-        const TwoDiodeCell cell(c.p, c.d);
-        const Reference ref(c.p, c.d);
-        const model::ExactFigures f = cell.figures();
-        const std::string name = c.name;
-        if (ref.Iph() == 0) {
-            EXPECT_EQ(f.Voc, 0) << name;
-            EXPECT_FALSE(f.FF) << name;
-            expectClose(f.Roc, ref.slopeResistance(0), name + " Roc");
-            expectClose(f.Rsc, ref.slopeResistance(0), name + " Rsc");
-            continue;
-        }
-        const HP Isc = -ref.current(0);
-        const HP xOpen = ref.junction(0);
-        const Reference::PowerPoint mpp = ref.maximumPower(ref.Rs() * Isc, xOpen);
-        const HP Pmax = mpp.V * mpp.I;
-        expectClose(f.Voc, xOpen, name + " Voc");
-        // Every second diode of the table is strong enough to move Voc.
-        EXPECT_GT(std::fabs(f.Voc - model::ExactCell(c.p).figures().Voc), 1e-6 * f.Voc) << name;
-        expectClose(f.Isc, Isc, name + " Isc");
-        expectClose(f.Pmax, Pmax, name + " Pmax");
-        expectClose(f.Vmp, mpp.V, name + " Vmp");
-        expectClose(f.Imp, mpp.I, name + " Imp");
-        ASSERT_TRUE(f.FF) << name;
-        expectClose(*f.FF, Pmax / (xOpen * Isc), name + " FF");
-        expectClose(f.efficiency, Pmax / (HP(0.1) * c.p.S) * 100, name + " Eff");
-        expectClose(f.Roc, ref.slopeResistance(0), name + " Roc");
-        expectClose(f.Rsc, ref.slopeResistance(-Isc), name + " Rsc");
-    }
+    return mirelka_test::twoDiodeCells();
 }
 
 // Far reverse to far forward, through the knee, currents, slopes and voltages back.
@@ -127,7 +53,7 @@ TEST(TwoDiodeCell, CurrentsVoltagesAndSlopesMatchAHighPrecisionSolution)
             const double Id = static_cast<double>(I);
             const HP Vback = ref.voltage(Id);
             const HP scale = abs(Vback) + abs(ref.Rs() * Id) + slope * (abs(I) + ref.Iph() + ref.Io());
-            EXPECT_LE(relative(cell.voltage(Id), Vback, scale), goal) << where << " voltage";
+            EXPECT_LE(relative(cell.voltage(Id), Vback, scale), exactGoal) << where << " voltage";
         }
     }
 }

@@ -317,7 +317,7 @@ QWidget *AnalysisWindow::makeConditionsPage()
     for (std::size_t i = 0; i < temperatureBoxes.size(); ++i) {
         const model::ConditionField &field = model::conditionFields[conditionBoxes.size() + i];
         auto *box = new ParameterSpinBox(field.defaultText, stepping::Scale::Linear, m_separator, tablePanel);
-        box->setToolTip(QString::fromUtf8(field.description));
+        box->setToolTip(fieldToolTip(field.name, field.description));
         temperatureBoxes[i] = box;
         auto *name = new QLabel(QString::fromLatin1(field.name), tablePanel);
         name->setBuddy(box);

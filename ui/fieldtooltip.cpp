@@ -12,7 +12,7 @@ struct FieldToolTip {
     const char *text;
 };
 
-constexpr std::array<FieldToolTip, 12> toolTips{{
+constexpr std::array<FieldToolTip, 15> toolTips{{
     {"S", QT_TRANSLATE_NOOP("FieldToolTip", "セルの面積")},
     {"Jo", QT_TRANSLATE_NOOP("FieldToolTip", "ダイオードの飽和電流密度")},
     {"Jph", QT_TRANSLATE_NOOP("FieldToolTip", "光電流密度")},
@@ -25,6 +25,9 @@ constexpr std::array<FieldToolTip, 12> toolTips{{
     {"G", QT_TRANSLATE_NOOP("FieldToolTip", "照度")},
     {"Tcell", QT_TRANSLATE_NOOP("FieldToolTip", "動作時のセル温度 (T を変えると、別の値にするまで T に従います)")},
     {"cells", QT_TRANSLATE_NOOP("FieldToolTip", "直列につないだ同じセルの数")},
+    {"Eg", QT_TRANSLATE_NOOP("FieldToolTip", "T でのバンドギャップ")},
+    {"dEgdT", QT_TRANSLATE_NOOP("FieldToolTip", "バンドギャップの 1 K あたりの相対変化")},
+    {"alpha", QT_TRANSLATE_NOOP("FieldToolTip", "Jph の 1 K あたりの相対変化")},
 }};
 
 } // namespace

@@ -268,6 +268,151 @@
         <source>モジュール</source>
         <translation>Module</translation>
     </message>
+    <message>
+        <source>データシート(&amp;D)...</source>
+        <translation>&amp;Datasheet...</translation>
+    </message>
+    <message>
+        <source>データシートのデバイス: 直列 %1 セル、STC で Pmax %2 W</source>
+        <translation>Device from the datasheet: %1 cells in series, Pmax %2 W at STC</translation>
+    </message>
+</context>
+<context>
+    <name>DatasheetDialog</name>
+    <message>
+        <source>データシート</source>
+        <translation>Datasheet</translation>
+    </message>
+    <message>
+        <source>データシートの値 (1000 W/m², 25 °C)</source>
+        <translation>Datasheet values (1000 W/m², 25 °C)</translation>
+    </message>
+    <message>
+        <source>省略可</source>
+        <translation>optional</translation>
+    </message>
+    <message>
+        <source>直列セル数</source>
+        <translation>Cells in series</translation>
+    </message>
+    <message>
+        <source>Isc の温度係数。省略すると alpha は 0.0005 1/K</source>
+        <translation>Temperature coefficient of Isc; without it alpha is 0.0005 1/K</translation>
+    </message>
+    <message>
+        <source>Voc の温度係数。省略すると n = 1 を5つ目の条件にします</source>
+        <translation>Temperature coefficient of Voc; without it n = 1 is the fifth condition</translation>
+    </message>
+    <message>
+        <source>モジュールの面積。省略するとセル面積 S は 1 cm²</source>
+        <translation>The module&apos;s area; without it the cell area S is 1 cm²</translation>
+    </message>
+    <message>
+        <source>バンドギャップ。省略するとシリコンの値</source>
+        <translation>Band gap; without it silicon&apos;s</translation>
+    </message>
+    <message>
+        <source>モジュール一覧 (CEC 形式)</source>
+        <translation>Module list (CEC format)</translation>
+    </message>
+    <message>
+        <source>参照...</source>
+        <translation>Browse...</translation>
+    </message>
+    <message>
+        <source>ファイル</source>
+        <translation>File</translation>
+    </message>
+    <message>
+        <source>モジュール名、またはそのモジュールだけが含む名前の一部</source>
+        <translation>The module&apos;s name, or a part of it no other module has</translation>
+    </message>
+    <message>
+        <source>値を読み込む</source>
+        <translation>Read values</translation>
+    </message>
+    <message>
+        <source>名前</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>探索</source>
+        <translation>Search</translation>
+    </message>
+    <message>
+        <source>パラメータに反映</source>
+        <translation>Take the parameters</translation>
+    </message>
+    <message>
+        <source>キャンセル</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>%1 がありません</source>
+        <translation>%1 is missing</translation>
+    </message>
+    <message>
+        <source>%1 の &apos;%2&apos; は数値ではありません</source>
+        <translation>&apos;%2&apos; for %1 is not a number</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; という名前のモジュールはありません</source>
+        <translation>No module is named &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>%1 個のモジュールが当てはまります: %2</source>
+        <translation>%1 modules match: %2</translation>
+    </message>
+    <message>
+        <source>%1 (%2) の値を読み込みました</source>
+        <translation>Read the values of %1 (%2)</translation>
+    </message>
+    <message>
+        <source>Imp は Isc より小さくなければなりません</source>
+        <translation>Imp must be less than Isc</translation>
+    </message>
+    <message>
+        <source>Vmp は Voc より小さくなければなりません</source>
+        <translation>Vmp must be less than Voc</translation>
+    </message>
+    <message>
+        <source>曲線因子が高すぎます。n = 0.5 のダイオードでも届きません</source>
+        <translation>The fill factor is too high: not even a diode of n = 0.5 reaches it</translation>
+    </message>
+    <message>
+        <source>Rs ≥ 0 でこのデータシートを再現するデバイスはありません</source>
+        <translation>No device with Rs ≥ 0 reproduces this datasheet</translation>
+    </message>
+    <message>
+        <source>Rsh &gt; 0 でこのデータシートを再現するデバイスはありません</source>
+        <translation>No device with Rsh &gt; 0 reproduces this datasheet</translation>
+    </message>
+    <message>
+        <source>%1 の値が範囲外です</source>
+        <translation>The value of %1 is out of range</translation>
+    </message>
+    <message>
+        <source>Jo %1 A/cm², Jph %2 A/cm², Rs %3 Ω, Rsh %4 Ω, n %5, S %6 cm², alpha %7 1/K</source>
+        <translation>Jo %1 A/cm², Jph %2 A/cm², Rs %3 Ω, Rsh %4 Ω, n %5, S %6 cm², alpha %7 1/K</translation>
+    </message>
+    <message>
+        <source>
+beta_voc がないため n = 1 を5つ目の条件にしました</source>
+        <translation>
+Without beta_voc, n = 1 is the fifth condition</translation>
+    </message>
+    <message>
+        <source>
+beta_voc がなく、n = 1 では再現できないため最も近い n にしました</source>
+        <translation>
+Without beta_voc, and with no device at n = 1, the nearest n is taken</translation>
+    </message>
+    <message>
+        <source>
+Voc の温度係数は範囲内では満たせません。最も近い %1 V/K にしました</source>
+        <translation>
+The Voc temperature coefficient cannot be met within the bounds; the nearest, %1 V/K, is taken</translation>
+    </message>
 </context>
 <context>
     <name>FieldToolTip</name>
@@ -318,6 +463,18 @@
     <message>
         <source>直列につないだ同じセルの数</source>
         <translation>identical cells in series</translation>
+    </message>
+    <message>
+        <source>T でのバンドギャップ</source>
+        <translation>band gap at T</translation>
+    </message>
+    <message>
+        <source>バンドギャップの 1 K あたりの相対変化</source>
+        <translation>band gap&apos;s relative change per kelvin</translation>
+    </message>
+    <message>
+        <source>Jph の 1 K あたりの相対変化</source>
+        <translation>Jph&apos;s relative change per kelvin</translation>
     </message>
 </context>
 <context>
