@@ -44,6 +44,10 @@ public:
     virtual std::unique_ptr<RunChart> runChart() const = 0;
     /// The exact I-V and P-V plot of a curve (model sign) with its figures marked, as PNG bytes.
     virtual std::string exactPlotPng(std::vector<model::CurvePoint> curve, const model::ExactFigures &figures) const = 0;
+    /// A device's I-V and P-V plot (model sign) with Voc, Isc and the global maximum marked and
+    /// labelled, and the other local maxima of power (`maxima`, model sign) marked, as PNG bytes.
+    virtual std::string modulePlotPng(std::vector<model::CurvePoint> curve, const model::ExactFigures &figures,
+                                      const std::vector<model::CurvePoint> &maxima) const = 0;
     /// Pmax and Eff of a conditions matrix against G, a line per Tcell, as PNG bytes.
     virtual std::string matrixPlotPng(const model::ConditionsMatrix &matrix) const = 0;
     /// A datasheet's device: its curves with the datasheet's points marked, as PNG bytes.

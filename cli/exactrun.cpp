@@ -66,30 +66,13 @@ void addExactOptions(CLI::App &app, ExactOptions &options)
     voltage("--from", options.from, "first voltage of the curve (default -0.2)");
     voltage("--step", options.step, "voltage step of the curve (default 0.001)");
     voltage("--to", options.to, "last voltage (default 0.8, or the first step at or\nbeyond Voc when Voc is higher)");
-    for (const auto &[field, text] : {std::pair{&model::secondDiodeFields[0], &options.Jo2}, {&model::secondDiodeFields[1], &options.n2}}) {
-        const std::string unit = *field->unit ? std::string(", ") + field->unit : std::string();
-        app.add_option(std::string("--") + field->name, *text,
-                       std::string(field->description) + unit + " (default " + field->defaultText + ")")
-            ->type_name("TEXT")
-            ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
-            ->group("Exact mode");
-    }
+    addSecondDiodeOptions(app, options.Jo2, options.n2, "Exact mode");
     addConditionOptions(app, options.conditions, "Exact mode: conditions and modules");
 }
 
 model::SecondDiode secondDiode(const ExactOptions &options)
 {
-    model::SecondDiode second;
-    for (const auto &[field, text] : {std::pair{&model::secondDiodeFields[0], &options.Jo2}, {&model::secondDiodeFields[1], &options.n2}}) {
-        if (!*text)
-            continue;
-        try {
-            second.*field->value = fp::textToFloat(**text, separator);
-        } catch (const std::exception &e) {
-            throw CliError(std::string("--") + field->name + ": " + e.what(), ExitStatus::Failed);
-        }
-    }
-    return second;
+    return readSecondDiode(options.Jo2, options.n2);
 }
 
 void checkExactOptions(const ExactOptions &options)

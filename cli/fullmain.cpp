@@ -6,6 +6,7 @@
 #include "cli/datasheeteachcommand.h"
 #include "cli/qtdrawing.h"
 #include "cli/matrixcommand.h"
+#include "cli/modulecommand.h"
 #include "cli/coefficientscommand.h"
 #include "cli/registry.h"
 #include "cli/runcommand.h"
@@ -30,6 +31,8 @@ cli::CommandMaker anyCommand(std::string_view name)
         return &cli::make<cli::CoefficientsCommand>;
     if (name == "datasheet")
         return &cli::make<cli::DatasheetEachCommand>;
+    if (name == "module")
+        return &cli::make<cli::ModuleCommand>;
     return nullptr;
 }
 

@@ -1,11 +1,13 @@
-// mirelka-cli: the run, its text, JSON and points, and the translation of measured curves and
-// its coefficients, in a lean program; every other command line goes to the full program
+// mirelka-cli: the run, its text, JSON and points, the translation of measured curves and its
+// coefficients, and devices of unlike cells, in a lean program; every other command line goes
+// to the full program
 // (cli/handover.h). Map of the command line: cli/registry.h.
 
 #include "cli/clierror.h"
 #include "cli/handover.h"
 #include "cli/datasheetcommand.h"
 #include "cli/matrixcommand.h"
+#include "cli/modulecommand.h"
 #include "cli/coefficientscommand.h"
 #include "cli/registry.h"
 #include "cli/runcommand.h"
@@ -25,6 +27,8 @@ cli::CommandMaker leanCommand(std::string_view name)
         return &cli::make<cli::CoefficientsCommand>;
     if (name == "datasheet")
         return &cli::make<cli::DatasheetCommand>;
+    if (name == "module")
+        return &cli::make<cli::ModuleCommand>;
     return nullptr;
 }
 

@@ -39,6 +39,34 @@ void addConditionOptions(CLI::App &app, model::ConditionTexts &texts, const std:
     }
 }
 
+void addSecondDiodeOptions(CLI::App &app, std::optional<std::string> &Jo2, std::optional<std::string> &n2,
+                           const std::string &group)
+{
+    for (const auto &[field, text] : {std::pair{&model::secondDiodeFields[0], &Jo2}, {&model::secondDiodeFields[1], &n2}}) {
+        const std::string unit = *field->unit ? std::string(", ") + field->unit : std::string();
+        app.add_option(std::string("--") + field->name, *text,
+                       std::string(field->description) + unit + " (default " + field->defaultText + ")")
+            ->type_name("TEXT")
+            ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
+            ->group(group);
+    }
+}
+
+model::SecondDiode readSecondDiode(const std::optional<std::string> &Jo2, const std::optional<std::string> &n2)
+{
+    model::SecondDiode second;
+    for (const auto &[field, text] : {std::pair{&model::secondDiodeFields[0], &Jo2}, {&model::secondDiodeFields[1], &n2}}) {
+        if (!*text)
+            continue;
+        try {
+            second.*field->value = fp::textToFloat(**text, separator);
+        } catch (const std::exception &e) {
+            throw CliError(std::string("--") + field->name + ": " + e.what(), ExitStatus::Failed);
+        }
+    }
+    return second;
+}
+
 double optionNumber(const std::string &option, const std::string &text)
 {
     try {

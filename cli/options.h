@@ -3,8 +3,11 @@
 
 #include "model/characteristicrun.h"
 #include "model/conditiontable.h"
+#include "model/device.h"
 
 #include <CLI/CLI.hpp>
+
+#include <optional>
 
 #include <string>
 #include <string_view>
@@ -23,6 +26,15 @@ void addParameterOptions(CLI::App &app, model::ParameterTexts &texts);
 /// into `texts` (none: the default); help from model/conditiontable.h, in the group named.
 void addConditionOptions(CLI::App &app, model::ConditionTexts &texts, const std::string &group,
                          const std::vector<std::string_view> &leftOut = {});
+
+/// Adds --Jo2 and --n2, the second diode of the two-diode model, reading into the texts (none:
+/// not given), in the group named; help from model/parametertable.h.
+void addSecondDiodeOptions(CLI::App &app, std::optional<std::string> &Jo2, std::optional<std::string> &n2,
+                           const std::string &group);
+
+/// The second diode the texts give: Jo2 0 (none) and n2 2 unless given; throws CliError (failed)
+/// for a text that is not a number.
+model::SecondDiode readSecondDiode(const std::optional<std::string> &Jo2, const std::optional<std::string> &n2);
 
 /// The number an option's text gives, '.' the decimal separator; throws CliError (usage) naming
 /// the option, e.g. "--epsilon: ...".

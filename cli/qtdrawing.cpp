@@ -25,6 +25,17 @@ public:
         return plot::renderPng(data, plot::ivPlotSize).toStdString();
     }
 
+    std::string modulePlotPng(std::vector<model::CurvePoint> curve, const model::ExactFigures &figures,
+                              const std::vector<model::CurvePoint> &maxima) const override
+    {
+        const auto application = startOffscreenApplication<QApplication>("mirelka-cli");
+        plot::IvPlotData data;
+        data.curve = std::move(curve);
+        data.figures = figures;
+        data.otherMaxima = maxima;
+        return plot::renderPng(data, plot::ivPlotSize).toStdString();
+    }
+
     std::string matrixPlotPng(const model::ConditionsMatrix &matrix) const override
     {
         const auto application = startOffscreenApplication<QApplication>("mirelka-cli");

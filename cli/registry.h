@@ -36,6 +36,7 @@ inline constexpr SubcommandName subcommandNames[] = {
     {"translate", "translate a measured I-V curve to other conditions (IEC 60891)", false},
     {"coefficients", "determine translation coefficients from a device's curves", false},
     {"datasheet", "the cell whose module reproduces a datasheet (or a CEC module list's modules)", false},
+    {"module", "a module, string or array of unlike cells: shade, bypass diodes, breakdown", false},
 };
 
 /// Makes the command of a subcommand (or of the top level, for `run`), adding its options to `app`.

@@ -177,6 +177,12 @@ void addMarks(MarkerLayer *layer, const IvPlotData &data, const Scales &s, QXYSe
         layer->addMark({QPointF(f.Vmp * s.v.factor, f.Imp * s.i.factor), currentSeries,
                         mpp + QStringLiteral("\nPmax ") + quantityText(f.Pmax, s.p, watt), colour::marker});
     }
+    for (const model::CurvePoint &m : data.otherMaxima) {
+        layer->addMark({QPointF(m.V * s.v.factor, -m.I * s.i.factor), currentSeries, QString(), colour::marker});
+        if (powerSeries)
+            layer->addMark({QPointF(m.V * s.v.factor, -m.I * m.V * s.p.factor), powerSeries, QString(),
+                            colour::power.darker(120)});
+    }
 }
 
 } // namespace

@@ -48,6 +48,7 @@ struct IvPlotData {
     std::vector<model::CurvePoint> gridSearchPoints; ///< the grid search's points
     std::vector<model::CurvePoint> measuredPoints;   ///< a measured curve's points
     std::vector<model::CurvePoint> fittedCurve;      ///< the curve fitted to them
+    std::vector<model::CurvePoint> otherMaxima;      ///< local maxima of power besides the figures' (marked, unlabelled)
     IvPlotNames names;
 };
 

@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 
 seconds="${1:-30}"
 build=build-fuzz
-targets=(texttofloat formatfloat characteristicrun curvereader)
+targets=(texttofloat formatfloat characteristicrun curvereader shadereader)
 
 CXX=clang++ cmake -S fuzz -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j "$(nproc)" >"$build/build.log" 2>&1 || { cat "$build/build.log"; exit 1; }

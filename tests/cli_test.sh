@@ -616,6 +616,69 @@ fi
 expect "exact, a module entered as one cell" 0 '"warnings":\["Eff is 11[0-9]{2} %, above 100 %: S is the area of one cell' \
     '^mirelka-cli: warning: Eff is 11[0-9]{2} %.*--cells N\.$' -- --exact --S 243.36 --Jo 5e-13 --Jph 0.038 --Rs 0.3 --Rsh 400 --n 60 --json
 
+# module: a device of unlike cells (the numbers are checked in circuit_test against a 50-digit
+# solution). A 60-cell module of 9 A cells, one cell at half the light, breakdown at -18 V.
+module60=(--S 243.36 --Jo 1e-12 --Jph 0.037 --Rs 0.005 --Rsh 10 --n 1.1 --T 298.15 --cells 60 --substrings 3
+          --breakdown-factor 0.1 --breakdown-voltage -18)
+printf 'cell,G\n5,500\n' >"$tmp/shade.csv"
+expect "module figures" 0 '^Pmax  186\.29654[0-9]*  W$' '' -- module "${module60[@]}" --shade "$tmp/shade.csv"
+expect "module global maximum" 0 '^max   21\.99627[0-9]* V, 8\.46945[0-9]* A, 186\.29654[0-9]* W  global$' '' -- module "${module60[@]}" --shade "$tmp/shade.csv"
+expect "module local maximum" 0 '^max   38\.54572[0-9]* V, 4\.47365[0-9]* A, 172\.44044[0-9]* W$' '' -- module "${module60[@]}" --shade "$tmp/shade.csv"
+expect "module conducting bypass" 0 '^bypass string 1, module 1, substring 1 conducts from 8\.18394[0-9]* A$' '' -- module "${module60[@]}" --shade "$tmp/shade.csv"
+expect "module hottest cell" 0 '^hottest at Pmax: string 1, module 1, cell 5, -11\.4673[0-9]* V, 93\.848[0-9]* W$' '' -- module "${module60[@]}" --shade "$tmp/shade.csv"
+expect "module json" 0 '^\{"Voc":41\.26[0-9]*,.*"Imp":8\.469[0-9]*,"maxima":\[\{"V":21\.99[0-9]*,"I":8\.469[0-9]*,"P":186\.29[0-9]*\},.*\],"bypass":\[\{"string":1,"module":1,"substring":1,"on_at":8\.18394[0-9]*,"conducting":true\},\{"string":1,"module":1,"substring":2,"on_at":null,"conducting":false\},.*"hottest":\{"maximum":\{"string":1,"module":1,"cell":5,' '' -- module "${module60[@]}" --shade "$tmp/shade.csv" --json
+expect "module shade from standard input" 0 '^Pmax  186\.29654[0-9]*  W$' '' -- module "${module60[@]}" --shade - <"$tmp/shade.csv"
+expect "module points" 0 '^V,I$' '' -- module "${module60[@]}" --points -
+expect "module hot-spot table" 0 '^1,1,5,500,298\.15,-11\.4673[0-9]*,-8\.18394[0-9]*,93\.848[0-9]*$' '' -- module "${module60[@]}" --shade "$tmp/shade.csv" --operating -
+expect "module needs --cells" 2 '' '^mirelka-cli: --cells is needed\.$' -- module --substrings 3
+expect "module substrings add up" 1 '' '^mirelka-cli: --substrings must add up to the 60 cells, not 61\.$' -- module --cells 60 --substrings 20,20,21
+expect "module substrings not a count" 1 '' '^mirelka-cli: --substrings must be a count or the sizes in series order, such as 24,48,24\.$' -- module --cells 60 --substrings x
+expect "module cells 0" 1 '' '^mirelka-cli: --cells must be a whole number from 1 to 1000000\.$' -- module --cells 0 --substrings 1
+expect "module Vf below 0" 1 '' '^mirelka-cli: --bypass must be a finite number, 0 or greater\.$' -- module --cells 60 --substrings 3 --bypass -0.1
+expect "module Vbr not below 0" 1 '' '^mirelka-cli: --breakdown-voltage must be a finite number below 0\.$' -- module --cells 60 --substrings 3 --breakdown-voltage 0
+expect "module m not above 0" 1 '' '^mirelka-cli: --breakdown-exp must be a finite number greater than 0\.$' -- module --cells 60 --substrings 3 --breakdown-exp 0
+expect "module a below 0" 1 '' '^mirelka-cli: --breakdown-factor must be a finite number, 0 or greater\.$' -- module --cells 60 --substrings 3 --breakdown-factor -0.1
+expect "module IS not above 0" 1 '' '^mirelka-cli: --bypass-diode: IS must be a finite number greater than 0\.$' -- module --cells 60 --substrings 3 --bypass-diode 0,1
+expect "module N not above 0" 1 '' '^mirelka-cli: --bypass-diode: N must be a finite number greater than 0\.$' -- module --cells 60 --substrings 3 --bypass-diode 1e-9,0
+expect "module bypass kinds exclude each other" 2 '' '^mirelka-cli: --bypass and --bypass-diode exclude each other\.$' -- module --cells 60 --substrings 3 --bypass 0.5 --bypass-diode 1e-9,1
+printf 'cell,G\n61,5\n' >"$tmp/shade-outside.csv"
+printf 'cell,G\n5,500\n5,400\n' >"$tmp/shade-twice.csv"
+printf 'cell,G\n5,-1\n' >"$tmp/shade-negative.csv"
+printf 'cell,G,Tcell\n5,500,0\n' >"$tmp/shade-cold.csv"
+expect "module shade outside" 1 '' "^mirelka-cli: $tmp/shade-outside\.csv:2: cell 61 lies outside the module of 60 cells\.$" -- module --cells 60 --substrings 3 --shade "$tmp/shade-outside.csv"
+expect "module shade twice" 1 '' "^mirelka-cli: $tmp/shade-twice\.csv:3: string 1, module 1, cell 5 is given twice \(also on line 2\)$" -- module --cells 60 --substrings 3 --shade "$tmp/shade-twice.csv"
+expect "module shade G below 0" 1 '' "^mirelka-cli: $tmp/shade-negative\.csv:2: G must be a finite number, 0 or greater\.$" -- module --cells 60 --substrings 3 --shade "$tmp/shade-negative.csv"
+expect "module shade Tcell 0" 1 '' "^mirelka-cli: $tmp/shade-cold\.csv:2: Tcell must be a finite number greater than 0\.$" -- module --cells 60 --substrings 3 --shade "$tmp/shade-cold.csv"
+expect "module shade module column" 1 '' "^mirelka-cli: $tmp/shade\.csv:1: the header names no module column, but each string has 2 modules\.$" -- module --cells 60 --substrings 3 --modules 2 --shade "$tmp/shade.csv"
+# Equal cells under one light: the --exact module's seven lines, byte for byte.
+uniform_cases=(
+    "--cells 1|--substrings 1"
+    "--S 243.36 --Jo 1e-12 --Jph 0.037 --Rs 0.005 --Rsh 10 --n 1.1 --T 298.15 --cells 96 --G 800 --Tcell 320|--substrings 24,48,24"
+)
+for row in "${uniform_cases[@]}"; do
+    IFS='|' read -r args layout <<<"$row"
+    # shellcheck disable=SC2086
+    "$cli" module $args $layout | head -n 7 >"$tmp/module.txt"
+    # shellcheck disable=SC2086
+    "$cli" --exact $args >"$tmp/exact.txt"
+    if ! cmp -s "$tmp/module.txt" "$tmp/exact.txt"; then
+        echo "FAIL module uniform, '$args': $(diff "$tmp/module.txt" "$tmp/exact.txt" | head -4)"
+        failures=$((failures + 1))
+    else
+        passes=$((passes + 1))
+    fi
+done
+# --png: an 800 x 600 PNG by the full program, the figures still printed; to standard output the same bytes.
+expect "module png" 0 '^Pmax  186\.29654[0-9]*  W$' '' -- module "${module60[@]}" --shade "$tmp/shade.csv" --png "$tmp/module.png"
+"$cli" module "${module60[@]}" --shade "$tmp/shade.csv" --png - >"$tmp/module-stdout.png" 2>"$tmp/err"
+if [ "$(od -An -tx1 -j12 -N12 "$tmp/module.png" | tr -d ' \n')" != 494844520000032000000258 ] ||
+    ! cmp -s "$tmp/module.png" "$tmp/module-stdout.png" || [ -s "$tmp/err" ]; then
+    echo "FAIL module png: $(od -An -tx1 -N24 "$tmp/module.png" | head -2 | tr '\n' ' ') $(head -c 200 "$tmp/err")"
+    failures=$((failures + 1))
+else
+    passes=$((passes + 1))
+fi
+
 # datasheet: the device of a module's datasheet, typed or from a CEC module list.
 sheet=(datasheet --Isc 9.6 --Voc 38.2 --Imp 9.1 --Vmp 31.5 --cells 60 --alpha-sc 0.0048 --beta-voc -0.118 --area 1.63)
 expect "datasheet figures" 0 '^Pmax  286\.6500000  W$' '' -- "${sheet[@]}"

@@ -78,3 +78,55 @@ def v_from_i(current, photocurrent, saturation_current, resistance_series, resis
     args = (current, photocurrent, saturation_current, resistance_series, resistance_shunt, nNsVth)
     flat, shape = _flat(args)
     return _shaped(_mirelka._v_from_i(*flat), args, shape, _series_index(args))
+
+
+_METHODS = ('newton', 'brentq', 'chandrupatla')
+
+
+def _check_method(method, method_kwargs):
+    """pvlib's methods are accepted (each gives the exact solution); its root finders' options
+    have nothing to tune, and their full output does not exist here."""
+    if method.lower() not in _METHODS:
+        raise NotImplementedError("Method '%s' isn't implemented" % method)
+    if method_kwargs and method_kwargs.get('full_output'):
+        raise ValueError("method_kwargs: full_output has no root finder's output to give here")
+
+
+def bishop88_i_from_v(voltage, photocurrent, saturation_current, resistance_series, resistance_shunt, nNsVth,
+                      d2mutau=0, NsVbi=np.inf, breakdown_factor=0., breakdown_voltage=-5.5, breakdown_exp=3.28,
+                      method='newton', method_kwargs=None):
+    """The delivered current at `voltage` (V), A, of the single-diode cell with pvlib's
+    recombination term (d2mutau in V, NsVbi in V) and reverse-bias breakdown after Bishop (1988)
+    (breakdown_factor, breakdown_voltage in V, breakdown_exp): the diode voltage Vd = V + I Rs
+    solved exactly, in reverse bias too. NaN where no current gives the voltage (Rs 0 and the
+    voltage at or below breakdown_voltage)."""
+    _check_method(method, method_kwargs)
+    args = (voltage, photocurrent, saturation_current, resistance_series, resistance_shunt, nNsVth, d2mutau, NsVbi,
+            breakdown_factor, breakdown_voltage, breakdown_exp)
+    flat, shape = _flat(args)
+    return _shaped(_mirelka._bishop88_i_from_v(*flat), args, shape, _series_index(args))
+
+
+def bishop88_v_from_i(current, photocurrent, saturation_current, resistance_series, resistance_shunt, nNsVth,
+                      d2mutau=0, NsVbi=np.inf, breakdown_factor=0., breakdown_voltage=-5.5, breakdown_exp=3.28,
+                      method='newton', method_kwargs=None):
+    """The voltage at delivered current `current` (A), V, for any current, above the
+    short-circuit current too; -inf where the cell cannot carry it (a dark cell without shunt and
+    breakdown beyond its saturation current)."""
+    _check_method(method, method_kwargs)
+    args = (current, photocurrent, saturation_current, resistance_series, resistance_shunt, nNsVth, d2mutau, NsVbi,
+            breakdown_factor, breakdown_voltage, breakdown_exp)
+    flat, shape = _flat(args)
+    return _shaped(_mirelka._bishop88_v_from_i(*flat), args, shape, _series_index(args))
+
+
+def bishop88_mpp(photocurrent, saturation_current, resistance_series, resistance_shunt, nNsVth, d2mutau=0,
+                 NsVbi=np.inf, breakdown_factor=0., breakdown_voltage=-5.5, breakdown_exp=3.28, method='newton',
+                 method_kwargs=None):
+    """The maximum power point between short and open circuit: (i_mp in A, v_mp in V, p_mp in W)."""
+    _check_method(method, method_kwargs)
+    args = (photocurrent, saturation_current, resistance_series, resistance_shunt, nNsVth, d2mutau, NsVbi,
+            breakdown_factor, breakdown_voltage, breakdown_exp)
+    flat, shape = _flat(args)
+    index = _series_index(args)
+    return tuple(_shaped(values, args, shape, index) for values in _mirelka._bishop88_mpp(*flat))

@@ -34,4 +34,10 @@ void addDatasheet(py::module_ &module);
 /// Adds the lab's functions: _exact_json, _curve, _fit_json, _fit_row and _fit_row_header.
 void addLab(py::module_ &module);
 
+/// Adds _bishop88_i_from_v, _bishop88_v_from_i and _bishop88_mpp (pvlib's arguments and sign).
+void addBishop88(py::module_ &module);
+
+/// Adds _module_json: a device of unlike cells.
+void addCircuit(py::module_ &module);
+
 } // namespace pybindings

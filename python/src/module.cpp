@@ -21,4 +21,6 @@ PYBIND11_MODULE(_mirelka, module)
     pybindings::addLab(module);
     pybindings::addTranslation(module);
     pybindings::addDatasheet(module);
+    pybindings::addBishop88(module);
+    pybindings::addCircuit(module);
 }

@@ -5,6 +5,7 @@
 
 #include "python/src/bindings.h"
 #include "python/src/blocks.h"
+#include "python/src/columns.h"
 
 #include "model/exactcell.h"
 
@@ -28,56 +29,9 @@ constexpr std::size_t pointsBlock = 4096;
 // The five cell parameters in pvlib's order after the voltage or current.
 using Cell = std::array<double, 5>;
 
-// Columns of equal length, or of length 1 standing for every row.
-class Columns {
-public:
-    explicit Columns(const std::vector<Doubles> &arrays)
-    {
-        for (const Doubles &a : arrays) {
-            if (a.ndim() != 1)
-                throw std::invalid_argument("the arguments must be one-dimensional arrays");
-            m_data.push_back(a.data());
-            m_sizes.push_back(static_cast<std::size_t>(a.size()));
-            if (a.size() != 1)
-                m_count = m_count == 1 || m_count == m_sizes.back() ? m_sizes.back() : m_count;
-        }
-        for (const std::size_t size : m_sizes)
-            if (size != 1 && size != m_count)
-                throw std::invalid_argument("the arguments do not broadcast to one shape");
-    }
-    std::size_t count() const { return m_count; }
-    double at(std::size_t column, std::size_t row) const { return m_data[column][m_sizes[column] == 1 ? 0 : row]; }
-    // The cell of a row, its parameters starting at `column`.
-    Cell cell(std::size_t row, std::size_t column) const
-    {
-        Cell c;
-        for (std::size_t j = 0; j < c.size(); ++j)
-            c[j] = at(column + j, row);
-        return c;
-    }
-
-private:
-    std::vector<const double *> m_data;
-    std::vector<std::size_t> m_sizes;
-    std::size_t m_count = 1;
-};
-
-bool anyNaN(const Cell &c)
-{
-    for (const double v : c)
-        if (std::isnan(v))
-            return true;
-    return false;
-}
-
 model::ExactCell exactCell(const Cell &c)
 {
     return model::ExactCell::fromCurrents(c[1], c[0], c[2], c[3], c[4]);
-}
-
-py::array_t<double> newArray(std::size_t count)
-{
-    return py::array_t<double>(static_cast<py::ssize_t>(count));
 }
 
 py::tuple singleDiode(const Doubles &Iph, const Doubles &Io, const Doubles &Rs, const Doubles &Rsh, const Doubles &Vt)
@@ -94,7 +48,7 @@ py::tuple singleDiode(const Doubles &Iph, const Doubles &Io, const Doubles &Rs, 
         py::gil_scoped_release release;
         inBlocks(count, figuresBlock, [&](std::size_t first, std::size_t last) {
             for (std::size_t k = first; k < last; ++k) {
-                const Cell c = columns.cell(k, 0);
+                const Cell c = columns.row<5>(k, 0);
                 if (anyNaN(c)) {
                     for (double *column : to)
                         column[k] = nan;
@@ -124,14 +78,14 @@ py::array_t<double> currentsAt(const Doubles &V, const Doubles &Iph, const Doubl
     inBlocks(count, pointsBlock, [&](std::size_t first, std::size_t last) {
         std::vector<double> voltages;
         for (std::size_t k = first; k < last;) {
-            const Cell c = columns.cell(k, 1);
+            const Cell c = columns.row<5>(k, 1);
             if (anyNaN(c) || !std::isfinite(columns.at(0, k))) {
                 I[k++] = nan;
                 continue;
             }
             voltages.clear();
             std::size_t end = k;
-            for (; end < last && std::isfinite(columns.at(0, end)) && (end == k || columns.cell(end, 1) == c); ++end)
+            for (; end < last && std::isfinite(columns.at(0, end)) && (end == k || columns.row<5>(end, 1) == c); ++end)
                 voltages.push_back(columns.at(0, end));
             exactCell(c).currents(voltages.data(), I + k, voltages.size());
             for (; k < end; ++k)
@@ -153,7 +107,7 @@ py::array_t<double> voltagesAt(const Doubles &I, const Doubles &Iph, const Doubl
         std::optional<model::ExactCell> cell;
         Cell made{};
         for (std::size_t k = first; k < last; ++k) {
-            const Cell c = columns.cell(k, 1);
+            const Cell c = columns.row<5>(k, 1);
             if (anyNaN(c) || std::isnan(columns.at(0, k))) {
                 V[k] = nan;
                 continue;

@@ -1,0 +1,308 @@
+#include "circuit/breakdowncell.h"
+
+#include "circuit/bracketedroot.h"
+#include "model/cellmodel.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace circuit {
+
+namespace {
+
+constexpr double eps = std::numeric_limits<double>::epsilon();
+constexpr double inf = std::numeric_limits<double>::infinity();
+constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+// Newton steps a walk along a curve tries from the solution before it, unbracketed.
+constexpr int walkSteps = 3;
+
+} // namespace
+
+BreakdownCell::BreakdownCell(const CellConstants &constants)
+    : m_c(constants)
+    , m_lnIo(std::log(constants.Io))
+    , m_invVt(1 / constants.Vt)
+    , m_lnIo2(constants.Io2 > 0 ? std::log(constants.Io2) : 0)
+    , m_invVt2(1 / constants.Vt2)
+{
+    // Without a conductance to scale, the breakdown term is no term (and has no pole).
+    if (!(m_c.Gbr > 0))
+        m_c.breakdown.a = 0;
+    m_aGbr = m_c.breakdown.a * m_c.Gbr;
+    m_invVbr = 1 / m_c.breakdown.Vbr;
+    m_onePlusInvM = 1 + 1 / m_c.breakdown.m;
+    m_f0 = junction(0).I;
+}
+
+BreakdownCell BreakdownCell::fromOperatingCell(const model::CellParameters &p, const model::SecondDiode &second,
+                                               double G, double RshReference, const Breakdown &breakdown)
+{
+    CellConstants c;
+    c.Iph = p.Jph * p.S;
+    c.Io = p.Jo * p.S;
+    c.Vt = model::thermalVoltage(p.n, p.T);
+    c.Io2 = second.Jo2 * p.S;
+    c.Vt2 = model::thermalVoltage(second.n2, p.T);
+    c.Rs = p.Rs;
+    c.Gsh = G > 0 ? 1 / p.Rsh : 0;
+    c.Gbr = 1 / RshReference;
+    c.breakdown = breakdown;
+    return BreakdownCell(c);
+}
+
+// Each term with its first three derivatives in x. The diodes' e^y - 1 comes from expm1 near 0,
+// so that a dark cell's small currents keep their digits, and beyond e^700 as one exponential.
+// With w = 1 - x/Vbr and c = m / (Vbr w) (so that (w^-m)' = c w^-m and c' = c^2 / m), the
+// breakdown term B = k x with k = a Gbr w^-m has B' = k (1 + c x), B'' = k c (2 + c x (1 + 1/m))
+// and B''' = k c^2 (1 + 1/m) (3 + c x (1 + 2/m)); the recombination term R = K / d with
+// d = NsVbi - x has R' = R / d, R'' = 2 R' / d and R''' = 3 R'' / d.
+JunctionPoint BreakdownCell::junction(double x) const
+{
+    JunctionPoint p;
+    const auto diode = [&](double Io, double lnIo, double invVt) {
+        const double y = x * invVt;
+        double D, Dm1;
+        if (std::fabs(y) < 1) {
+            Dm1 = Io * std::expm1(y);
+            D = Io + Dm1;
+        } else {
+            D = y < 700 ? Io * std::exp(y) : std::exp(lnIo + y);
+            Dm1 = D - Io;
+        }
+        const double dD = D * invVt;
+        p.I += Dm1;
+        p.dI += dD;
+        p.ddI += dD * invVt;
+        p.dddI += dD * invVt * invVt;
+        p.noise += 4 * std::fabs(Dm1);
+        p.rate = std::max(p.rate, invVt);
+    };
+    diode(m_c.Io, m_lnIo, m_invVt);
+    if (m_c.Io2 > 0)
+        diode(m_c.Io2, m_lnIo2, m_invVt2);
+    p.I += m_c.Gsh * x - m_c.Iph;
+    p.dI += m_c.Gsh;
+    p.noise += m_c.Iph + std::fabs(m_c.Gsh * x);
+    const Breakdown &b = m_c.breakdown;
+    if (b.a > 0) {
+        const double u = x * m_invVbr;
+        const double lnw = std::log1p(-u);
+        const double k = m_aGbr * std::exp(-b.m * lnw);
+        const double c = b.m * m_invVbr / (1 - u);
+        p.I += k * x;
+        p.dI += k * (1 + c * x);
+        p.ddI += k * c * (2 + c * x * m_onePlusInvM);
+        p.dddI += k * c * c * m_onePlusInvM * (3 + c * x * (m_onePlusInvM + 1 / b.m));
+        p.noise += (4 + b.m * std::fabs(lnw)) * std::fabs(k * x);
+        p.rate = std::max(p.rate, std::fabs(c));
+    }
+    if (m_c.recombination > 0) {
+        const double d = m_c.NsVbi - x;
+        const double R = m_c.recombination / d;
+        p.I += R;
+        p.dI += R / d;
+        p.ddI += 2 * R / (d * d);
+        p.dddI += 6 * R / (d * d * d);
+        p.noise += 2 * std::fabs(R);
+        p.rate = std::max(p.rate, 2 / d);
+    }
+    p.noise *= eps;
+    return p;
+}
+
+// Every term but the ohmic shunt rises with x and is 0 at x = 0, the recombination term aside,
+// which rises too. So f(x) >= f(0) + Io (e^(x/Vt) - 1) above 0 (each diode alone bounds x from
+// above) and f(x) <= f(0) + Gsh x below 0. Below 0 without a shunt, or where that bound passes
+// Vbr, the bracket's lower end walks towards the pole at Vbr (breakdown) or out to -inf.
+double BreakdownCell::upperJunction(double I) const
+{
+    const double f0 = m_f0;
+    if (I < f0)
+        return 0;
+    const auto bound = [&](double Io, double Vt) {
+        const double ratio = (I - f0) / Io;
+        return Vt * (ratio < 1e300 ? std::log1p(ratio) : (std::log(I - f0) - std::log(Io)) * (1 + 4 * eps));
+    };
+    double hi = bound(m_c.Io, m_c.Vt);
+    if (m_c.Io2 > 0)
+        hi = std::min(hi, bound(m_c.Io2, m_c.Vt2));
+    return std::min(hi, m_c.NsVbi);
+}
+
+JunctionBracket BreakdownCell::bracket(double I) const
+{
+    const double f0 = m_f0;
+    if (I >= f0)
+        return {0, upperJunction(I)};
+    const Breakdown &b = m_c.breakdown;
+    if (m_c.Gsh > 0) {
+        const double lo = (I - f0) / m_c.Gsh;
+        if (!(b.a > 0) || lo > b.Vbr)
+            return {lo, 0};
+    }
+    if (b.a > 0)
+        return {towardBreakdown(I), 0};
+    // No shunt and no breakdown: f falls to -Io - Io2 - Iph far below 0 and never beyond.
+    if (I <= -m_c.Io - m_c.Io2 - m_c.Iph)
+        return {-inf, -inf};
+    double lo = -m_c.Vt;
+    while (junction(lo).I > I && lo > -1e300)
+        lo *= 2;
+    return {lo, 0};
+}
+
+// f falls to -inf at the pole x = Vbr: halving the distance to it reaches any current.
+double BreakdownCell::towardBreakdown(double I) const
+{
+    const double Vbr = m_c.breakdown.Vbr;
+    double gap = -Vbr / 2;
+    double x = Vbr + gap;
+    while (junction(x).I > I && gap > 0) {
+        gap /= 2;
+        x = Vbr + gap;
+    }
+    return x;
+}
+
+JunctionSolution BreakdownCell::solve(double I, JunctionBracket b, double start) const
+{
+    if (b.lo == -inf)
+        return {-inf, 0};
+    const Root root = bracketedRoot(b.lo, b.hi, start, [&](double x) {
+        const JunctionPoint p = junction(x);
+        return Residual{p.I - I, p.dI, p.ddI, p.noise + eps * std::fabs(I), p.rate};
+    });
+    return {root.x, std::isnan(root.slope) ? junction(root.x).dI : root.slope};
+}
+
+// Forward, f is convex on the bracket and Newton from its upper end falls straight to the
+// solution; in reverse, f is concave and Newton rises from the lower end.
+JunctionSolution BreakdownCell::solveJunction(double I) const
+{
+    const JunctionBracket b = bracket(I);
+    return solve(I, b, I >= m_f0 ? b.hi : b.lo);
+}
+
+// A step's slope is carried to the point it reaches along the curvature, to the rounding of the
+// step's square.
+JunctionSolution BreakdownCell::solveJunction(double I, double start) const
+{
+    const Breakdown &br = m_c.breakdown;
+    double x = start;
+    for (int i = 0; i < walkSteps && std::isfinite(x); ++i) {
+        if ((br.a > 0 && !(x > br.Vbr)) || !(x < m_c.NsVbi))
+            break;
+        const JunctionPoint p = junction(x);
+        if (!(p.dI > 0))
+            break;
+        const double dx = (p.I - I) / p.dI;
+        const double next = x - dx;
+        const double move = std::fabs(dx) * p.rate;
+        const double after = std::fabs(p.ddI) / (2 * p.dI) * dx * dx;
+        const double noise = p.noise + eps * std::fabs(I);
+        if ((move <= 1e-3 && after <= 0x1p-54 * std::fabs(next)) || (move < 0.1 && std::fabs(dx) <= 4 * noise / p.dI)) {
+            if ((br.a > 0 && !(next > br.Vbr)) || !(next < m_c.NsVbi))
+                break;
+            return {next, p.dI - p.ddI * dx};
+        }
+        x = next;
+    }
+    return solveJunction(I);
+}
+
+double BreakdownCell::slopeResistance(double x) const
+{
+    return m_c.Rs + 1 / junction(x).dI;
+}
+
+// V = x + Rs f(x) rises with x. Its solution lies between V and the open-circuit junction
+// voltage xoc (where f = 0): below xoc the cell's current is negative and x = V - Rs I > V, above
+// it the other way round. Ends beyond the poles are replaced by points walked towards them.
+TerminalSolution BreakdownCell::solveTerminal(double V) const
+{
+    const Breakdown &b = m_c.breakdown;
+    const bool inDomain = !(b.a > 0 && !(V > b.Vbr)) && V < m_c.NsVbi;
+    if (m_c.Rs == 0) {
+        if (!inDomain)
+            return {nan, nan, nan};
+        const JunctionPoint p = junction(V);
+        return {p.I, V, p.dI};
+    }
+    const auto residual = [&](double x) {
+        const JunctionPoint p = junction(x);
+        const double h = x + m_c.Rs * p.I - V;
+        return Residual{h, 1 + m_c.Rs * p.dI, m_c.Rs * p.ddI, eps * (std::fabs(x) + std::fabs(V)) + m_c.Rs * p.noise,
+                        p.rate};
+    };
+    const double xoc = junctionVoltage(0);
+    double lo, hi;
+    if (V >= xoc) {
+        lo = xoc;
+        hi = std::min(V, m_c.NsVbi);
+    } else {
+        hi = xoc;
+        lo = V;
+        if (b.a > 0 && !(V > b.Vbr)) {
+            double gap = -b.Vbr / 2;
+            while (residual(b.Vbr + gap).value > 0 && gap > 0)
+                gap /= 2;
+            lo = b.Vbr + gap;
+        }
+    }
+    const double x = bracketedRoot(lo, hi, V >= xoc ? lo : hi, residual).x;
+    const JunctionPoint p = junction(x);
+    return {p.I, x, p.dI};
+}
+
+TerminalSolution BreakdownCell::solveTerminal(double V, double start) const
+{
+    const Breakdown &br = m_c.breakdown;
+    const double Rs = m_c.Rs;
+    double x = start;
+    for (int i = 0; i < walkSteps && Rs > 0 && std::isfinite(x); ++i) {
+        if ((br.a > 0 && !(x > br.Vbr)) || !(x < m_c.NsVbi))
+            break;
+        const JunctionPoint p = junction(x);
+        const double slope = 1 + Rs * p.dI;
+        const double dx = (x + Rs * p.I - V) / slope;
+        const double next = x - dx;
+        const double move = std::fabs(dx) * p.rate;
+        const double after = Rs * std::fabs(p.ddI) / (2 * slope) * dx * dx;
+        const double noise = eps * (std::fabs(x) + std::fabs(V)) + Rs * p.noise;
+        if ((move <= 1e-3 && after <= 0x1p-54 * std::fabs(next)) || (move < 0.1 && std::fabs(dx) <= 4 * noise / slope)) {
+            if ((br.a > 0 && !(next > br.Vbr)) || !(next < m_c.NsVbi))
+                break;
+            // The current from V and x where the resistor passes on less of x's rounding.
+            const double dI = p.dI - p.ddI * dx;
+            return {Rs * dI >= 1 ? (V - next) / Rs : p.I - dx * (p.dI - p.ddI * dx / 2), next, dI};
+        }
+        x = next;
+    }
+    return solveTerminal(V);
+}
+
+// The delivered power P = -V f(x) with V = x + Rs f(x) is largest where
+// g = -dP/dx = (1 + Rs f') f + (x + Rs f) f' rises through 0, between x = 0 (g = f (1 + 2 Rs f') < 0
+// for a lit cell: the power rises all the way from there through short circuit) and open circuit
+// (g = x f' > 0). The ideal diode's maximum power point, xoc - Vt ln(1 + xoc / Vt), starts it.
+// g'' = (V + Rs f) f''' + 3 f'' (1 + 2 Rs f') sizes the step after each.
+double BreakdownCell::maximumPowerJunction() const
+{
+    const double xoc = junctionVoltage(0);
+    if (!(xoc > 0) || !(m_f0 < 0))
+        return xoc;
+    const double start = xoc - m_c.Vt * std::log1p(xoc / m_c.Vt);
+    return bracketedRoot(0, xoc, start > 0 ? start : xoc / 2, [&](double x) {
+        const JunctionPoint p = junction(x);
+        const double V = x + m_c.Rs * p.I;
+        const double dV = 1 + m_c.Rs * p.dI;
+        const double g = dV * p.I + V * p.dI;
+        const double dg = m_c.Rs * p.ddI * p.I + 2 * dV * p.dI + V * p.ddI;
+        const double ddg = (V + m_c.Rs * p.I) * p.dddI + 3 * p.ddI * (1 + 2 * m_c.Rs * p.dI);
+        const double noise = dV * p.noise + eps * (std::fabs(dV * p.I) + std::fabs(V * p.dI));
+        return Residual{g, dg, ddg, noise, p.rate};
+    }).x;
+}
+
+} // namespace circuit
