@@ -7,6 +7,7 @@
 #include "model/exactcell.h"
 #include "plot/plotfigure.h"
 
+#include <QPointF>
 #include <QSize>
 #include <QString>
 
@@ -49,11 +50,17 @@ struct IvPlotData {
     std::vector<model::CurvePoint> measuredPoints;   ///< a measured curve's points
     std::vector<model::CurvePoint> fittedCurve;      ///< the curve fitted to them
     std::vector<model::CurvePoint> otherMaxima;      ///< local maxima of power besides the figures' (marked, unlabelled)
+    QString maximumNote;                             ///< a line under the Pmax label, e.g. a loss
+    std::optional<model::CurvePoint> operatingPoint; ///< marked in red with its label
+    QString operatingLabel;
     IvPlotNames names;
 };
 
 /// Builds the auto-scaled I–V chart (the caller owns it).
 std::unique_ptr<QChart> buildIvChart(const IvPlotData &data);
+
+/// The voltage (V) under a point of an I–V chart's scene; none outside its plot area.
+std::optional<double> ivVoltageAt(QChart &chart, QPointF scenePoint);
 
 /// The I–V chart as a one-panel figure.
 std::unique_ptr<PlotFigure> buildIvFigure(const IvPlotData &data);

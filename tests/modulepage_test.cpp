@@ -1,7 +1,15 @@
 // The module page of the analysis window: the cells in their places, shading by hand (a click,
 // a drag, the presets), the module, arrangement and substrings fields.
 
+#include "clirun.h"
 #include "uitestsupport.h"
+
+#include "circuit/array.h"
+#include "model/parametertable.h"
+#include "plot/markerlayer.h"
+#include "plot/wrappinglegend.h"
+#include "plot/ivplot.h"
+#include "ui/modulecurveview.h"
 
 #include "ui/analysiswindow.h"
 #include "ui/cellarrangement.h"
@@ -10,7 +18,11 @@
 #include "ui/moduleshade.h"
 #include "ui/parameterspinbox.h"
 
+#include <QCheckBox>
+#include <QChart>
 #include <QComboBox>
+#include <QLegendMarker>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -40,6 +52,12 @@ void showModule(AnalysisWindow &window, int cells)
 QPoint cellCentre(const ModulePage &page, int cell)
 {
     return page.gridView->geometry().placeRect(placeOf(page.arrangement(), cell)).center().toPoint();
+}
+
+/// Waits until the page shows the module it was last asked for.
+bool waitForModule(const ModulePage &page)
+{
+    return QTest::qWaitFor([&] { return !page.isComputing() && page.result(); }, 60000);
 }
 
 std::vector<double> levels(const ModuleShade &shade)
@@ -72,6 +90,12 @@ private slots:
     void moduleBoxSetsTheCellCount();
     void fieldsAreTakenOrRefused_data();
     void fieldsAreTakenOrRefused();
+    void curveIsTheCommandLines_data();
+    void curveIsTheCommandLines();
+    void maximaAreMarkedWithTheLoss();
+    void operatingPointColoursTheCells();
+    void refusedBreakdownIsNamed();
+    void shadeFileRoundTrips();
     void savesAPictureForALook();
 };
 
@@ -372,6 +396,196 @@ void TestModulePage::fieldsAreTakenOrRefused()
     QCOMPARE(page.gridView->drawing().substrings, sizes);
     const QString message = window.statusBar()->currentMessage();
     QVERIFY2(status.isEmpty() ? message.isEmpty() : message.contains(status), qPrintable(message));
+}
+
+void TestModulePage::curveIsTheCommandLines_data()
+{
+    QTest::addColumn<int>("preset");
+    QTest::addColumn<int>("level");
+    QTest::addColumn<QString>("substrings");
+    QTest::addColumn<bool>("bypass");
+    QTest::addColumn<QStringList>("breakdown"); // a, Vbr, m
+    QTest::newRow("one cell, no light") << int(ShadowPreset::OneCell) << 0 << "" << true << QStringList{"0", "-5.5", "3.28"};
+    QTest::newRow("a column, breakdown") << int(ShadowPreset::OneColumn) << 35 << "" << true
+                                         << QStringList{"0.1", "-18", "3.28"};
+    QTest::newRow("diagonal, 24/12/24") << int(ShadowPreset::Diagonal) << 50 << "24,12,24" << true
+                                        << QStringList{"0.05", "-5.5", "3"};
+    QTest::newRow("soiled edge, no diodes") << int(ShadowPreset::LowerEdge) << 20 << "2" << false
+                                            << QStringList{"0.1", "-5.5", "3.28"};
+}
+
+// The page's curve is mirelka-cli module's for the same module and shade file, point for point.
+void TestModulePage::curveIsTheCommandLines()
+{
+    QFETCH(int, preset);
+    QFETCH(int, level);
+    QFETCH(QString, substrings);
+    QFETCH(bool, bypass);
+    QFETCH(QStringList, breakdown);
+    AnalysisWindow window;
+    showModule(window, 60);
+    ModulePage &page = *window.modulePage;
+    page.substringsField->setText(substrings);
+    emit page.substringsField->editingFinished();
+    page.bypassBox->setChecked(bypass);
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(page.breakdownBoxes[std::size_t(i)]->setValueText(breakdown[i]));
+    page.levelSlider->setValue(level);
+    page.presetButtons[std::size_t(preset)]->click();
+    QVERIFY(waitForModule(page));
+    QVERIFY(!page.shade().isClear());
+
+    QTemporaryDir directory;
+    const QString shadePath = directory.filePath("shade.csv");
+    QFile shadeFile(shadePath);
+    QVERIFY(shadeFile.open(QIODevice::WriteOnly));
+    shadeFile.write(QByteArray::fromStdString(page.shadeText()));
+    shadeFile.close();
+    QStringList arguments{"module"};
+    for (std::size_t i = 0; i < window.parameterBoxes.size(); ++i)
+        arguments << QString("--") + model::parameterFields[i].name << window.parameterBoxes[i]->text();
+    const std::vector<int> sizes = page.substrings();
+    QStringList sizeTexts;
+    for (int size : sizes)
+        sizeTexts << QString::number(size);
+    arguments << "--cells" << "60" << "--substrings" << sizeTexts.join(',') << "--bypass"
+              << (bypass ? page.bypassVoltageBox->text() : QString("none")) << "--breakdown-factor" << breakdown[0]
+              << "--breakdown-voltage" << breakdown[1] << "--breakdown-exp" << breakdown[2] << "--shade" << shadePath
+              << "--points" << "-";
+    const CliRun cli = runCli(arguments);
+    QVERIFY2(cli.finished && cli.exitCode == 0, cli.err.constData());
+    QCOMPARE(QByteArray::fromStdString(page.curveText()), cli.out);
+}
+
+// Every maximum marked on the curve, the global one labelled with its loss against the
+// unshaded module, whose curve is kept beside.
+void TestModulePage::maximaAreMarkedWithTheLoss()
+{
+    AnalysisWindow window;
+    showModule(window, 60);
+    ModulePage &page = *window.modulePage;
+    page.levelSlider->setValue(30);
+    page.presetButtons[std::size_t(ShadowPreset::OneColumn)]->click();
+    QVERIFY(waitForModule(page));
+    const circuit::ArraySolution &solution = page.result()->solution;
+    QVERIFY2(solution.maxima.size() >= 2, "a column at 30 % leaves a second maximum");
+    QChart &chart = *page.curveView->chart();
+    const plot::MarkerLayer *layer = nullptr;
+    for (QGraphicsItem *item : chart.childItems()) {
+        if (auto *found = dynamic_cast<const plot::MarkerLayer *>(item))
+            layer = found;
+    }
+    QVERIFY(layer);
+    const double loss = 100 * (solution.figures.Pmax / page.result()->unshadedPmax - 1);
+    QVERIFY(loss < 0);
+    int unlabelled = 0;
+    bool lossShown = false;
+    for (const plot::Mark &mark : layer->marks()) {
+        unlabelled += mark.label.isEmpty();
+        lossShown = lossShown || mark.label.contains(QLocale().toString(loss, 'f', 1) + " %");
+    }
+    // Each other maximum on the I–V and on the P–V curve.
+    QCOMPARE(unlabelled, 2 * int(solution.maxima.size() - 1));
+    QVERIFY(lossShown);
+    bool unshaded = false;
+    for (QLegendMarker *marker : chart.legend()->markers())
+        unshaded = unshaded || marker->label() == "影なし";
+    QVERIFY(unshaded);
+}
+
+// At the operating point each cell shows its power, the shaded one hottest at short circuit
+// with its substring's diode conducting; ← and → and a click move the point.
+void TestModulePage::operatingPointColoursTheCells()
+{
+    AnalysisWindow window;
+    showModule(window, 60);
+    ModulePage &page = *window.modulePage;
+    page.levelSlider->setValue(0);
+    page.presetButtons[std::size_t(ShadowPreset::OneCell)]->click();
+    QVERIFY(waitForModule(page));
+    const std::vector<model::CurvePoint> &curve = page.result()->solution.curve;
+    const int start = page.operatingIndex();
+    QCOMPARE(curve[std::size_t(start)].V, page.result()->solution.figures.Vmp);
+    QCOMPARE(int(page.gridView->drawing().values.size()), 60);
+
+    QTest::keyClick(page.curveView, Qt::Key_Left);
+    QCOMPARE(page.operatingIndex(), start - 1);
+    QTest::keyClick(page.curveView, Qt::Key_Right);
+    QTest::keyClick(page.curveView, Qt::Key_Right);
+    QCOMPARE(page.operatingIndex(), start + 1);
+
+    page.moveOperatingPointTo(0);
+    QCOMPARE(page.operatingIndex(), 0);
+    int shaded = 0;
+    while (page.shade().level(shaded) == 1)
+        ++shaded;
+    const ModuleDrawing &drawing = page.gridView->drawing();
+    QCOMPARE(drawing.hottest, std::optional<int>(shaded));
+    QVERIFY(drawing.values[std::size_t(shaded)] > 0); // it dissipates
+    int substring = 0;
+    for (int first = 0; first + page.substrings()[std::size_t(substring)] <= shaded; ++substring)
+        first += page.substrings()[std::size_t(substring)];
+    QVERIFY(drawing.conducting.at(std::size_t(substring)));
+    QVERIFY(window.statusBar()->currentMessage().contains(QString::number(shaded + 1)));
+
+    // A click in the plot area moves the point to the curve's nearest voltage.
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QChart &chart = *page.curveView->chart();
+    const QPoint pixel = page.curveView->mapFromScene(chart.mapToScene(chart.plotArea().center()));
+    const std::optional<double> V = plot::ivVoltageAt(chart, page.curveView->mapToScene(pixel));
+    QVERIFY(V);
+    QTest::mouseClick(page.curveView->viewport(), Qt::LeftButton, {}, pixel);
+    QVERIFY(page.operatingIndex() > 0);
+    const double picked = page.result()->solution.curve[std::size_t(page.operatingIndex())].V;
+    for (const model::CurvePoint &p : page.result()->solution.curve)
+        QVERIFY(std::abs(p.V - *V) >= std::abs(picked - *V));
+}
+
+void TestModulePage::refusedBreakdownIsNamed()
+{
+    AnalysisWindow window;
+    showModule(window, 60);
+    ModulePage &page = *window.modulePage;
+    QVERIFY(waitForModule(page));
+    QSignalSpy computed(&page, &ModulePage::computed);
+    QVERIFY(page.breakdownBoxes[1]->setValueText("2"));
+    QVERIFY(computed.wait(60000) || computed.count() > 0);
+    QTRY_VERIFY(!page.isComputing());
+    QVERIFY(!page.result());
+    QVERIFY2(window.statusBar()->currentMessage().contains("Vbr"), qPrintable(window.statusBar()->currentMessage()));
+}
+
+// A saved shade reads back the same, and a bad row is refused naming its line.
+void TestModulePage::shadeFileRoundTrips()
+{
+    AnalysisWindow window;
+    showModule(window, 60);
+    ModulePage &page = *window.modulePage;
+    page.levelSlider->setValue(40);
+    page.presetButtons[std::size_t(ShadowPreset::Diagonal)]->click();
+    const ModuleShade laid = page.shade();
+    QTemporaryDir directory;
+    const QString path = directory.filePath("shade.csv");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray::fromStdString(page.shadeText()));
+    file.close();
+    page.clearButton->click();
+    QVERIFY(page.shade().isClear());
+    page.loadShade(path);
+    QCOMPARE(levels(page.shade()), levels(laid));
+
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("cell,G\n3,500\n61,200\n");
+    file.close();
+    try {
+        page.loadShade(path);
+        QFAIL("cell 61 of 60 was taken");
+    } catch (const std::exception &error) {
+        QVERIFY2(QString(error.what()).contains(":3"), error.what());
+    }
+    QCOMPARE(levels(page.shade()), levels(laid));
 }
 
 // Not a check: with MIRELKA_MODULE_LOOK set to a PNG file, draws the window with the module page

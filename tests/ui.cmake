@@ -8,7 +8,7 @@ foreach(unit IN LISTS mirelka_ui_tests)
   target_link_libraries(ui_${unit}_test PRIVATE mirelkaui Qt6::Test)
 endforeach()
 # The chart menu's and the analysis window's saves and copies are compared with what mirelka-cli writes.
-foreach(unit screen chartmenu analysiswindow)
+foreach(unit screen chartmenu analysiswindow modulepage)
   target_compile_definitions(ui_${unit}_test PRIVATE MIRELKA_CLI="$<TARGET_FILE:mirelka-cli>")
   # mirelka-cli hands pictures and fits to mirelka-cli-full.
   add_dependencies(ui_${unit}_test mirelka-cli mirelka-cli-full)

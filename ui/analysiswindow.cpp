@@ -18,6 +18,7 @@
 #include "ui/figurespane.h"
 #include "ui/measuredpanel.h"
 #include "ui/mirelkaapplication.h"
+#include "ui/modulecomputation.h"
 #include "ui/modulepage.h"
 #include "ui/opendialog.h"
 #include "ui/parameterspinbox.h"
@@ -58,6 +59,9 @@ namespace {
 constexpr OpenTarget measuredFile{QT_TRANSLATE_NOOP("AnalysisWindow", "測定データを開く"),
                                    QT_TRANSLATE_NOOP("AnalysisWindow", "測定データ (*.csv *.txt *.dat *.tsv);;すべてのファイル (*)"),
                                    "AnalysisWindow"};
+constexpr OpenTarget shadeOpenFile{QT_TRANSLATE_NOOP("AnalysisWindow", "影を開く"),
+                                    QT_TRANSLATE_NOOP("AnalysisWindow", "影の CSV (*.csv);;すべてのファイル (*)"),
+                                    "AnalysisWindow"};
 constexpr QSize defaultSize{1280, 800};
 constexpr int statusTimeout = 0; // messages stay until the next one
 constexpr int matrixDigits = 7;
@@ -284,6 +288,8 @@ QWidget *AnalysisWindow::makePlotPanel()
         handle(&AnalysisWindow::showMatrix);
         handle(&AnalysisWindow::showModule);
     });
+    connect(modulePage, &ModulePage::openShadeRequested, this, [this] { handle(&AnalysisWindow::openShade); });
+    connect(modulePage, &ModulePage::saveShadeRequested, this, [this] { handle(&AnalysisWindow::saveShade); });
     connect(modulePage, &ModulePage::cellsChosen, this, [this](int cells) { conditionBoxes[2]->setValue(cells); });
     connect(modulePage, &ModulePage::statusChanged, this, [this](const QString &message) {
         if (message.isEmpty())
@@ -508,6 +514,16 @@ void AnalysisWindow::clearKept()
 void AnalysisWindow::savePlot()
 {
     redrawIfPending();
+    if (plotTabs->currentWidget() == modulePage) {
+        m_saver.saveByPath(this, analysiswindow::moduleFile, [this](const QString &path) {
+            const QString suffix = QFileInfo(path).suffix().toLower();
+            if (suffix != QLatin1String("png") && suffix != QLatin1String("svg"))
+                throw std::runtime_error(tr("図は .png か .svg の名前で保存します ('%1')").arg(path).toStdString());
+            return bytesWriter(modulePage->picture(suffix == QLatin1String("svg")).toStdString());
+        });
+        saveSettings();
+        return;
+    }
     m_saver.saveByPath(this, analysiswindow::plotFile, [this](const QString &path) {
         const QString suffix = QFileInfo(path).suffix().toLower();
         if (suffix != QLatin1String("png") && suffix != QLatin1String("svg"))
@@ -523,6 +539,11 @@ void AnalysisWindow::savePlot()
 void AnalysisWindow::exportCurve()
 {
     redrawIfPending();
+    if (plotTabs->currentWidget() == modulePage) {
+        m_saver.save(this, analysiswindow::moduleCurveFile, bytesWriter(modulePage->curveText()));
+        saveSettings();
+        return;
+    }
     if (m_exact.curve.empty())
         throw std::runtime_error(m_exact.error);
     m_saver.save(this, analysiswindow::curveFile,
@@ -533,6 +554,10 @@ void AnalysisWindow::exportCurve()
 void AnalysisWindow::copyFigures()
 {
     redrawIfPending();
+    if (plotTabs->currentWidget() == modulePage) {
+        QGuiApplication::clipboard()->setText(modulePage->figuresText());
+        return;
+    }
     QGuiApplication::clipboard()->setText(figuresPane->tableText());
 }
 
@@ -883,6 +908,26 @@ void AnalysisWindow::showModule()
     if (plotTabs->currentWidget() != modulePage)
         return;
     modulePage->setDevice(device());
+}
+
+void AnalysisWindow::openShade()
+{
+    const QString path = askOpenFileName(this, shadeOpenFile, m_saver.folder());
+    if (path.isEmpty())
+        return;
+    m_saver.setFolder(QFileInfo(path).absolutePath());
+    saveSettings();
+    try {
+        modulePage->loadShade(path);
+    } catch (const std::exception &error) {
+        throw std::runtime_error(moduleErrorText(error).toStdString());
+    }
+}
+
+void AnalysisWindow::saveShade()
+{
+    m_saver.save(this, analysiswindow::shadeFile, bytesWriter(modulePage->shadeText()));
+    saveSettings();
 }
 
 // The residuals as the chosen fit compares the currents: a dark fit's relative, a lit one's in A.

@@ -56,6 +56,15 @@ inline constexpr SaveTarget plotFile{QT_TRANSLATE_NOOP("AnalysisWindow", "図を
 inline constexpr SaveTarget curveFile{QT_TRANSLATE_NOOP("AnalysisWindow", "曲線を CSV で書き出し"),
                                       QT_TRANSLATE_NOOP("AnalysisWindow", "CSV ファイル (*.csv)"), "iv-exact.csv", "csv",
                                       "AnalysisWindow"};
+inline constexpr SaveTarget moduleFile{QT_TRANSLATE_NOOP("AnalysisWindow", "モジュールの図を保存"),
+                                       QT_TRANSLATE_NOOP("AnalysisWindow", "PNG 画像 (*.png);;SVG 画像 (*.svg)"),
+                                       "module.png", "png", "AnalysisWindow"};
+inline constexpr SaveTarget moduleCurveFile{QT_TRANSLATE_NOOP("AnalysisWindow", "曲線を CSV で書き出し"),
+                                            QT_TRANSLATE_NOOP("AnalysisWindow", "CSV ファイル (*.csv)"),
+                                            "module-points.csv", "csv", "AnalysisWindow"};
+inline constexpr SaveTarget shadeFile{QT_TRANSLATE_NOOP("AnalysisWindow", "影を保存"),
+                                      QT_TRANSLATE_NOOP("AnalysisWindow", "CSV ファイル (*.csv)"), "shade.csv", "csv",
+                                      "AnalysisWindow"};
 } // namespace analysiswindow
 
 class AnalysisWindow : public QMainWindow {
@@ -162,6 +171,8 @@ private:
     void offerStudyRange();
     void showMatrix();
     void showModule();
+    void openShade();
+    void saveShade();
     QWidget *makeSidePanel(char separator);
     void makeMenus();
     void handle(void (AnalysisWindow::*handler)());

@@ -1,9 +1,18 @@
 #include "ui/modulepage.h"
 
+#include "model/pointstext.h"
+#include "plot/ivplot.h"
+#include "plot/plotfigure.h"
+#include "ui/backgroundtask.h"
+#include "ui/modulecurveview.h"
 #include "ui/modulegridview.h"
 #include "ui/parameterspinbox.h"
 
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGraphicsWidget>
+#include <QGuiApplication>
+#include <QPainter>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -16,7 +25,9 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <numeric>
 #include <stdexcept>
 
@@ -59,6 +70,26 @@ std::optional<int> wholeNumber(QStringView text)
     return ok && value >= 1 ? std::optional<int>(value) : std::nullopt;
 }
 
+// The module's drawing as a panel of a figure, beside its curves in the saved picture.
+class ModulePanel : public QGraphicsWidget {
+public:
+    explicit ModulePanel(ModuleDrawing drawing)
+        : m_drawing(std::move(drawing))
+    {
+        setPreferredSize(380, 600);
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    }
+    void paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *) override
+    {
+        paintModule(*painter, m_drawing, rect());
+    }
+
+private:
+    ModuleDrawing m_drawing;
+};
+
+constexpr QSize pictureSize{1180, 600};
+
 } // namespace
 
 ModulePage::ModulePage(char separator, QWidget *parent)
@@ -72,6 +103,12 @@ ModulePage::ModulePage(char separator, QWidget *parent)
     gridView = new ModuleGridView(this);
     connect(gridView, &ModuleGridView::cellClicked, this, &ModulePage::stepCell);
     connect(gridView, &ModuleGridView::cellsDragged, this, &ModulePage::layShade);
+    curveView = new ModuleCurveView(this);
+    curveView->setMinimumSize(240, 200);
+    connect(curveView, &ModuleCurveView::voltageClicked, this, &ModulePage::moveOperatingPointTo);
+    connect(curveView, &ModuleCurveView::stepped, this, &ModulePage::stepOperatingPoint);
+    m_task = new BackgroundTask(this);
+    connect(m_task, &BackgroundTask::ended, this, &ModulePage::computingEnded);
 
     auto *controls = new QScrollArea(this);
     controls->setWidget(makeControls(separator));
@@ -84,7 +121,13 @@ ModulePage::ModulePage(char separator, QWidget *parent)
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addWidget(controls);
-    layout->addWidget(gridView, 1);
+    auto *splitter = new QSplitter(Qt::Horizontal, this);
+    splitter->addWidget(gridView);
+    splitter->addWidget(curveView);
+    splitter->setStretchFactor(0, 2);
+    splitter->setStretchFactor(1, 3);
+    splitter->setChildrenCollapsible(false);
+    layout->addWidget(splitter, 1);
     showModule();
 }
 
@@ -116,6 +159,10 @@ QWidget *ModulePage::makeControls(char separator)
     moduleLayout->addWidget(substringsField, 2, 1);
     moduleLayout->addWidget(new QLabel(tr("色"), moduleGroup), 3, 0);
     moduleLayout->addWidget(colouringBox, 3, 1);
+    copyButton = new QPushButton(tr("数値をコピー"), moduleGroup);
+    copyButton->setToolTip(tr("モジュールの特性値とすべての極大をテキストでコピーします"));
+    moduleLayout->addWidget(copyButton, 4, 0, 1, 2);
+    connect(copyButton, &QPushButton::clicked, this, &ModulePage::copyFigures);
 
     auto *bypassGroup = new QGroupBox(tr("バイパスダイオード"), panel);
     bypassBox = new QCheckBox(tr("あり"), bypassGroup);
@@ -187,6 +234,8 @@ QWidget *ModulePage::makeControls(char separator)
     connect(arrangementField, &QLineEdit::editingFinished, this, &ModulePage::takeArrangement);
     connect(substringsField, &QLineEdit::editingFinished, this, &ModulePage::takeSubstrings);
     connect(levelSlider, &QSlider::valueChanged, this, &ModulePage::showLevel);
+    connect(openShadeButton, &QPushButton::clicked, this, &ModulePage::openShadeRequested);
+    connect(saveShadeButton, &QPushButton::clicked, this, &ModulePage::saveShadeRequested);
     connect(clearButton, &QPushButton::clicked, this, [this] {
         m_shade.clear();
         showModule();
@@ -370,5 +419,215 @@ void ModulePage::showModule()
     drawing.colouring = colouringBox->currentIndex() == 0 ? CellColouring::Power : CellColouring::Voltage;
     drawing.scaleCaption = drawing.colouring == CellColouring::Power ? tr("セルの消費電力") : tr("セルの電圧");
     gridView->setDrawing(std::move(drawing));
+    // The last module's colours stay until this one is computed.
+    showOperatingPoint();
     emit changed();
+    compute();
+}
+
+ModuleRequest ModulePage::request() const
+{
+    ModuleRequest r;
+    r.device = m_device;
+    r.device.conditions.cells = m_shade.cells();
+    r.substrings = substrings();
+    if (!bypassBox->isChecked())
+        r.bypass.kind = circuit::Bypass::Kind::None;
+    r.bypass.Vf = bypassVoltageBox->value();
+    r.breakdown = {breakdownBoxes[0]->value(), breakdownBoxes[1]->value(), breakdownBoxes[2]->value()};
+    r.shade = m_shade;
+    return r;
+}
+
+bool ModulePage::isComputing() const
+{
+    return m_task->isRunning();
+}
+
+void ModulePage::compute()
+{
+    ModuleRequest next;
+    try {
+        next = request();
+    } catch (const std::exception &) {
+        return; // the field's refusal is in the status bar already
+    }
+    // The newest module only: work under way is dropped once it ends.
+    if (m_task->isRunning()) {
+        m_next = std::move(next);
+        m_task->cancel();
+        return;
+    }
+    startComputing(next);
+}
+
+void ModulePage::startComputing(const ModuleRequest &request)
+{
+    auto result = std::make_shared<ModuleResult>();
+    m_computing = result;
+    m_task->start([request, result](TaskControl &control) {
+        *result = computeModule(request);
+        control.report(1);
+    });
+}
+
+void ModulePage::computingEnded(std::exception_ptr error)
+{
+    if (m_next) {
+        const ModuleRequest next = std::move(*m_next);
+        m_next.reset();
+        startComputing(next);
+        return;
+    }
+    if (error) {
+        m_result.reset();
+        m_operating = -1;
+        curveView->replaceChart(plot::buildIvChart(plot::IvPlotData{}));
+        try {
+            std::rethrow_exception(error);
+        } catch (const std::exception &e) {
+            emit statusChanged(moduleErrorText(e));
+        }
+        showOperatingPoint();
+        emit computed();
+        return;
+    }
+    m_result = std::exchange(m_computing, nullptr);
+    // At the global maximum at first.
+    const std::vector<model::CurvePoint> &curve = m_result->solution.curve;
+    m_operating = -1;
+    if (!curve.empty()) {
+        const double Vmp = m_result->solution.figures.Vmp;
+        m_operating = int(std::min_element(curve.begin(), curve.end(),
+                                           [Vmp](const model::CurvePoint &a, const model::CurvePoint &b) {
+                                               return std::abs(a.V - Vmp) < std::abs(b.V - Vmp);
+                                           }) -
+                          curve.begin());
+    }
+    showCurve();
+    showOperatingPoint();
+    emit computed();
+}
+
+plot::IvPlotData ModulePage::curveData() const
+{
+    plot::IvPlotData data;
+    if (!m_result)
+        return data;
+    const circuit::ArraySolution &solution = m_result->solution;
+    data.curve = solution.curve;
+    if (!solution.maxima.empty())
+        data.figures = solution.figures;
+    for (const circuit::PowerMaximum &m : solution.maxima) {
+        if (!m.global)
+            data.otherMaxima.push_back({m.V, -m.I});
+    }
+    if (!m_result->array->parameters().shade.empty()) {
+        data.references.push_back({tr("影なし"), m_result->unshadedCurve});
+        if (m_result->unshadedPmax > 0)
+            data.maximumNote = tr("影なしより %1 %")
+                                   .arg(QLocale().toString(100 * (solution.figures.Pmax / m_result->unshadedPmax - 1), 'f', 1));
+    }
+    if (m_operating >= 0) {
+        data.operatingPoint = solution.curve[std::size_t(m_operating)];
+        data.operatingLabel = tr("動作点");
+    }
+    return data;
+}
+
+void ModulePage::showCurve()
+{
+    if (m_result)
+        curveView->replaceChart(plot::buildIvChart(curveData()));
+}
+
+void ModulePage::showOperatingPoint()
+{
+    ModuleDrawing drawing = gridView->drawing();
+    drawing.values.clear();
+    drawing.conducting.clear();
+    drawing.hottest.reset();
+    if (m_result && m_operating >= 0 && m_result->array->parameters().layout.cells == drawing.cells) {
+        const model::CurvePoint &p = m_result->solution.curve[std::size_t(m_operating)];
+        const std::vector<circuit::CellOperatingPoint> cells = m_result->array->operatingPoints(p.V);
+        const auto hottest = std::max_element(cells.begin(), cells.end(),
+                                              [](const auto &a, const auto &b) { return a.P < b.P; });
+        for (const circuit::CellOperatingPoint &cell : cells)
+            drawing.values.push_back(drawing.colouring == CellColouring::Power ? cell.P : cell.V);
+        for (const circuit::BypassState &diode : m_result->array->bypassStates(p.V))
+            drawing.conducting.push_back(diode.conducting);
+        if (hottest != cells.end()) {
+            drawing.hottest = int(hottest - cells.begin());
+            emit statusChanged(tr("動作点 %1 V、%2 A: 最も熱いセルは %3 番 (%4 V、%5 W)")
+                                   .arg(QLocale().toString(p.V, 'f', 3), QLocale().toString(-p.I, 'f', 3))
+                                   .arg(hottest->cell)
+                                   .arg(QLocale().toString(hottest->V, 'f', 3), QLocale().toString(hottest->P, 'f', 3)));
+        }
+    }
+    gridView->setDrawing(std::move(drawing));
+}
+
+void ModulePage::moveOperatingPointTo(double V)
+{
+    if (!m_result || m_result->solution.curve.empty())
+        return;
+    const std::vector<model::CurvePoint> &curve = m_result->solution.curve;
+    m_operating = int(std::min_element(curve.begin(), curve.end(),
+                                       [V](const model::CurvePoint &a, const model::CurvePoint &b) {
+                                           return std::abs(a.V - V) < std::abs(b.V - V);
+                                       }) -
+                      curve.begin());
+    showCurve();
+    showOperatingPoint();
+}
+
+void ModulePage::stepOperatingPoint(int points)
+{
+    if (!m_result || m_result->solution.curve.empty())
+        return;
+    m_operating = std::clamp(m_operating + points, 0, int(m_result->solution.curve.size()) - 1);
+    showCurve();
+    showOperatingPoint();
+}
+
+std::string ModulePage::shadeText() const
+{
+    ModuleRequest r;
+    r.device = m_device;
+    r.device.conditions.cells = m_shade.cells();
+    r.shade = m_shade;
+    return shadeCsv(r);
+}
+
+void ModulePage::loadShade(const QString &path)
+{
+    setShade(readShadeCsv(path.toStdString(), m_shade.cells(), m_device.conditions.G));
+}
+
+std::string ModulePage::curveText() const
+{
+    if (!m_result)
+        throw std::runtime_error(tr("モジュールの曲線がまだありません").toStdString());
+    return model::curveTableHeader() + model::curveTableRows(m_result->solution.curve);
+}
+
+QString ModulePage::figuresText() const
+{
+    if (!m_result)
+        throw std::runtime_error(tr("モジュールの曲線がまだありません").toStdString());
+    return moduleFiguresText(*m_result);
+}
+
+void ModulePage::copyFigures()
+{
+    if (m_result)
+        QGuiApplication::clipboard()->setText(figuresText());
+}
+
+QByteArray ModulePage::picture(bool svg) const
+{
+    plot::PlotFigure figure;
+    figure.addPanel(new ModulePanel(gridView->drawing()), 0, 0);
+    figure.addChart(plot::buildIvChart(curveData()).release(), 0, 1);
+    return svg ? plot::renderSvg(figure, pictureSize) : plot::renderPng(figure, pictureSize);
 }

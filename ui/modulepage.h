@@ -9,15 +9,23 @@
 #include "model/cellparameters.h"
 #include "model/device.h"
 #include "ui/cellarrangement.h"
+#include "ui/modulecomputation.h"
 #include "ui/moduledrawing.h"
 #include "ui/moduleshade.h"
 
 #include <QWidget>
 
 #include <array>
+#include <exception>
+#include <memory>
 #include <optional>
 #include <vector>
 
+namespace plot {
+struct IvPlotData;
+}
+class BackgroundTask;
+class ModuleCurveView;
 class ModuleGridView;
 class ParameterSpinBox;
 class QCheckBox;
@@ -46,6 +54,8 @@ public:
     QPushButton *saveShadeButton = nullptr;
     QComboBox *colouringBox = nullptr;     ///< the cells coloured by power or by voltage
     ModuleGridView *gridView = nullptr;
+    QPushButton *copyButton = nullptr;     ///< the figures and maxima as text
+    ModuleCurveView *curveView = nullptr;  ///< the module's I–V and P–V
 
     /// Takes the cell and conditions the window shows; a new cell count starts an unshaded module.
     void setDevice(const model::DeviceParameters &device);
@@ -59,6 +69,31 @@ public:
     /// The substring sizes the field gives; throws std::runtime_error naming a field that holds no sizes.
     std::vector<int> substrings() const;
 
+    /// The module as the boxes give it now (throws as substrings()).
+    ModuleRequest request() const;
+    /// The last module solved (null before the first, or after a refusal); it may lag behind
+    /// the shade while the next one is computed.
+    const ModuleResult *result() const { return m_result.get(); }
+    /// Whether a module is being computed.
+    bool isComputing() const;
+    /// The operating point: an index into the result's curve.
+    int operatingIndex() const { return m_operating; }
+    /// Moves the operating point to the curve's point nearest to V.
+    void moveOperatingPointTo(double V);
+    /// Moves it by `points` along the curve.
+    void stepOperatingPoint(int points);
+
+    /// The shade as `mirelka-cli module --shade` reads it.
+    std::string shadeText() const;
+    /// Lays the shade of a `module --shade` file (throws circuit::ShadeError naming the line).
+    void loadShade(const QString &path);
+    /// The curve as `mirelka-cli module --points` writes it (throws when there is none).
+    std::string curveText() const;
+    /// The figures and maxima as text (throws when there are none).
+    QString figuresText() const;
+    /// The module and its curves as one picture.
+    QByteArray picture(bool svg) const;
+
 signals:
     /// The page asks for a module of this many cells (the window's cells box).
     void cellsChosen(int cells);
@@ -66,6 +101,11 @@ signals:
     void statusChanged(const QString &message);
     /// The module or its shade changed.
     void changed();
+    /// A computed module is shown (or refused).
+    void computed();
+    /// The user asks to open or save a shade file.
+    void openShadeRequested();
+    void saveShadeRequested();
 
 private:
     QWidget *makeControls(char separator);
@@ -78,6 +118,13 @@ private:
     void showLevel();
     void refuse(const QString &message);
     void showModule();
+    void compute();
+    void startComputing(const ModuleRequest &request);
+    void computingEnded(std::exception_ptr error);
+    plot::IvPlotData curveData() const;
+    void showCurve();
+    void showOperatingPoint();
+    void copyFigures();
 
     char m_separator;
     model::DeviceParameters m_device;
@@ -85,4 +132,9 @@ private:
     ModuleShade m_shade;
     std::optional<ModuleShade> m_dragBase; // the shade before the drag that goes on
     QString m_substringsText;              // the last sizes the field held
+    BackgroundTask *m_task = nullptr;
+    std::shared_ptr<ModuleResult> m_computing;  // filled by the running work
+    std::optional<ModuleRequest> m_next;         // asked for while other work ran
+    std::shared_ptr<const ModuleResult> m_result;
+    int m_operating = -1;
 };
