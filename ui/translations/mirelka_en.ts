@@ -276,6 +276,22 @@
         <source>データシートのデバイス: 直列 %1 セル、STC で Pmax %2 W</source>
         <translation>Device from the datasheet: %1 cells in series, Pmax %2 W at STC</translation>
     </message>
+    <message>
+        <source>影を開く</source>
+        <translation>Open shade</translation>
+    </message>
+    <message>
+        <source>影の CSV (*.csv);;すべてのファイル (*)</source>
+        <translation>Shade CSV (*.csv);;All files (*)</translation>
+    </message>
+    <message>
+        <source>モジュールの図を保存</source>
+        <translation>Save module picture</translation>
+    </message>
+    <message>
+        <source>影を保存</source>
+        <translation>Save shade</translation>
+    </message>
 </context>
 <context>
     <name>DatasheetDialog</name>
@@ -588,6 +604,53 @@ The Voc temperature coefficient cannot be met within the bounds; the nearest, %1
     </message>
 </context>
 <context>
+    <name>ModuleComputation</name>
+    <message>
+        <source>影なしとの差	%1 %
+</source>
+        <translation>Against unshaded	%1 %
+</translation>
+    </message>
+    <message>
+        <source>極大	V [V]	I [A]	P [W]
+</source>
+        <translation>Maximum	V [V]	I [A]	P [W]
+</translation>
+    </message>
+    <message>
+        <source>最大</source>
+        <translation>global</translation>
+    </message>
+    <message>
+        <source>Vf は 0 以上でなければなりません</source>
+        <translation>Vf must be 0 or greater</translation>
+    </message>
+    <message>
+        <source>a は 0 以上でなければなりません</source>
+        <translation>a must be 0 or greater</translation>
+    </message>
+    <message>
+        <source>Vbr は 0 より小さくなければなりません</source>
+        <translation>Vbr must be below 0</translation>
+    </message>
+    <message>
+        <source>m は 0 より大きくなければなりません</source>
+        <translation>m must be greater than 0</translation>
+    </message>
+    <message>
+        <source>サブストリングの大きさがセル数と合いません</source>
+        <translation>The substring sizes do not add up to the cell count</translation>
+    </message>
+    <message>
+        <source>影のファイルの %1 行目を読めません: %2</source>
+        <translation>Cannot read line %1 of the shade file: %2</translation>
+    </message>
+    <message>
+        <source>影のファイルを読めません: %1</source>
+        <translation>Cannot read the shade file: %1</translation>
+    </message>
+</context>
+<context>
     <name>ModulePage</name>
     <message>
         <source>60 セル</source>
@@ -796,6 +859,34 @@ The Voc temperature coefficient cannot be met within the bounds; the nearest, %1
     <message>
         <source>セルの電圧</source>
         <translation>Voltage of each cell</translation>
+    </message>
+    <message>
+        <source>数値をコピー</source>
+        <translation>Copy figures</translation>
+    </message>
+    <message>
+        <source>モジュールの特性値とすべての極大をテキストでコピーします</source>
+        <translation>Copies the module&apos;s figures and every maximum as text</translation>
+    </message>
+    <message>
+        <source>影なし</source>
+        <translation>unshaded</translation>
+    </message>
+    <message>
+        <source>影なしより %1 %</source>
+        <translation>%1 % against unshaded</translation>
+    </message>
+    <message>
+        <source>動作点</source>
+        <translation>operating point</translation>
+    </message>
+    <message>
+        <source>動作点 %1 V、%2 A: 最も熱いセルは %3 番 (%4 V、%5 W)</source>
+        <translation>Operating point %1 V, %2 A: hottest cell %3 (%4 V, %5 W)</translation>
+    </message>
+    <message>
+        <source>モジュールの曲線がまだありません</source>
+        <translation>The module has no curve yet</translation>
     </message>
 </context>
 <context>
