@@ -17,6 +17,7 @@
 #include "ui/modulepage.h"
 #include "ui/moduleshade.h"
 #include "ui/parameterspinbox.h"
+#include "ui/windowlanguage.h"
 
 #include <QCheckBox>
 #include <QChart>
@@ -595,13 +596,29 @@ void TestModulePage::savesAPictureForALook()
     const QString path = qEnvironmentVariable("MIRELKA_MODULE_LOOK");
     if (path.isEmpty())
         QSKIP("MIRELKA_MODULE_LOOK is not set");
+    if (const std::optional<WindowLanguage> language = languageNamed(qEnvironmentVariable("MIRELKA_MODULE_LANGUAGE")))
+        QVERIFY(installWindowLanguage(*language));
     AnalysisWindow window;
+    // A module's cell of 156 mm × 156 mm.
+    const std::array<const char *, 6> cell{"243", "1e-12", "0.038", "0.004", "40", "1.1"};
+    for (std::size_t i = 0; i < cell.size(); ++i)
+        QVERIFY(window.parameterBoxes[i]->setValueText(cell[i]));
     window.conditionBoxes[2]->setValue(qEnvironmentVariableIntValue("MIRELKA_MODULE_CELLS"));
     window.plotTabs->setCurrentWidget(window.modulePage);
     window.resize(1400, 850);
     window.redraw();
     window.modulePage->presetButtons[3]->click();
+    QVERIFY(waitForModule(*window.modulePage));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTest::qWait(200);
     window.grab().save(path);
+    const QString picture = qEnvironmentVariable("MIRELKA_MODULE_PICTURE");
+    if (!picture.isEmpty()) {
+        QFile file(picture);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(window.modulePage->picture(false));
+    }
 }
 
 MIRELKA_TEST_MAIN(TestModulePage)

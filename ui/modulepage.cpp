@@ -124,8 +124,8 @@ ModulePage::ModulePage(char separator, QWidget *parent)
     auto *splitter = new QSplitter(Qt::Horizontal, this);
     splitter->addWidget(gridView);
     splitter->addWidget(curveView);
-    splitter->setStretchFactor(0, 2);
-    splitter->setStretchFactor(1, 3);
+    splitter->setStretchFactor(0, 1);
+    splitter->setStretchFactor(1, 2);
     splitter->setChildrenCollapsible(false);
     layout->addWidget(splitter, 1);
     showModule();
@@ -558,10 +558,11 @@ void ModulePage::showOperatingPoint()
             drawing.conducting.push_back(diode.conducting);
         if (hottest != cells.end()) {
             drawing.hottest = int(hottest - cells.begin());
+            const auto figure = [](double value) { return QLocale().toString(value, 'g', 4); };
             emit statusChanged(tr("動作点 %1 V、%2 A: 最も熱いセルは %3 番 (%4 V、%5 W)")
-                                   .arg(QLocale().toString(p.V, 'f', 3), QLocale().toString(-p.I, 'f', 3))
+                                   .arg(figure(p.V), figure(-p.I))
                                    .arg(hottest->cell)
-                                   .arg(QLocale().toString(hottest->V, 'f', 3), QLocale().toString(hottest->P, 'f', 3)));
+                                   .arg(figure(hottest->V), figure(hottest->P)));
         }
     }
     gridView->setDrawing(std::move(drawing));
