@@ -1,7 +1,8 @@
 #pragma once
-// The pictures commands draw, as an interface without Qt: the full program installs the Qt
-// drawing (cli/qtdrawing.h); mirelka-cli has none and hands picture command lines over
-// (cli/handover.h) before any command runs.
+// The pictures commands draw, as an interface without Qt. The Qt drawing (cli/qtdrawing.h) is a
+// module of its own that the full program opens only when a command line asks for a picture
+// (cli/drawingmodule.h), so that every other command starts without Qt; mirelka-cli has none and
+// hands picture command lines over (cli/handover.h) before any command runs.
 
 #include "model/cellparameters.h"
 #include "model/conditions.h"
@@ -10,6 +11,16 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+namespace fit {
+struct MeasuredCurve;
+struct ConditionsCurve;
+} // namespace fit
+namespace study {
+class CellGrid;
+enum class StudyMode;
+struct StudyRow;
+} // namespace study
 
 namespace cli {
 
@@ -36,6 +47,16 @@ struct DatasheetPlot {
     std::vector<Curve> others;
 };
 
+/// The plot of a grid study, fed its rows as the study goes.
+class StudyChart {
+public:
+    virtual ~StudyChart() = default;
+    /// Takes the study's next row (rows come in grid order).
+    virtual void add(const study::StudyRow &row) = 0;
+    /// The seven figures of the rows taken so far, as the bytes of a PNG file.
+    virtual std::string pngBytes() const = 0;
+};
+
 /// What a program can draw.
 class Drawing {
 public:
@@ -52,6 +73,18 @@ public:
     virtual std::string matrixPlotPng(const model::ConditionsMatrix &matrix) const = 0;
     /// A datasheet's device: its curves with the datasheet's points marked, as PNG bytes.
     virtual std::string datasheetPlotPng(const DatasheetPlot &plot) const = 0;
+    /// A measured curve's points over the fitted device's curve with its figures, the residuals
+    /// below (dark: |I| on a logarithmic axis, no figures, relative residuals), as PNG bytes.
+    virtual std::string fitPlotPng(const fit::MeasuredCurve &curve, const model::ExactDevice &device,
+                                   const model::ExactFigures &figures, bool dark) const = 0;
+    /// Every curve's points with the fitted device at the curve's conditions, the device at the
+    /// reference conditions with its figures, the residuals of all points below, as PNG bytes.
+    virtual std::string conditionsPlotPng(const std::vector<fit::ConditionsCurve> &curves,
+                                          const model::DeviceParameters &fitted,
+                                          const model::ExactFigures &figures) const = 0;
+    /// Starts the plot of a study of `grid` (at least one range); throws CliError (usage) when
+    /// it would keep too many cells.
+    virtual std::unique_ptr<StudyChart> studyChart(const study::CellGrid &grid, study::StudyMode mode) const = 0;
 };
 
 /// The program's drawing; throws std::logic_error when it has none.

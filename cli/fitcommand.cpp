@@ -1,6 +1,7 @@
 #include "cli/fitcommand.h"
 
 #include "cli/curveoptions.h"
+#include "cli/drawing.h"
 #include "cli/figurestext.h"
 #include "cli/fitreport.h"
 #include "cli/interruption.h"
@@ -17,10 +18,6 @@
 #include "model/exactcell.h"
 #include "model/twodiodecell.h"
 #include "platform/numbertext.h"
-#include "plot/fitplot.h"
-#include "qtchart/offscreenapplication.h"
-
-#include <QApplication>
 
 #include <algorithm>
 #include <iostream>
@@ -69,7 +66,6 @@ std::string signHint(const fit::MeasuredCurve &curve)
     return std::string("; if the file's current has the other sign, give --current-sign ") +
            fit::currentSignName(other);
 }
-constexpr std::size_t fittedCurvePoints = 1001;
 
 // The fitted index named before the '=' of an item, refused when the model has no such parameter.
 std::size_t namedParameter(const std::string &flag, const std::string &item, fit::DiodeModel diodes,
@@ -130,62 +126,6 @@ void writeResiduals(Output &out, const fit::MeasuredCurve &curve, const model::E
         out.write(residualRows(curve, device, first, std::min(curve.V.size(), first + residualRowsAtOnce)));
     }
     out.finish();
-}
-
-// The measured points over the fitted curve, the residuals below; the plot thins long data.
-QByteArray fitPicture(const fit::MeasuredCurve &curve, const model::ExactDevice &device,
-                      const model::ExactFigures &figures, bool dark)
-{
-    const auto application = startOffscreenApplication<QApplication>("mirelka-cli");
-    plot::FitPlotData data;
-    data.measured.reserve(curve.V.size());
-    for (std::size_t k = 0; k < curve.V.size(); ++k)
-        data.measured.push_back({curve.V[k], curve.I[k], device.current(curve.V[k])});
-    const auto [low, high] = std::minmax_element(curve.V.begin(), curve.V.end());
-    data.fittedCurve = device.curve(*low, (*high - *low) / (fittedCurvePoints - 1), 0, fittedCurvePoints);
-    if (!dark)
-        data.figures = figures;
-    data.logarithmic = dark;
-    return plot::renderPng(data);
-}
-
-// The device at a curve's conditions.
-model::DeviceParameters atConditions(const model::DeviceParameters &device, const fit::ConditionsCurve &curve)
-{
-    model::DeviceParameters d = device;
-    d.conditions.G = curve.G;
-    d.conditions.Tcell = curve.Tcell;
-    return d;
-}
-
-// Every curve's points with the fitted device at its conditions as a muted line, the device at
-// the reference conditions with its figures, the residuals of all points below.
-QByteArray conditionsPicture(const std::vector<fit::ConditionsCurve> &curves, const model::DeviceParameters &fitted,
-                             const model::ExactFigures &figures)
-{
-    const auto application = startOffscreenApplication<QApplication>("mirelka-cli");
-    plot::FitPlotData data;
-    double low = 0, high = figures.Voc;
-    for (const fit::ConditionsCurve &c : curves) {
-        const model::ExactDevice device(atConditions(fitted, c));
-        for (std::size_t k = 0; k < c.curve.V.size(); ++k)
-            data.measured.push_back({c.curve.V[k], c.curve.I[k], device.current(c.curve.V[k])});
-        const auto [first, last] = std::minmax_element(c.curve.V.begin(), c.curve.V.end());
-        low = std::min(low, *first);
-        high = std::max(high, *last);
-        const QString name = QStringLiteral("%1, %2")
-                                 .arg(QString::fromStdString(fp::shortestText(c.G)),
-                                      QString::fromStdString(fp::shortestText(c.Tcell)));
-        data.references.push_back(
-            {name, device.curve(*first, (*last - *first) / (fittedCurvePoints - 1), 0, fittedCurvePoints)});
-    }
-    const model::ExactDevice reference(fitted);
-    data.fittedCurve = reference.curve(low, (high - low) / (fittedCurvePoints - 1), 0, fittedCurvePoints);
-    data.figures = figures;
-    data.names.curve = QStringLiteral("reference");
-    data.title = QStringLiteral("The fitted device at each curve's G (W/m²), Tcell (K); reference 1000 W/m², %1 K")
-                     .arg(QString::fromStdString(fp::shortestText(fitted.cell.T)));
-    return plot::renderPng(data);
 }
 
 } // namespace
@@ -320,8 +260,7 @@ ExitStatus FitCommand::run()
     if (residuals)
         writeResiduals(*residuals, curve, device);
     if (png) {
-        const QByteArray bytes = fitPicture(curve, device, figures, m_dark);
-        png->write(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+        png->write(drawing().fitPlotPng(curve, device, figures, m_dark));
         png->finish();
     }
     if (residualsToStdout || Output::isStandardOutput(m_png))
@@ -402,10 +341,9 @@ ExitStatus FitCommand::runConditions(fit::FitOptions options, const fit::ReadOpt
         printError("warning: " + warning);
 
     if (residuals)
-        writeResiduals(*residuals, curves.front().curve, model::ExactDevice(atConditions(fitted, curves.front())));
+        writeResiduals(*residuals, curves.front().curve, model::ExactDevice(fit::atConditions(fitted, curves.front())));
     if (png) {
-        const QByteArray bytes = conditionsPicture(curves, fitted, figures);
-        png->write(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+        png->write(drawing().conditionsPlotPng(curves, fitted, figures));
         png->finish();
     }
     if (Output::isStandardOutput(m_residuals) || Output::isStandardOutput(m_png))

@@ -20,7 +20,33 @@ bool isFullOnlySubcommand(std::string_view argument)
     return false;
 }
 
-std::string ownFolder()
+bool isProgram(const std::string &path)
+{
+    return ::access(path.c_str(), X_OK) == 0;
+}
+
+} // namespace
+
+bool asksForPicture(int argc, char **argv)
+{
+    for (int k = 1; k < argc; ++k) {
+        if (std::string_view(argv[k]).starts_with("--png"))
+            return true;
+    }
+    return false;
+}
+
+bool needsFullProgram(int argc, char **argv)
+{
+    for (int k = 1; k < argc; ++k) {
+        const std::string_view argument = argv[k];
+        if (isFullOnlySubcommand(argument) || argument.starts_with("--each"))
+            return true;
+    }
+    return asksForPicture(argc, argv);
+}
+
+std::string programFolder()
 {
     char path[4096];
     const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
@@ -31,26 +57,9 @@ std::string ownFolder()
     return slash == std::string_view::npos ? std::string() : std::string(self.substr(0, slash));
 }
 
-bool isProgram(const std::string &path)
-{
-    return ::access(path.c_str(), X_OK) == 0;
-}
-
-} // namespace
-
-bool needsFullProgram(int argc, char **argv)
-{
-    for (int k = 1; k < argc; ++k) {
-        const std::string_view argument = argv[k];
-        if (isFullOnlySubcommand(argument) || argument.starts_with("--png") || argument.starts_with("--each"))
-            return true;
-    }
-    return false;
-}
-
 std::string fullProgramPath(const std::string &relativeDir)
 {
-    const std::string folder = ownFolder();
+    const std::string folder = programFolder();
     if (folder.empty())
         return {};
     for (const std::string &candidate : {folder + '/' + fullProgramName,

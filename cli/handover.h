@@ -11,10 +11,16 @@ namespace cli {
 /// The full program's file name.
 inline constexpr const char *fullProgramName = "mirelka-cli-full";
 
-/// Whether a command line may need what only the full program has: a subcommand only it has, an
-/// option naming a picture, or --each (every module of a list, on all processors). Guessing yes is always safe (the full program reads every command
-/// line as this one would); guessing no is not, so any argument that looks so counts.
+/// Whether a command line may ask for a picture: any argument that begins with --png counts.
+bool asksForPicture(int argc, char **argv);
+
+/// Whether a command line may need what only the full program has: a subcommand only it has, or
+/// a picture, or --each (every row of a list, on all processors). Guessing yes is always safe (the full program reads every command line as this one
+/// would); guessing no is not, so any argument that looks so counts.
 bool needsFullProgram(int argc, char **argv);
+
+/// The folder this program lies in (links resolved); empty when it cannot be told.
+std::string programFolder();
 
 /// Where the full program lies: beside this program (the build tree), else in `relativeDir`
 /// from this program's folder (an installation); empty when neither exists.

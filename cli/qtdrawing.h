@@ -1,9 +1,12 @@
 #pragma once
-// The full program's drawing on Qt: the window's chart off screen, the plots of plot/.
+// The drawing on Qt: the window's chart off screen, the plots of plot/. It lives in the drawing
+// module (cli/drawingmodule.h), which only picture command lines load.
+
+#include "cli/drawing.h"
 
 namespace cli {
 
-/// Makes the Qt drawing the program's (cli/drawing.h).
-void installQtDrawing();
+/// The Qt drawing (cli/drawing.h).
+const Drawing &qtDrawing();
 
 } // namespace cli

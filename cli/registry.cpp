@@ -6,6 +6,7 @@
 #include "platform/version.h"
 
 #include <cstdio>
+#include <string_view>
 #include <vector>
 
 namespace cli {
@@ -56,12 +57,15 @@ int runCommandLine(int argc, char **argv, CommandFinder find)
     app.set_help_flag("-h,--help", "print this help and exit");
     app.set_version_flag("--version", std::string("mirelka-cli ") + mirelka::version, "print the version and exit");
 
+    // A command's options are built only when the command line reaches it: a subcommand's once
+    // its name is read, the run's (the top level's) unless the version is all that is asked.
     std::vector<std::pair<CLI::App *, std::unique_ptr<Command>>> commands;
-    commands.emplace_back(&app, find("run")(app));
+    if (!(argc == 2 && std::string_view(argv[1]) == "--version"))
+        commands.emplace_back(&app, find("run")(app));
     for (const SubcommandName &s : subcommandNames) {
         CLI::App *sub = app.add_subcommand(s.name, s.description);
         if (const CommandMaker make = find(s.name))
-            commands.emplace_back(sub, make(*sub));
+            sub->preparse_callback([&commands, sub, make](std::size_t) { commands.emplace_back(sub, make(*sub)); });
     }
     app.require_subcommand(0, 1);
 

@@ -1,20 +1,17 @@
 #include "cli/studycommand.h"
 
+#include "cli/drawing.h"
 #include "cli/interruption.h"
 #include "cli/options.h"
 #include "cli/output.h"
 #include "cli/progressline.h"
-#include "cli/studyplotrows.h"
 #include "model/conditiontable.h"
-#include "qtchart/offscreenapplication.h"
 #include "study/cellgrid.h"
 #include "study/cellsfile.h"
 #include "study/parametername.h"
 #include "study/studyrun.h"
 #include "model/parametertable.h"
 #include "platform/numbertext.h"
-
-#include <QApplication>
 
 #include <chrono>
 #include <cstdio>
@@ -84,7 +81,7 @@ StudyCommand::StudyCommand(CLI::App &app)
 }
 
 std::unique_ptr<study::CellSource> StudyCommand::cellsToStudy(study::StudyMode mode,
-                                                              std::optional<StudyPlotRows> &plotRows,
+                                                              std::unique_ptr<StudyChart> &chart,
                                                               bool &conditions) const
 {
     const bool exact = mode == study::StudyMode::Exact;
@@ -120,7 +117,7 @@ std::unique_ptr<study::CellSource> StudyCommand::cellsToStudy(study::StudyMode m
         throw CliError(std::string("--vary ") + e.what(), ExitStatus::Usage);
     }
     if (!m_png.empty())
-        plotRows.emplace(*grid, mode);
+        chart = drawing().studyChart(*grid, mode);
     return std::make_unique<study::GridCells>(std::move(*grid));
 }
 
@@ -135,9 +132,9 @@ ExitStatus StudyCommand::run()
     if (Output::isStandardOutput(m_out) && Output::isStandardOutput(m_png))
         throw CliError("--out and --png cannot both write to standard output", ExitStatus::Usage);
     const study::StudyMode mode = m_exact ? study::StudyMode::Exact : study::StudyMode::GridSearch;
-    std::optional<StudyPlotRows> plotRows;
+    std::unique_ptr<StudyChart> chart;
     bool conditions = false;
-    const std::unique_ptr<study::CellSource> cells = cellsToStudy(mode, plotRows, conditions);
+    const std::unique_ptr<study::CellSource> cells = cellsToStudy(mode, chart, conditions);
     const bool secondDiode = cells->hasSecondDiode();
     if (secondDiode && !m_exact)
         throw CliError("a second diode (Jo2, n2) needs --exact", ExitStatus::Usage);
@@ -170,15 +167,14 @@ ExitStatus StudyCommand::run()
         line.clear();
         study::appendRowText(line, row, conditions, secondDiode);
         out.write(line);
-        if (plotRows)
-            plotRows->add(row);
+        if (chart)
+            chart->add(row);
     }, settings);
     progress.clear();
     // Stopped or not, the rows done are a prefix of the study and are kept.
     out.finish();
     if (png) {
-        const auto application = startOffscreenApplication<QApplication>("mirelka-cli");
-        png->write(plot::renderPng(plotRows->data()).toStdString());
+        png->write(chart->pngBytes());
         png->finish();
     }
     if (!m_quiet) {

@@ -3,7 +3,7 @@
 // read from a file, on all processors, one CSV row per cell in input order.
 
 #include "cli/command.h"
-#include "cli/studyplotrows.h"
+#include "cli/drawing.h"
 #include "model/characteristicrun.h"
 #include "model/conditiontable.h"
 #include "study/cellsource.h"
@@ -11,7 +11,6 @@
 #include <CLI/CLI.hpp>
 
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,10 +23,10 @@ public:
     ExitStatus run() override;
 
 private:
-    /// The grid of --vary (refusals as usage errors) or the --cells file, with the plot's rows for --png.
+    /// The grid of --vary (refusals as usage errors) or the --cells file, with the plot for --png.
     /// `conditions` tells whether a condition was given, varied or read (the table's G,Tcell,cells
     /// columns); without --exact that is refused (usage).
-    std::unique_ptr<study::CellSource> cellsToStudy(study::StudyMode mode, std::optional<StudyPlotRows> &plotRows,
+    std::unique_ptr<study::CellSource> cellsToStudy(study::StudyMode mode, std::unique_ptr<StudyChart> &chart,
                                                     bool &conditions) const;
 
     model::ParameterTexts m_texts;

@@ -22,6 +22,14 @@ struct ConditionsCurve {
     std::string name;    ///< how warnings name the curve (its file)
 };
 
+/// `device` at the conditions `curve` was measured at.
+inline model::DeviceParameters atConditions(model::DeviceParameters device, const ConditionsCurve &curve)
+{
+    device.conditions.G = curve.G;
+    device.conditions.Tcell = curve.Tcell;
+    return device;
+}
+
 /// How well the fitted device meets one of the curves.
 struct CurveShare {
     double rmse = 0;        ///< root mean square of its current residuals, A

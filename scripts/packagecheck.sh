@@ -11,6 +11,7 @@ cd "$(dirname "$0")/.."
 expected="bin/mirelka
 bin/mirelka-cli
 lib/mirelka/mirelka-cli-full
+lib/mirelka/mirelka-drawing.so
 share/applications/mirelka.desktop
 share/icons/hicolor/32x32/apps/mirelka.png
 share/icons/hicolor/64x64/apps/mirelka.png

@@ -22,7 +22,6 @@
 #include "ui/parameterspinbox.h"
 #include "ui/savedialog.h"
 #include "ui/studypanel.h"
-#include "ui/windowlanguage.h"
 
 #include <QChartView>
 #include <QCheckBox>
@@ -137,11 +136,6 @@ private slots:
     void curveExportIsTheCommandLinesCurve();
     void plotIsSavedByItsSuffix();
     void sizeSplittersAndFolderAreKept();
-    void holdsAFittedCellForAPicture();
-    void holdsCellsAtConditionsForAPicture();
-    void holdsATwoDiodeFitForAPicture();
-    void holdsADarkFitForAPicture();
-    void holdsACurveAtOtherConditionsForAPicture();
 
 private:
     QTemporaryDir m_settings;
@@ -152,9 +146,6 @@ void TestAnalysisWindow::initTestCase()
     // Never the user's own settings.
     QVERIFY(m_settings.isValid());
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settings.path());
-    // The pictures in either language (scripts/analysisshot.sh with WINDOW_LANGUAGE=en); the checks in Japanese.
-    if (const std::optional<WindowLanguage> language = languageNamed(qEnvironmentVariable("MIRELKA_PICTURE_LANGUAGE")))
-        QVERIFY(installWindowLanguage(*language));
 }
 
 void TestAnalysisWindow::menuOpensTheWindowWithTheMainWindowsParameters()
@@ -1080,157 +1071,6 @@ void TestAnalysisWindow::sizeSplittersAndFolderAreKept()
     QCOMPARE(again.size(), QSize(900, 640));
     QCOMPARE(qobject_cast<QSplitter *>(again.centralWidget())->sizes(), sizes);
     QCOMPARE(again.folder(), directory.path());
-}
-
-// Not a check: with MIRELKA_PICTURE_SECONDS set (scripts/analysisshot.sh), shows a 25 cm^2 cell
-// fitted to a noisy measured curve, with the curve it started from kept, for that long, while a
-// screenshot of the X server is taken.
-void TestAnalysisWindow::holdsAFittedCellForAPicture()
-{
-    const int seconds = qEnvironmentVariableIntValue("MIRELKA_PICTURE_SECONDS");
-    if (seconds <= 0)
-        QSKIP("MIRELKA_PICTURE_SECONDS is not set");
-    const QStringList cell{"25.52", "1.2174e-8", "0.029811", "0.0365469", "52.88979", "1.475956", "306.15"};
-    model::CellParameters measuredCell;
-    for (qsizetype i = 0; i < cell.size(); ++i)
-        measuredCell.*model::parameterFields[std::size_t(i)].value = cell[i].toDouble();
-    std::mt19937_64 random(7);
-    std::normal_distribution<double> noise(0, 2e-3);
-    std::string table = "V,I\n";
-    for (const model::CurvePoint &point : model::ExactCell(measuredCell).curve(-0.1, 0.025, 28))
-        table += fp::shortestText(point.V) + "," + fp::shortestText(-point.I + noise(random)) + "\n";
-    QTemporaryDir directory;
-    QVERIFY(directory.isValid());
-    const QString path = writtenFile(directory, "cell.csv", QByteArray::fromStdString(table));
-
-    AnalysisWindow window;
-    window.move(0, 0);
-    window.resize(1280, 800);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    window.takeParameters({"25.52", "1e-8", "0.03", "0.1", "52", "1.5", "306.15"});
-    window.keepButton->click();
-    window.openMeasuredFile(path);
-    window.measuredPanel->fitButton->click();
-    QTRY_VERIFY_WITH_TIMEOUT(!window.task->isRunning(), workTimeout);
-    QTest::qWait(seconds * 1000);
-}
-
-// Not a check: as holdsAFittedCellForAPicture, the 25 cm^2 cell at 1000 W/m^2 and its T kept,
-// at 600 W/m^2 kept, and shown at 600 W/m^2 and 330 K; MIRELKA_PICTURE_PAGE=conditions shows
-// the matrix page instead.
-void TestAnalysisWindow::holdsCellsAtConditionsForAPicture()
-{
-    const int seconds = qEnvironmentVariableIntValue("MIRELKA_PICTURE_SECONDS");
-    if (seconds <= 0)
-        QSKIP("MIRELKA_PICTURE_SECONDS is not set");
-    AnalysisWindow window;
-    window.move(0, 0);
-    window.resize(1280, 800);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    window.takeParameters({"25.52", "1.2174e-8", "0.029811", "0.0365469", "52.88979", "1.475956", "306.15"});
-    window.keepButton->click();
-    window.conditionBoxes[0]->setValueText("600");
-    window.keepButton->click();
-    window.conditionBoxes[1]->setValueText("330");
-    window.redraw();
-    if (qgetenv("MIRELKA_PICTURE_PAGE") == "conditions")
-        window.plotTabs->setCurrentWidget(window.conditionsPage);
-    QTest::qWait(seconds * 1000);
-}
-
-// Not a check: as holdsAFittedCellForAPicture, the noisy 25 cm^2 cell fitted with two diodes.
-void TestAnalysisWindow::holdsATwoDiodeFitForAPicture()
-{
-    const int seconds = qEnvironmentVariableIntValue("MIRELKA_PICTURE_SECONDS");
-    if (seconds <= 0)
-        QSKIP("MIRELKA_PICTURE_SECONDS is not set");
-    model::CellParameters cell;
-    cell.S = 25.52;
-    cell.T = 306.15;
-    cell.Jo = 2e-10;
-    cell.n = 1.2;
-    cell.Jph = 0.0298;
-    cell.Rs = 0.04;
-    cell.Rsh = 60;
-    QTemporaryDir directory;
-    QVERIFY(directory.isValid());
-    const QString path = writtenFile(
-        directory, "cell.csv", QByteArray::fromStdString(twoDiodeTable(cell, {3e-7, 2}, -0.1, 0.6, 36, 3e-4)));
-    AnalysisWindow window;
-    window.move(0, 0);
-    window.resize(1280, 800);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    window.takeParameters({"25.52", "1e-8", "0.03", "0.1", "52", "1.5", "306.15"});
-    window.openMeasuredFile(path);
-    window.measuredPanel->diodesBox->setCurrentIndex(1);
-    window.measuredPanel->fitButton->click();
-    QTRY_VERIFY_WITH_TIMEOUT(!window.task->isRunning(), workTimeout);
-    QTest::qWait(seconds * 1000);
-}
-
-// Not a check: a dark curve of a cell with a recombination diode fitted with two diodes, on
-// the logarithmic axis.
-void TestAnalysisWindow::holdsADarkFitForAPicture()
-{
-    const int seconds = qEnvironmentVariableIntValue("MIRELKA_PICTURE_SECONDS");
-    if (seconds <= 0)
-        QSKIP("MIRELKA_PICTURE_SECONDS is not set");
-    model::CellParameters cell;
-    cell.Jph = 0;
-    cell.Jo = 1e-12;
-    cell.n = 1;
-    cell.Rs = 0.05;
-    cell.Rsh = 2000;
-    cell.T = 300;
-    QTemporaryDir directory;
-    QVERIFY(directory.isValid());
-    const QString path = writtenFile(
-        directory, "dark.csv", QByteArray::fromStdString(twoDiodeTable(cell, {1e-8, 2}, 0.02, 0.75, 40, 5e-3)));
-    AnalysisWindow window;
-    window.move(0, 0);
-    window.resize(1280, 800);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    window.openMeasuredFile(path);
-    window.measuredPanel->diodesBox->setCurrentIndex(1);
-    window.measuredPanel->fitButton->click();
-    QTRY_VERIFY_WITH_TIMEOUT(!window.task->isRunning(), workTimeout);
-    QTest::qWait(seconds * 1000);
-}
-
-// Not a check: a 25 cm^2 cell measured at 800 W/m^2 and 45 °C, shown moved to 1000 W/m^2 and
-// 25 °C and fitted back to its reference cell.
-void TestAnalysisWindow::holdsACurveAtOtherConditionsForAPicture()
-{
-    const int seconds = qEnvironmentVariableIntValue("MIRELKA_PICTURE_SECONDS");
-    if (seconds <= 0)
-        QSKIP("MIRELKA_PICTURE_SECONDS is not set");
-    model::DeviceParameters device;
-    device.cell = {25.52, 5e-9, 0.0298, 0.04, 60, 1.4, 298.15};
-    device.conditions.G = 800;
-    device.conditions.Tcell = 318.15;
-    const model::ExactDevice exact(device);
-    std::mt19937_64 random(5);
-    std::normal_distribution<double> noise(0, 1e-3);
-    std::string table = "Instrument: solar simulator\nIrradiance: 800 W/m2\nTemperature: 45 °C\nV,I\n";
-    for (const model::CurvePoint &point : exact.curve(-0.1, 0.02, 0, 32))
-        table += fp::shortestText(point.V) + "," + fp::shortestText(-point.I + noise(random)) + "\n";
-    QTemporaryDir directory;
-    QVERIFY(directory.isValid());
-    const QString path = writtenFile(directory, "warm.csv", QByteArray::fromStdString(table));
-    AnalysisWindow window;
-    window.move(0, 0);
-    window.resize(1280, 800);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    window.takeParameters({"25.52", "1e-8", "0.03", "0.1", "52", "1.5", "298.15"});
-    window.openMeasuredFile(path);
-    window.measuredPanel->fitButton->click();
-    QTRY_VERIFY_WITH_TIMEOUT(!window.task->isRunning(), workTimeout);
-    QTest::qWait(seconds * 1000);
 }
 
 MIRELKA_TEST_MAIN(TestAnalysisWindow)

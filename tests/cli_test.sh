@@ -1,13 +1,39 @@
 #!/usr/bin/env bash
 # mirelka-cli: outputs, messages and exit statuses.
+#   tests/cli_test.sh MIRELKA-CLI [SECTION...]
+# The checks come in sections, each begun by a `section NAME` line; ctest runs each section as a
+# test of its own (cli.NAME), side by side with the others. Without SECTION every section runs.
+# An `expect` row belongs to the section above it; any other check goes inside an
+# `if selected; then ... fi` block, so that it runs with its section alone. The files the checks
+# read are made outside those blocks, where every section finds them.
 set -u
 cli=$(realpath "$1")
+shift
+wanted=("$@")
 # Qt warns about a missing XDG_RUNTIME_DIR when it draws the chart; none of that may reach stderr.
 unset XDG_RUNTIME_DIR
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 failures=0
 passes=0
+section=""
+sections=()
+
+# section NAME: the rows and checks below, up to the next section, are NAME's.
+section() {
+    section="$1"
+    sections+=("$1")
+}
+
+# selected: whether the current section's checks run
+selected() {
+    [ ${#wanted[@]} -eq 0 ] && return 0
+    local w
+    for w in "${wanted[@]}"; do
+        [ "$w" = "$section" ] && return 0
+    done
+    return 1
+}
 
 # matches FILE PATTERN: the file has a line matching the pattern, or is empty for ''
 matches() {
@@ -16,6 +42,7 @@ matches() {
 
 # expect NAME STATUS STDOUT-PATTERN STDERR-PATTERN -- ARGS...
 expect() {
+    selected || return 0
     local name="$1" status="$2" out="$3" err="$4"
     shift 5
     "$cli" "$@" >"$tmp/out" 2>"$tmp/err"
@@ -30,6 +57,7 @@ expect() {
     fi
 }
 
+section run
 expect "default figures" 0 '^Voc   0\.65529502  V$' '' --
 expect "Isc line" 0 '^Isc   0\.004999  A$' '' --
 expect "FF has no unit" 0 '^FF    0\.767313453$' '' --
@@ -73,6 +101,7 @@ expect "png, no Qt message" 0 '^Voc   0\.65529502  V$' '' -- --png "$tmp/chart.p
 expect "directory as output" 1 '' "^mirelka-cli: cannot write '$tmp': Is a directory\.$" -- --points "$tmp"
 
 # Every output, standard output included, reports a write it cannot complete.
+if selected; then
 full_cases=(
     "figures|standard output|"
     "json|standard output|--json"
@@ -95,7 +124,9 @@ for case in "${full_cases[@]}"; do
         passes=$((passes + 1))
     fi
 done
+fi
 
+section exact
 # The exact mode: figures with 10 significant digits, JSON with the maximum power point, curves
 # of any size, and refusals of what it cannot solve. (The numbers themselves are checked in
 # exactcell_test against a 50-digit solution; here the default cell's Voc is the grid search's
@@ -127,11 +158,13 @@ expect "exact json, no second diode" 0 '"mode":"exact"\}$' '' -- --exact --json 
 expect "exact, Jo2 below 0" 1 '' '^mirelka-cli: Jo2 must be 0 or greater\.$' -- --exact --Jo2 -1e-9
 expect "exact, n2 zero" 1 '' '^mirelka-cli: n2 must be greater than 0\.$' -- --exact --Jo2 1e-9 --n2 0
 expect "Jo2 needs exact" 2 '' '^mirelka-cli: --Jo2 needs --exact\.$' -- --Jo2 1e-9
+if selected; then
 if ! cmp -s <("$cli" --exact --points - --Jo2 0) <("$cli" --exact --points -); then
     echo "FAIL exact, Jo2 0 is one diode"
     failures=$((failures + 1))
 else
     passes=$((passes + 1))
+fi
 fi
 expect "exact, unreadable step" 1 '' "^mirelka-cli: '1e-3V' は" -- --exact --step 1e-3V
 expect "range needs exact" 2 '' '^mirelka-cli: --to needs --exact\.$' -- --to 0
@@ -139,6 +172,7 @@ expect "exact, microampere cell" 0 '^Isc   9\.99[0-9]{7}e-07  A$' '' -- --exact 
 expect "exact points" 0 '^-0\.2,-0\.005003?[0-9]*$' '' -- --exact --points -
 expect "exact points header" 0 '^V,I$' '' -- --exact --points - --from 0 --to 0.01 --step 0.005
 # A module's curve runs on to the first step at or beyond its Voc.
+if selected; then
 "$cli" --exact "${module[@]}" --points "$tmp/module.csv" >/dev/null
 voc=$("$cli" --exact "${module[@]}" --json | sed 's/^{"Voc":\([^,]*\),.*/\1/')
 if ! awk -F, -v voc="$voc" 'NR == 2 && $1 != -0.2 { exit 1 }
@@ -149,7 +183,9 @@ if ! awk -F, -v voc="$voc" 'NR == 2 && $1 != -0.2 { exit 1 }
 else
     passes=$((passes + 1))
 fi
+fi
 
+section conditions
 # Conditions and modules: the cell at another irradiance and temperature, N cells in series.
 expect "conditions in json" 0 '"mode":"exact","conditions":\{"G":800,"Tcell":320,"cells":36,"Jo":[0-9.e-]+,"Jph":0\.00808,"Rsh":62500\}\}$' '' -- --exact --json --G 800 --Tcell 320 --cells 36
 expect "conditions in json, model option alone" 0 '"conditions":\{"G":1000,"Tcell":300,"cells":1,"Jo":1e-13,"Jph":0\.01,"Rsh":50000\}\}$' '' -- --exact --json --Eg 1.5
@@ -166,6 +202,7 @@ for refusal in "G 0|G must be a finite number greater than 0" "G -5|G must be a 
     expect "exact refuses --$option" 1 '' "^mirelka-cli: ${refusal#*|}\\.\$" -- --exact --${option% *} "${option#* }"
 done
 # At 1000 W/m^2, the cell's own temperature and one cell, the same bytes as without the options.
+if selected; then
 for output in "--points -" "--json" ""; do
     # shellcheck disable=SC2086
     "$cli" --exact "${cell[@]}" $output >"$tmp/plain" 2>&1
@@ -192,7 +229,9 @@ if ! awk -v one="$one" -v many="$many" 'function get(s, k) { match(s, "\"" k "\"
 else
     passes=$((passes + 1))
 fi
+fi
 
+section matrix
 # matrix: the 28 conditions of IEC 61853-1, G ascending outside, Tcell inside.
 expect "matrix header" 0 '^G,Tcell,Voc,Isc,Pmax,FF,Eff,Vmp,Imp$' '' -- matrix
 expect "matrix json coefficients" 0 '\],"alpha_Isc":0\.000[0-9]*,"beta_Voc":-0\.00[0-9]*,"gamma_Pmax":-0\.00[0-9]*,"alpha_Isc_abs":[0-9.e-]*,"beta_Voc_abs":-[0-9.e-]*,"gamma_Pmax_abs":-[0-9.e-]*\}$' '' -- matrix --json "${cell[@]}" --cells 36
@@ -200,6 +239,7 @@ expect "matrix refuses cells 0" 1 '' '^mirelka-cli: cells must be a whole number
 expect "matrix refuses Eg 0" 1 '' '^mirelka-cli: Eg must be a finite number greater than 0\.$' -- matrix --Eg 0
 expect "matrix takes no G" 2 '' '^usage: mirelka-cli matrix' -- matrix --G 800
 expect "matrix help names the left-out conditions" 0 '1100 W/m\^2 at 288\.15 K, 100 W/m\^2 at 323\.15 and' '' -- matrix --help
+if selected; then
 "$cli" matrix "${cell[@]}" --cells 60 --out "$tmp/matrix.csv" --png "$tmp/matrix.png" >"$tmp/out" 2>"$tmp/err"
 "$cli" --exact "${cell[@]}" --cells 60 --G 400 --Tcell 323.15 --json >"$tmp/exact400.json"
 voc400=$(sed 's/^{"Voc":\([^,]*\),.*/\1/' "$tmp/exact400.json")
@@ -212,12 +252,15 @@ if [ "$(wc -l <"$tmp/matrix.csv")" -ne 29 ] || [ -s "$tmp/out" ] || [ -s "$tmp/e
 else
     passes=$((passes + 1))
 fi
+fi
 
+section study-conditions
 # study --exact varies the conditions like the seven parameters; its rows are the single runs'.
 expect "study of conditions: header" 0 '^S,Jo,Jph,Rs,Rsh,n,T,G,Tcell,cells,Voc,Isc,' '' -- study --exact --quiet "${cell[@]}" --vary Tcell=273.15:348.15:16
 expect "study of Tcell needs exact" 2 '' '^mirelka-cli: --vary Tcell needs --exact\.$' -- study --quiet --vary Tcell=273.15:348.15:16
 expect "study --G needs exact" 2 '' '^mirelka-cli: --G needs --exact\.$' -- study --quiet --G 800 --vary Rs=1:2:2
 expect "study of cells, not whole" 2 '' 'cells takes whole numbers' -- study --exact --quiet --vary cells=1:60:7
+if selected; then
 "$cli" study --exact --quiet "${cell[@]}" --G 800 --vary cells=1:60:2 --vary Tcell=273.15:348.15:4 >"$tmp/study-conditions.csv"
 single=$("$cli" --exact "${cell[@]}" --G 800 --cells 60 --Tcell 323.15 --json | sed 's/^{"Voc":\([^,]*\),"Isc":\([^,]*\),.*/\1,\2/')
 row=$(grep '^25\.52,.*,800,323\.15,60,' "$tmp/study-conditions.csv" | cut -d, -f11,12)
@@ -227,7 +270,9 @@ if [ "$(wc -l <"$tmp/study-conditions.csv")" -ne 9 ] || [ -z "$row" ] || [ "$row
 else
     passes=$((passes + 1))
 fi
+fi
 
+section fit-cells
 # fit --cells: a module's curve gives one cell's parameters and the module's figures.
 "$cli" --exact --S 156.25 --Jo 1e-12 --Jph 0.035 --Rs 0.004 --Rsh 400 --n 1.3 --T 300 --cells 36 --points "$tmp/m36.csv" --step 0.25 >/dev/null
 expect "fit --cells gives the cell's n" 0 '^n     1\.300000000 ' '' -- fit "$tmp/m36.csv" --S 156.25 --T 300 --cells 36
@@ -236,8 +281,10 @@ expect "fit --cells in json" 0 '"cells":36,"figures":\{"Voc":2[0-9.]*,' '' -- fi
 expect "fit without --cells, n of the string" 0 '^n     46\.80000000 ' 'Eff is 831\.8 %, above 100 %' -- fit "$tmp/m36.csv" --S 156.25 --T 300
 expect "fit refuses --cells 2.5" 1 '' '^mirelka-cli: cells must be a whole number from 1 to 1000000\.$' -- fit "$tmp/m36.csv" --cells 2.5
 
+section exact-png
 # --exact --png: an 800 x 600 PNG (width and height in its IHDR chunk), to a file or standard output.
 expect "exact png, figures still printed" 0 '^Voc   3[0-9]\.[0-9]{8}  V$' 'warning: Eff' -- --exact "${module[@]}" --png "$tmp/exact.png"
+if selected; then
 "$cli" --exact "${cell[@]}" --png "$tmp/exact.png" >/dev/null
 "$cli" --exact "${cell[@]}" --png - >"$tmp/exact-stdout.png" 2>"$tmp/err"
 if [ "$(od -An -tx1 -j12 -N12 "$tmp/exact.png" | tr -d ' \n')" != 494844520000032000000258 ] ||
@@ -248,9 +295,12 @@ if [ "$(od -An -tx1 -j12 -N12 "$tmp/exact.png" | tr -d ' \n')" != 49484452000003
 else
     passes=$((passes + 1))
 fi
+fi
 
+section outputs
 # A refused run leaves existing outputs as they were and adds no file.
 mkdir "$tmp/keep"
+if selected; then
 refused_cases=("--S abc" "--bogus" "--S" "run --S=abc" "--S 1 run" "--Jo x --points -" "--exact --Rsh 0"
     "--exact --step 0" "--from 0")
 for args in "${refused_cases[@]}"; do
@@ -317,7 +367,9 @@ if [ $? -ne 1 ] || [ "$(wc -l <"$tmp/partial.csv")" != 1001 ] || [ -s "$tmp/out"
 else
     passes=$((passes + 1))
 fi
+fi
 
+section fit
 # fit: the 26-point benchmark curve of a 57 mm silicon cell at 33 °C, as the equipment gives it.
 cat >"$tmp/cell.csv" <<'CURVE'
 V,I
@@ -377,12 +429,13 @@ expect "fit two diodes, text" 0 '^Jo2   ' 'warning:' -- fit "$tmp/cell.csv" --T 
 expect "fit bounds" 0 '"n":1\.2,' 'warning:' -- fit "$tmp/cell.csv" --T 306.15 --model two-diode --bounds n=1:1.2 --json
 expect "fit Jo2 needs two diodes" 2 '' '^mirelka-cli: --fix: Jo2 needs --model two-diode\.$' -- fit "$tmp/cell.csv" --fix Jo2=1e-6
 expect "fit bad bounds" 2 '' '^mirelka-cli: --bounds: .n=1. is not NAME=LO:HI' -- fit "$tmp/cell.csv" --bounds n=1
-"$cli" --exact --S 25 --Jo 2e-12 --Jph 0 --Rs 0.02 --Rsh 500 --Jo2 5e-8 --from -0.2 --to 0.75 --step 0.025 --points "$tmp/dark.csv"
+"$cli" --exact --S 25 --Jo 2e-12 --Jph 0 --Rs 0.02 --Rsh 500 --Jo2 5e-8 --from -0.2 --to 0.75 --step 0.025 --points "$tmp/dark.csv" >/dev/null
 expect "fit dark" 0 '"Rs":0\.0199999.*"model":"two-diode","dark":true,"log_rmse":' 'warning: n lies at its bound 1\.$' -- fit "$tmp/dark.csv" --S 25 --dark --model two-diode --json
 expect "fit dark picture" 0 '^RMSE' '' -- fit "$tmp/dark.csv" --S 25 --dark --png "$tmp/dark.png"
 expect "fit bad sign" 2 '' '^usage: mirelka-cli fit ' -- fit "$tmp/cell.csv" --current-sign up
 expect "fit without a file" 2 '' '^usage: mirelka-cli fit ' -- fit
 expect "fit residuals" 0 '^V,I,I_fit,residual$' '' -- fit "$tmp/cell.csv" --S 25.52 --residuals -
+section fit-files
 # An instrument's file: metadata, a time column first, the current in mA, decimal commas.
 {
     printf 'Instrument: XY-200\nIrradiance: 1000 W/m2\nTemperature: 33 °C\ntime_s;V;I (mA);P\n'
@@ -396,6 +449,7 @@ expect "fit unnamed columns" 1 '' "^mirelka-cli: $tmp/unnamed\.csv:1: 4 columns 
 expect "fit unnamed columns chosen" 0 '^RMSE  0\.000773006269' '' -- fit "$tmp/unnamed.csv" --S 25.52 --columns 2,3 --T 306.15
 expect "fit units" 0 '^RMSE  0\.000773006269' '' -- fit "$tmp/unnamed.csv" --S 25.52 --columns 2,3 --T 306.15 --units V,A
 expect "fit bad units" 2 '' '^mirelka-cli: --units: ' -- fit "$tmp/cell.csv" --units mA,mV
+section translate
 # translate: the instrument's file to STC, its conditions from its metadata.
 expect "translate" 0 '^V,I$' '' -- translate "$tmp/instrument.csv" --to 1000,298.15 --procedure 1 --alpha 4e-4 --beta -2e-3 --Rs 0.036 --kappa 0
 expect "translate same conditions" 0 '^0\.0057,0\.7605$' '' -- translate "$tmp/cell.csv" --from 1000,300 --to 1000,300 --procedure 4 --alpha 4e-4 --Rs 0.036 --cells 1
@@ -405,6 +459,7 @@ expect "translate zero temperature" 1 '' '^mirelka-cli: the measured temperature
 expect "translate without conditions" 2 '' '^mirelka-cli: --from is needed' -- translate "$tmp/cell.csv" --to 1000,300 --procedure 4 --alpha 0 --Rs 0 --cells 1
 expect "translate upward short of Voc" 0 '^V,I$' '^mirelka-cli: warning: translating to a higher irradiance needs measured points past Voc' -- translate "$tmp/cell.csv" --from 500,300 --to 1000,300 --procedure 1 --alpha 0 --beta 0 --Rs 0.036 --kappa 0
 expect "translate bad procedure" 2 '' '^usage: mirelka-cli translate ' -- translate "$tmp/cell.csv" --from 1000,300 --to 1000,300 --procedure 3
+section coefficients
 # coefficients: three exact curves of one cell (generated by --exact --points) listed in a manifest.
 mkdir "$tmp/device"
 "$cli" --exact --points "$tmp/device/a.csv" --Jo 1e-12 --Jph 0.02 --Rs 1 --Rsh 1e4 --n 1.1 --T 298.15 >/dev/null 2>&1
@@ -415,10 +470,12 @@ expect "coefficients" 0 '^Rs        0\.99[0-9]+ +Ω +\(spread' '' -- coefficient
 expect "coefficients json" 0 '^\{"alpha":[0-9.e-]+,"alpha_spread":.*"B2":null,"B2_spread":null,"notes":\["B2 needs' '' -- coefficients "$tmp/device/m.csv" --json
 expect "coefficients missing manifest" 1 '' "^mirelka-cli: $tmp/none\.csv: cannot open the manifest\.$" -- coefficients "$tmp/none.csv"
 expect "coefficients bad target" 2 '' '^mirelka-cli: --to: give the irradiance and the temperature as G,T' -- coefficients "$tmp/device/m.csv" --to 1000
+section fit-each
 # fit --each: the device's curves, one row each, the same as fitting each file with its T.
 printf 'file,G,T\nb.csv,1000,298.15\nnone.csv,1000,300\nc.csv,1000,318.15\n' >"$tmp/device/each.csv"
 expect "fit each" 0 '^c\.csv,1000,318\.15,1\.[0-9]*e-11,' '' -- fit --each "$tmp/device/each.csv" --S 0.5 --jobs 2
 expect "fit each failing row" 0 "^none\.csv,1000,300,,,,,,,,,,,,,$tmp/device/none\.csv: cannot open the file" '' -- fit --each "$tmp/device/each.csv" --S 0.5
+if selected; then
 "$cli" fit --each "$tmp/device/each.csv" --S 0.5 --out "$tmp/each.csv" --quiet 2>/dev/null
 single=$("$cli" fit "$tmp/device/c.csv" --S 0.5 --T 318.15 --json 2>/dev/null | sed 's/^{"Jo":\([^,]*\),"Jph":\([^,]*\),.*"rmse":\([^,]*\),.*/\1,\2,\3/')
 row=$(grep '^c\.csv' "$tmp/each.csv" | awk -F, '{ print $4 "," $5 "," $9 }')
@@ -428,8 +485,10 @@ if [ "$single" != "$row" ]; then
 else
     passes=$((passes + 1))
 fi
+fi
 expect "fit each and a file" 2 '' '^usage: mirelka-cli fit ' -- fit "$tmp/cell.csv" --each "$tmp/device/each.csv"
 expect "fit each json" 2 '' '^mirelka-cli: --each writes CSV rows' -- fit --each "$tmp/device/each.csv" --json
+section fit-conditions
 # fit --conditions: one cell's exact curves at three conditions (--exact --G --Tcell), fitted at once.
 for c in 400,300 800,318 1000,298.15; do
     "$cli" --exact --S 1 --Jo 1e-12 --Jph 0.03 --Rs 0.5 --Rsh 2000 --n 1.2 --T 298.15 --G "${c%,*}" --Tcell "${c#*,}" \
@@ -452,7 +511,9 @@ expect "fit band gap alone" 2 '' '^mirelka-cli: --Eg, --dEgdT and --alpha need -
 expect "fit at the given T names it" 0 '^fitted at G 1000 W/m\^2, T 300 K \(--T\); --G and --Tcell fit at other conditions$' '' -- fit "$tmp/instrument.csv" --S 25.52
 expect "fit two outputs on stdout" 2 '' '^usage: mirelka-cli fit ' -- fit "$tmp/cell.csv" --residuals - --png -
 
+section fit-outputs
 # A curve that cannot be read leaves the outputs as they were.
+if selected; then
 mkdir "$tmp/fitkeep"
 printf 'old\n' >"$tmp/fitkeep/r.csv"
 "$cli" fit "$tmp/text.csv" --residuals "$tmp/fitkeep/r.csv" --png "$tmp/fitkeep/f.png" >"$tmp/out" 2>/dev/null
@@ -479,9 +540,12 @@ if [ $? -ne 0 ] || [ "$(wc -l <"$tmp/residuals.csv")" != 27 ] || ! grep -q '^-0\
 else
     passes=$((passes + 1))
 fi
+fi
 
+section study
 # study: a grid or a file of cells, one row per cell in order, the same bytes whatever --jobs.
 # The row of a cell holds the figures a run of that cell prints as JSON, in both modes.
+if selected; then
 for mode in "" --exact; do
     # shellcheck disable=SC2086
     figures=$("$cli" $mode --Rs 28 --json | sed -E 's/.*"Voc":([^,]*),"Isc":([^,]*),"Pmax":([^,]*),"FF":([^,]*),"Eff":([^,]*),"Roc":([^,]*),"Rsc":([^,}]*).*/\1,\2,\3,\4,\5,\6,\7/')
@@ -494,6 +558,7 @@ for mode in "" --exact; do
         passes=$((passes + 1))
     fi
 done
+fi
 expect "study summary" 0 '^S,Jo,Jph,' '^2 cells, 0 failed$' -- study --vary Rs=1:10:2
 expect "study failing cell" 0 '^0\.5,1e-13,0\.01,10,0,1,300,,,,,,,,0 による浮動小数点数除算$' '^3 cells, 1 failed$' \
     -- study --vary Rsh=0:5e4:3
@@ -519,6 +584,7 @@ done
 printf 'Rs,Rsh\n1,2\n3,x\n' >"$tmp/cells.csv"
 expect "study bad cells file" 1 '' "^mirelka-cli: $tmp/cells\.csv:3: Rsh: 'x' は" -- study --cells "$tmp/cells.csv"
 
+if selected; then
 for mode in "" --exact; do
     # shellcheck disable=SC2086
     "$cli" study $mode --vary Rsh=0:5e4:6 --vary Rs=0:60:50 --jobs 1 --quiet >"$tmp/jobs1.csv"
@@ -531,8 +597,11 @@ for mode in "" --exact; do
         passes=$((passes + 1))
     fi
 done
+fi
 
+section study-png
 # --png draws the figures beside the table, which stays as it is.
+if selected; then
 "$cli" study --vary Rs=1:100:4 --vary Rsh=0:5e4:3 --vary T=300:350:2 --quiet --png "$tmp/study.png" >"$tmp/plotted.csv"
 if [ $? -ne 0 ] || [ "$(head -c 4 "$tmp/study.png" | tail -c 3)" != PNG ] ||
     ! "$cli" study --vary Rs=1:100:4 --vary Rsh=0:5e4:3 --vary T=300:350:2 --quiet | cmp -s - "$tmp/plotted.csv"; then
@@ -541,8 +610,11 @@ if [ $? -ne 0 ] || [ "$(head -c 4 "$tmp/study.png" | tail -c 3)" != PNG ] ||
 else
     passes=$((passes + 1))
 fi
+fi
 
+section study-interrupt
 # Ctrl+C once rows are coming: status 130, and the rows written are the study's first rows.
+if selected; then
 "$cli" study --vary Rs=1:100:100000 --jobs 2 >"$tmp/stopped.csv" 2>"$tmp/err" &
 study_pid=$!
 for _ in $(seq 600); do
@@ -561,9 +633,12 @@ if [ "$got" -ne 130 ] || [ "$rows" -lt 4 ] || [ "$rows" -ge 100001 ] || ! cmp -s
 else
     passes=$((passes + 1))
 fi
+fi
 
+section lean
 # mirelka-cli itself loads neither Qt nor Ceres nor oneTBB; it hands what needs them over to
 # mirelka-cli-full, and says so when that program is missing.
+if selected; then
 if ldd "$cli" | grep -qiE 'qt6|ceres|glog|tbb'; then
     echo "FAIL lean mirelka-cli links: $(ldd "$cli" | grep -iE 'qt6|ceres|glog|tbb' | tr '\n' ' ')"
     failures=$((failures + 1))
@@ -590,8 +665,50 @@ if [ $? -ne 0 ] || ! grep -q '"mode":"exact"' "$tmp/out" || [ "$(wc -l <"$tmp/al
 else
     passes=$((passes + 1))
 fi
+fi
 
+# mirelka-cli-full loads Qt only from its drawing module, for pictures; without the module a
+# picture is refused before anything is written and every other command still runs.
+if selected; then
+full="$(dirname "$cli")/mirelka-cli-full"
+if ldd "$full" | grep -qi 'qt6'; then
+    echo "FAIL mirelka-cli-full links Qt: $(ldd "$full" | grep -i 'qt6' | tr '\n' ' ')"
+    failures=$((failures + 1))
+else
+    passes=$((passes + 1))
+fi
+mkdir "$tmp/nodrawing"
+cp "$cli" "$full" "$tmp/nodrawing/"
+for args in "--png $tmp/nodrawing/c.png" "--exact --points $tmp/nodrawing/p.csv --png -" "matrix --png $tmp/nodrawing/c.png" \
+    "fit $tmp/cell.csv --png $tmp/nodrawing/c.png" "study --vary Rs=1:2:2 --png $tmp/nodrawing/c.png"; do
+    # shellcheck disable=SC2086
+    "$tmp/nodrawing/mirelka-cli" $args >"$tmp/out" 2>"$tmp/err"
+    got=$?
+    if [ "$got" -ne 1 ] || [ -s "$tmp/out" ] || [ "$(ls "$tmp/nodrawing" | wc -l)" != 2 ] ||
+        ! grep -qx "mirelka-cli: cannot load $tmp/nodrawing/mirelka-drawing\.so, which draws the pictures: cannot open shared object file: No such file or directory\." "$tmp/err"; then
+        echo "FAIL without the drawing module, '$args': status $got, $(head -c 300 "$tmp/err")"
+        failures=$((failures + 1))
+    else
+        passes=$((passes + 1))
+    fi
+done
+for args in "fit $tmp/cell.csv --S 25.52 --T 306.15" "study --vary Rs=1:2:2 --quiet" "--exact --json"; do
+    # shellcheck disable=SC2086
+    "$tmp/nodrawing/mirelka-cli" $args >"$tmp/out" 2>"$tmp/err"
+    got=$?
+    # shellcheck disable=SC2086
+    if [ "$got" -ne 0 ] || [ -s "$tmp/err" ] || ! "$cli" $args 2>/dev/null | cmp -s - "$tmp/out"; then
+        echo "FAIL without the drawing module, '$args': status $got, $(head -c 300 "$tmp/err")"
+        failures=$((failures + 1))
+    else
+        passes=$((passes + 1))
+    fi
+done
+fi
+
+section edges
 # A cell the grid search cannot reach: its message, then where to turn.
+if selected; then
 "$cli" --S 1 --Jph 0.035 >"$tmp/out" 2>"$tmp/err"
 got=$?
 if [ "$got" -ne 1 ] || [ -s "$tmp/out" ] || [ "$(sed -n 1p "$tmp/err")" != "mirelka-cli: どの電圧でも電流が収束しませんでした." ] ||
@@ -601,11 +718,13 @@ if [ "$got" -ne 1 ] || [ -s "$tmp/out" ] || [ "$(sed -n 1p "$tmp/err")" != "mire
 else
     passes=$((passes + 1))
 fi
+fi
 
 # A curve whose current leaves the range of a double is refused whole: no inf in a CSV.
 printf 'old\n' >"$tmp/keep/inf.csv"
 expect "exact, current beyond a double" 1 '' '^mirelka-cli: the current at 24\.8 V lies beyond the range of a double; end the curve lower with --to\.$' \
     -- --exact --Rs 0 --to 25 --step 1 --points -
+if selected; then
 "$cli" --exact --Rs 0 --to 25 --step 1 --points "$tmp/keep/inf.csv" >/dev/null 2>&1
 if [ "$(cat "$tmp/keep/inf.csv")" != old ]; then
     echo "FAIL refused curve replaced its file"
@@ -613,9 +732,11 @@ if [ "$(cat "$tmp/keep/inf.csv")" != old ]; then
 else
     passes=$((passes + 1))
 fi
+fi
 expect "exact, a module entered as one cell" 0 '"warnings":\["Eff is 11[0-9]{2} %, above 100 %: S is the area of one cell' \
     '^mirelka-cli: warning: Eff is 11[0-9]{2} %.*--cells N\.$' -- --exact --S 243.36 --Jo 5e-13 --Jph 0.038 --Rs 0.3 --Rsh 400 --n 60 --json
 
+section module
 # module: a device of unlike cells (the numbers are checked in circuit_test against a 50-digit
 # solution). A 60-cell module of 9 A cells, one cell at half the light, breakdown at -18 V.
 module60=(--S 243.36 --Jo 1e-12 --Jph 0.037 --Rs 0.005 --Rsh 10 --n 1.1 --T 298.15 --cells 60 --substrings 3
@@ -655,6 +776,7 @@ uniform_cases=(
     "--cells 1|--substrings 1"
     "--S 243.36 --Jo 1e-12 --Jph 0.037 --Rs 0.005 --Rsh 10 --n 1.1 --T 298.15 --cells 96 --G 800 --Tcell 320|--substrings 24,48,24"
 )
+if selected; then
 for row in "${uniform_cases[@]}"; do
     IFS='|' read -r args layout <<<"$row"
     # shellcheck disable=SC2086
@@ -668,8 +790,10 @@ for row in "${uniform_cases[@]}"; do
         passes=$((passes + 1))
     fi
 done
+fi
 # --png: an 800 x 600 PNG by the full program, the figures still printed; to standard output the same bytes.
 expect "module png" 0 '^Pmax  186\.29654[0-9]*  W$' '' -- module "${module60[@]}" --shade "$tmp/shade.csv" --png "$tmp/module.png"
+if selected; then
 "$cli" module "${module60[@]}" --shade "$tmp/shade.csv" --png - >"$tmp/module-stdout.png" 2>"$tmp/err"
 if [ "$(od -An -tx1 -j12 -N12 "$tmp/module.png" | tr -d ' \n')" != 494844520000032000000258 ] ||
     ! cmp -s "$tmp/module.png" "$tmp/module-stdout.png" || [ -s "$tmp/err" ]; then
@@ -678,7 +802,9 @@ if [ "$(od -An -tx1 -j12 -N12 "$tmp/module.png" | tr -d ' \n')" != 4948445200000
 else
     passes=$((passes + 1))
 fi
+fi
 
+section datasheet
 # datasheet: the device of a module's datasheet, typed or from a CEC module list.
 sheet=(datasheet --Isc 9.6 --Voc 38.2 --Imp 9.1 --Vmp 31.5 --cells 60 --alpha-sc 0.0048 --beta-voc -0.118 --area 1.63)
 expect "datasheet figures" 0 '^Pmax  286\.6500000  W$' '' -- "${sheet[@]}"
@@ -693,12 +819,14 @@ expect "datasheet negative Isc" 1 '' '^mirelka-cli: --Isc must be a finite numbe
 expect "datasheet missing Voc" 2 '' '^mirelka-cli: --Voc is needed \(or --library and --name\)$' -- datasheet --Isc 9.6 --Imp 9.1 --Vmp 31.5 --cells 60
 expect "datasheet bad bounds" 2 '' "^mirelka-cli: --bounds: 'Rs=0:1' is not n=LO:HI\.$" -- "${sheet[@]}" --bounds Rs=0:1
 expect "datasheet picture" 0 '^Pmax  286\.6500000  W$' '' -- "${sheet[@]}" --png "$tmp/datasheet.png"
-[ "$(head -c 8 "$tmp/datasheet.png" | od -An -c | tr -d ' ')" = '211PNG\r\n032\n' ] && passes=$((passes + 1)) || {
-    echo "FAIL datasheet picture is no PNG"; failures=$((failures + 1)); }
-# The command line it prints gives the same module.
-reproduce=$("$cli" "${sheet[@]}" | tail -1)
-if [ "$("$cli" ${reproduce#mirelka-cli } | grep '^Pmax')" = "Pmax  286.6500000  W" ]; then passes=$((passes + 1)); else
-    echo "FAIL datasheet command line: $reproduce"; failures=$((failures + 1)); fi
+if selected; then
+    [ "$(head -c 8 "$tmp/datasheet.png" | od -An -c | tr -d ' ')" = '211PNG\r\n032\n' ] && passes=$((passes + 1)) || {
+        echo "FAIL datasheet picture is no PNG"; failures=$((failures + 1)); }
+    # The command line it prints gives the same module.
+    reproduce=$("$cli" "${sheet[@]}" | tail -1)
+    if [ "$("$cli" ${reproduce#mirelka-cli } | grep '^Pmax')" = "Pmax  286.6500000  W" ]; then passes=$((passes + 1)); else
+        echo "FAIL datasheet command line: $reproduce"; failures=$((failures + 1)); fi
+fi
 {
     echo 'Name,BIPV,Date,T_NOCT,A_c,N_s,I_sc_ref,V_oc_ref,I_mp_ref,V_mp_ref,alpha_sc,beta_oc,a_ref,I_L_ref,I_o_ref,R_s,R_sh_ref,Adjust,gamma_r,Version,PTC,Technology'
     echo 'Units,,,C,m2,,A,V,A,V,A/K,V/K,V,A,A,Ohm,Ohm,%,%/K,,W,'
@@ -723,30 +851,34 @@ expect "datasheet each unreadable" 1 '' "^mirelka-cli: $tmp/none\.csv: cannot be
     head -3 "$tmp/modules.csv"
     awk 'BEGIN { for (i = 0; i < 200000; i++) printf "M%d,N,,45,1.63,60,9.6,38.2,9.1,31.5,0.0048,-0.118,,,,,,,,SAM,,Mono-c-Si\n", i }'
 } >"$tmp/many.csv"
-"$cli" datasheet --each "$tmp/many.csv" --jobs 2 --out "$tmp/each-stopped.csv" 2>"$tmp/err" &
-each_pid=$!
-# Its output's temporary file appears once the list is read and Ctrl+C is caught.
-for _ in $(seq 600); do
-    ls -A "$tmp" | grep -q '^\.each-stopped\.csv\.' && break
-    sleep 0.1
-done
-sleep 0.3
-kill -INT "$each_pid"
-wait "$each_pid"
-got=$?
-rows=$(wc -l <"$tmp/each-stopped.csv" 2>/dev/null || echo 0)
-head -n "$((rows + 2))" "$tmp/many.csv" >"$tmp/few.csv"
-"$cli" datasheet --each "$tmp/few.csv" --quiet --out "$tmp/each-first.csv" 2>/dev/null
-if [ "$got" -ne 130 ] || [ "$rows" -lt 1 ] || [ "$rows" -ge 200001 ] || ! cmp -s "$tmp/each-stopped.csv" "$tmp/each-first.csv" ||
-    ! grep -qx "mirelka-cli: interrupted\." "$tmp/err"; then
-    echo "FAIL datasheet --each interrupted: status $got, $rows lines, stderr: $(head -c 400 "$tmp/err")"
-    failures=$((failures + 1))
-else
-    passes=$((passes + 1))
+if selected; then
+    "$cli" datasheet --each "$tmp/many.csv" --jobs 2 --out "$tmp/each-stopped.csv" 2>"$tmp/err" &
+    each_pid=$!
+    # Its output's temporary file appears once the list is read and Ctrl+C is caught.
+    for _ in $(seq 600); do
+        ls -A "$tmp" | grep -q '^\.each-stopped\.csv\.' && break
+        sleep 0.1
+    done
+    sleep 0.3
+    kill -INT "$each_pid"
+    wait "$each_pid"
+    got=$?
+    rows=$(wc -l <"$tmp/each-stopped.csv" 2>/dev/null || echo 0)
+    head -n "$((rows + 2))" "$tmp/many.csv" >"$tmp/few.csv"
+    "$cli" datasheet --each "$tmp/few.csv" --quiet --out "$tmp/each-first.csv" 2>/dev/null
+    if [ "$got" -ne 130 ] || [ "$rows" -lt 1 ] || [ "$rows" -ge 200001 ] || ! cmp -s "$tmp/each-stopped.csv" "$tmp/each-first.csv" ||
+        ! grep -qx "mirelka-cli: interrupted\." "$tmp/err"; then
+        echo "FAIL datasheet --each interrupted: status $got, $rows lines, stderr: $(head -c 400 "$tmp/err")"
+        failures=$((failures + 1))
+    else
+        passes=$((passes + 1))
+    fi
 fi
 
+section locale
 # Every text is the same bytes under every locale, drawing or not (Qt takes the locale from the
 # environment once it runs).
+if selected; then
 if locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
     locale_cases=(
         "--json"
@@ -772,6 +904,28 @@ else
     echo "FAIL locale: de_DE.UTF-8 is not generated (scripts/setup.sh --test generates it)"
     failures=$((failures + 1))
 fi
+fi
 
+# README.md shows mirelka-cli --help as the program prints it.
+section readme
+if selected; then
+if ! "$(dirname "$0")/../scripts/readmehelp.sh" --check "$cli" >"$tmp/out" 2>&1; then
+    echo "FAIL $(cat "$tmp/out")"
+    failures=$((failures + 1))
+else
+    passes=$((passes + 1))
+fi
+fi
+
+for w in ${wanted[@]+"${wanted[@]}"}; do
+    if ! printf '%s\n' "${sections[@]}" | grep -qx -- "$w"; then
+        echo "FAIL no section '$w'"
+        failures=$((failures + 1))
+    fi
+done
+if [ $((passes + failures)) -eq 0 ]; then
+    echo "FAIL no check ran"
+    failures=1
+fi
 echo "$passes passed, $failures failed"
 [ "$failures" -eq 0 ]
