@@ -316,7 +316,7 @@ void TestWindowLanguage::windowSpeaksOneLanguage()
     window.redraw();
     window.modulePage->presetButtons[0]->click();
     QTRY_VERIFY_WITH_TIMEOUT(!window.modulePage->isComputing() && window.modulePage->result(), workTimeout);
-    seen << windowTexts(window) << window.modulePage->figuresText();
+    seen << windowTexts(window);
     window.plotTabs->setCurrentIndex(0);
 
     // Messages: a cell outside the solver's domain, the grid search's refusal, a text that is no

@@ -21,7 +21,7 @@ public:
     ModuleGeometry geometry() const { return ModuleGeometry(m_drawing, rect()); }
 
     QSize sizeHint() const override { return {420, 520}; }
-    QSize minimumSizeHint() const override { return {160, 200}; }
+    QSize minimumSizeHint() const override { return {140, 200}; }
 
 signals:
     /// A press and release on the same cell (0-based).

@@ -104,7 +104,7 @@ ModulePage::ModulePage(char separator, QWidget *parent)
     connect(gridView, &ModuleGridView::cellClicked, this, &ModulePage::stepCell);
     connect(gridView, &ModuleGridView::cellsDragged, this, &ModulePage::layShade);
     curveView = new ModuleCurveView(this);
-    curveView->setMinimumSize(240, 200);
+    curveView->setMinimumSize(40, 200); // a narrow window keeps its size; the plot then narrows
     connect(curveView, &ModuleCurveView::voltageClicked, this, &ModulePage::moveOperatingPointTo);
     connect(curveView, &ModuleCurveView::stepped, this, &ModulePage::stepOperatingPoint);
     m_task = new BackgroundTask(this);
