@@ -90,6 +90,15 @@ private:
 
 constexpr QSize pictureSize{1180, 600};
 
+// The index of the curve's point nearest to V; -1 for no curve.
+int nearestPoint(const std::vector<model::CurvePoint> &curve, double V)
+{
+    const auto nearest = std::min_element(curve.begin(), curve.end(), [V](const auto &a, const auto &b) {
+        return std::abs(a.V - V) < std::abs(b.V - V);
+    });
+    return nearest == curve.end() ? -1 : int(nearest - curve.begin());
+}
+
 } // namespace
 
 ModulePage::ModulePage(char separator, QWidget *parent)
@@ -495,15 +504,7 @@ void ModulePage::computingEnded(std::exception_ptr error)
     m_result = std::exchange(m_computing, nullptr);
     // At the global maximum at first.
     const std::vector<model::CurvePoint> &curve = m_result->solution.curve;
-    m_operating = -1;
-    if (!curve.empty()) {
-        const double Vmp = m_result->solution.figures.Vmp;
-        m_operating = int(std::min_element(curve.begin(), curve.end(),
-                                           [Vmp](const model::CurvePoint &a, const model::CurvePoint &b) {
-                                               return std::abs(a.V - Vmp) < std::abs(b.V - Vmp);
-                                           }) -
-                          curve.begin());
-    }
+    m_operating = nearestPoint(curve, m_result->solution.figures.Vmp);
     showCurve();
     showOperatingPoint();
     emit computed();
@@ -572,12 +573,7 @@ void ModulePage::moveOperatingPointTo(double V)
 {
     if (!m_result || m_result->solution.curve.empty())
         return;
-    const std::vector<model::CurvePoint> &curve = m_result->solution.curve;
-    m_operating = int(std::min_element(curve.begin(), curve.end(),
-                                       [V](const model::CurvePoint &a, const model::CurvePoint &b) {
-                                           return std::abs(a.V - V) < std::abs(b.V - V);
-                                       }) -
-                      curve.begin());
+    m_operating = nearestPoint(m_result->solution.curve, V);
     showCurve();
     showOperatingPoint();
 }
