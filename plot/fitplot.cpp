@@ -3,6 +3,7 @@
 #include "plot/chartstyle.h"
 #include "plot/thinning.h"
 #include "plot/unitscale.h"
+#include "plot/wrappinglegend.h"
 
 #include <QChart>
 #include <QLegend>
@@ -200,6 +201,7 @@ std::unique_ptr<QChart> buildDarkChart(const FitPlotData &data)
     }
     attach(chart.get(), newLine(fitted, data.names.curve, colour::fitted, 2), x, y);
     attach(chart.get(), newScatter(measured, data.names.measured, colour::measured, 6, true), x, y);
+    new WrappingLegend(chart.get());
     return chart;
 }
 

@@ -3,6 +3,7 @@
 #include "plot/chartstyle.h"
 #include "plot/markerlayer.h"
 #include "plot/thinning.h"
+#include "plot/wrappinglegend.h"
 #include "plot/unitscale.h"
 
 #include <QChart>
@@ -176,13 +177,14 @@ void addMarks(MarkerLayer *layer, const IvPlotData &data, const Scales &s, QXYSe
                     QStringLiteral("Isc ") + quantityText(f.Isc, s.i, ampere), colour::marker});
     const QString mpp = QStringLiteral("MPP ") + quantityText(f.Vmp, s.v, volt) + QStringLiteral(", ") +
                         quantityText(f.Imp, s.i, ampere);
+    const QString note = data.maximumNote.isEmpty() ? QString() : QStringLiteral("\n") + data.maximumNote;
     if (powerSeries) {
         layer->addMark({QPointF(f.Vmp * s.v.factor, f.Imp * s.i.factor), currentSeries, mpp, colour::marker});
         layer->addMark({QPointF(f.Vmp * s.v.factor, f.Pmax * s.p.factor), powerSeries,
-                        QStringLiteral("Pmax ") + quantityText(f.Pmax, s.p, watt), colour::power.darker(120)});
+                        QStringLiteral("Pmax ") + quantityText(f.Pmax, s.p, watt) + note, colour::power.darker(120)});
     } else {
         layer->addMark({QPointF(f.Vmp * s.v.factor, f.Imp * s.i.factor), currentSeries,
-                        mpp + QStringLiteral("\nPmax ") + quantityText(f.Pmax, s.p, watt), colour::marker});
+                        mpp + QStringLiteral("\nPmax ") + quantityText(f.Pmax, s.p, watt) + note, colour::marker});
     }
     for (const model::CurvePoint &m : data.otherMaxima) {
         layer->addMark({QPointF(m.V * s.v.factor, -m.I * s.i.factor), currentSeries, QString(), colour::marker});
@@ -191,6 +193,9 @@ void addMarks(MarkerLayer *layer, const IvPlotData &data, const Scales &s, QXYSe
                             colour::power.darker(120)});
     }
 }
+
+// The voltage axis' factor, kept on the chart for mapping a click back to volts.
+constexpr const char *voltFactorProperty = "mirelkaVoltFactor";
 
 } // namespace
 
@@ -302,7 +307,21 @@ std::unique_ptr<QChart> buildIvChart(const IvPlotData &data)
     }
     if (marksFigures(data))
         addMarks(marks, data, s, currentSeries, powerSeries);
+    if (data.operatingPoint)
+        marks->addMark({QPointF(data.operatingPoint->V * s.v.factor, -data.operatingPoint->I * s.i.factor),
+                        currentSeries, data.operatingLabel, QColor(0xd0, 0x20, 0x20)});
+    chart->setProperty(voltFactorProperty, s.v.factor);
+    new WrappingLegend(chart.get());
     return chart;
+}
+
+std::optional<double> ivVoltageAt(QChart &chart, QPointF scenePoint)
+{
+    const QVariant factor = chart.property(voltFactorProperty);
+    const QPointF point = chart.mapFromScene(scenePoint);
+    if (!factor.isValid() || chart.series().isEmpty() || !chart.plotArea().contains(point))
+        return std::nullopt;
+    return chart.mapToValue(point, chart.series().front()).x() / factor.toDouble();
 }
 
 std::unique_ptr<PlotFigure> buildIvFigure(const IvPlotData &data)

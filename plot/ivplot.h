@@ -9,6 +9,7 @@
 #include "plot/plotfigure.h"
 
 #include <QColor>
+#include <QPointF>
 #include <QSize>
 #include <QString>
 
@@ -71,6 +72,9 @@ struct IvPlotData {
     std::vector<PointGroup> groups;                  ///< measured curves each in its own colour and shape
     std::vector<KeyEntry> key;                       ///< legend entries after the groups'
     std::vector<model::CurvePoint> otherMaxima;      ///< local maxima of power besides the figures' (marked, unlabelled)
+    QString maximumNote;                             ///< a line under the Pmax label, e.g. a loss
+    std::optional<model::CurvePoint> operatingPoint; ///< marked in red with its label
+    QString operatingLabel;
     IvPlotNames names;
 };
 
@@ -79,6 +83,9 @@ inline constexpr std::size_t legendBesideFrom = 7;
 
 /// Builds the auto-scaled I–V chart (the caller owns it).
 std::unique_ptr<QChart> buildIvChart(const IvPlotData &data);
+
+/// The voltage (V) under a point of an I–V chart's scene; none outside its plot area.
+std::optional<double> ivVoltageAt(QChart &chart, QPointF scenePoint);
 
 /// The I–V chart as a one-panel figure.
 std::unique_ptr<PlotFigure> buildIvFigure(const IvPlotData &data);

@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 packages=(g++ cmake make pkg-config qt6-base-dev qt6-qpa-plugins libgl-dev fonts-ipafont-gothic fonts-dejavu-core
           libcli11-dev libboost-dev libceres-dev libeigen3-dev libtbb-dev qt6-charts-dev libqt6opengl6-dev qt6-svg-dev
           libgtest-dev nlohmann-json3-dev pybind11-dev python3-dev python3-numpy
-          qt6-tools-dev qt6-l10n-tools)
+          qt6-tools-dev qt6-l10n-tools qt6-translations-l10n)
 # The man page (help2man) and the package's library dependencies: CPack runs dpkg-shlibdeps on
 # the files `file` tells are programs.
 packaging=(help2man dpkg-dev file)

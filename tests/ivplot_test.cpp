@@ -1,10 +1,13 @@
 // The I–V plot built from plain data: its axes hold the data on round numbers, and the figures
 // are marked where they belong, with readable labels.
 
+#include "plot/chartstyle.h"
 #include "plot/clipping.h"
 #include "plot/fitplot.h"
 #include "plot/ivplot.h"
 #include "plot/markerlayer.h"
+#include "plot/plotfigure.h"
+#include "plot/wrappinglegend.h"
 #include "plotsamples.h"
 
 #include <QChart>
@@ -45,10 +48,8 @@ plot::MarkerLayer *marksOf(const QChart &chart)
 QStringList legendNames(const QChart &chart)
 {
     QStringList names;
-    for (QLegendMarker *marker : chart.legend()->markers()) {
-        if (marker->isVisible())
-            names << marker->label();
-    }
+    for (const plot::LegendEntry &entry : plot::wrappingLegendOf(chart)->entries())
+        names << entry.name;
     return names;
 }
 
@@ -233,6 +234,77 @@ TEST_F(IvPlot, ComparisonLayersAreDrawnAndNamed)
     EXPECT_EQ(scatterPoints, 101 + 22);
     // The kept curve's currents, 4 mA, lie within the current axis.
     EXPECT_GT(axisAt(chart, Qt::AlignLeft)->max(), 4.0);
+}
+
+TEST_F(IvPlot, LongKeptCurveNamesWrapWholeAboveThePlotArea)
+{
+    plotsamples::IdealCell weaker = m_cell;
+    weaker.Iph = 4e-3;
+    const QStringList names{
+        "S=1 cm^2, Jo=2e-13 A/cm^2, Jph=0.012 A/cm^2, Rs=12 Ω, Rsh=60000 Ω, n=1.2, T=310 K",
+        "Jo=5e-12 A/cm^2, Jo2=1e-9 A/cm^2, n2=2.5, G=800 W/m^2, Tcell=330 K",
+        "Rs=25 Ω, Rsh=3000 Ω, n=1.35, cells=36"};
+    plot::IvPlotData data;
+    data.curve = m_cell.curve(-0.2, 0.001, 1001);
+    data.figures = m_cell.figures();
+    for (const QString &name : names)
+        data.references.push_back({name, weaker.curve(-0.2, 0.002, 501)});
+    for (const int width : {800, 420}) {
+        SCOPED_TRACE(width);
+        plot::PlotFigure &figure = *(m_figure = plot::buildIvFigure(data));
+        figure.layout(QSizeF(width, 600));
+        const QChart &chart = *figure.charts().front();
+        const plot::WrappingLegend &legend = *plot::wrappingLegendOf(chart);
+        const QRectF box = chart.legend()->geometry();
+        double height = 0;
+        const std::vector<plot::PlacedEntry> placed = legend.place(box.width(), &height);
+        ASSERT_EQ(placed.size(), std::size_t(5));
+        int lines = 0;
+        for (std::size_t i = 0; i < placed.size(); ++i) {
+            // Every name whole, on lines within the legend's box.
+            EXPECT_EQ(placed[i].lines.join(' '), legend.entries()[i].name);
+            EXPECT_FALSE(placed[i].lines.join(' ').contains(QChar(0x2026)));
+            EXPECT_LE(placed[i].text.right(), box.width() + 0.5);
+            EXPECT_GE(placed[i].swatch.left(), 0);
+            lines += int(placed[i].lines.size());
+        }
+        EXPECT_EQ(QStringList(names), legendNames(chart).mid(2));
+        // The plot area starts below the rows.
+        EXPECT_GE(box.height() + 0.5, height);
+        EXPECT_GE(chart.plotArea().top(), box.top() + height - 0.5);
+        if (width == 420) {
+            EXPECT_GT(lines, 5); // the long names take more than a line each
+        }
+        // Drawn, and the figure then destroyed: the chart takes its legend off first.
+        EXPECT_FALSE(plot::renderPng(figure, QSize(width, 600)).isEmpty());
+    }
+    // A chart too small for every name keeps half its height for the plot.
+    plot::PlotFigure &tiny = *(m_figure = plot::buildIvFigure(data));
+    EXPECT_FALSE(plot::renderPng(tiny, QSize(120, 200)).isEmpty());
+    const QChart &chart = *tiny.charts().front();
+    EXPECT_LE(chart.legend()->minimumHeight(), chart.size().height() / 2 + 0.5);
+    m_figure.reset();
+}
+
+TEST(WrappedLines, BreakAfterCommasThenBetweenWords)
+{
+    const QFontMetricsF metrics(plot::plotFont());
+    const auto width = [&](const char *text) { return metrics.horizontalAdvance(QString::fromUtf8(text)) + 0.1; };
+    struct Case {
+        const char *text;
+        double width;
+        QStringList lines;
+    };
+    const Case cases[] = {
+        {"Rs=10 Ω", width("Rs=10 Ω"), {"Rs=10 Ω"}},
+        {"S=1 cm^2, Rs=10 Ω, n=1.2", width("S=1 cm^2, Rs=10 Ω,"), {"S=1 cm^2, Rs=10 Ω,", "n=1.2"}},
+        {"S=1 cm^2, Rs=10 Ω, n=1.2", width("S=1 cm^2,"), {"S=1 cm^2,", "Rs=10 Ω,", "n=1.2"}},
+        // A piece wider than the line is broken between its words; a word wider keeps its line.
+        {"Jo=2e-13 A/cm^2, n=1", width("Jo=2e-13"), {"Jo=2e-13", "A/cm^2,", "n=1"}},
+        {"Jph=0.012", width("Jph"), {"Jph=0.012"}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(plot::wrappedLines(QString::fromUtf8(c.text), metrics, c.width), c.lines) << c.text;
 }
 
 TEST_F(IvPlot, ModuleScaleReadsInVoltsAndAmperes)

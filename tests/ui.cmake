@@ -1,13 +1,14 @@
 # The window tests: Qt Test programs on the offscreen platform, and one on a real X server.
 set(mirelka_ui_tests form1 startcommand aboutbox application screen chartmenu analysiswindow windowlanguage
   analysisfaults
-  datasheetdialog)
+  datasheetdialog
+  modulepage)
 foreach(unit IN LISTS mirelka_ui_tests)
   add_executable(ui_${unit}_test ${CMAKE_CURRENT_LIST_DIR}/${unit}_test.cpp)
   target_link_libraries(ui_${unit}_test PRIVATE mirelkaui Qt6::Test)
 endforeach()
 # The chart menu's and the analysis window's saves and copies are compared with what mirelka-cli writes.
-foreach(unit screen chartmenu analysiswindow)
+foreach(unit screen chartmenu analysiswindow modulepage)
   target_compile_definitions(ui_${unit}_test PRIVATE MIRELKA_CLI="$<TARGET_FILE:mirelka-cli>")
   # mirelka-cli hands pictures and fits to mirelka-cli-full.
   add_dependencies(ui_${unit}_test mirelka-cli mirelka-cli-full)
@@ -15,7 +16,8 @@ endforeach()
 
 # The default texts are read with a decimal point; one more run checks a locale's comma.
 set(mirelka_offscreen "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8")
-foreach(unit form1 startcommand aboutbox application chartmenu analysiswindow windowlanguage analysisfaults datasheetdialog)
+foreach(unit form1 startcommand aboutbox application chartmenu analysiswindow windowlanguage analysisfaults datasheetdialog
+    modulepage)
   add_test(NAME ui_${unit}_test COMMAND ui_${unit}_test)
   set_tests_properties(ui_${unit}_test PROPERTIES ENVIRONMENT "${mirelka_offscreen}")
 endforeach()

@@ -20,6 +20,7 @@
 #include "ui/backgroundtask.h"
 #include "ui/chartmenu.h"
 #include "ui/measuredpanel.h"
+#include "ui/modulepage.h"
 #include "ui/parameterspinbox.h"
 #include "ui/startoptions.h"
 #include "ui/studypanel.h"
@@ -45,6 +46,10 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QLibraryInfo>
+#include <QPushButton>
 
 #include <functional>
 #include <set>
@@ -139,7 +144,9 @@ bool isJapanese(QChar c)
 const std::set<QString> &symbols()
 {
     static const std::set<QString> words = [] {
-        std::set<QString> w{"RMSE", "MPP", "IEC", "Soto", "Mirelka", "CSV", "csv", "png", "svg", "generated", "model"};
+        std::set<QString> w{"RMSE", "MPP", "IEC", "Soto", "Mirelka", "CSV", "csv", "png", "svg", "generated", "model",
+                            // the breakdown's author and voltage, the shade file's command and columns
+                            "Bishop", "Vbr", "mirelka", "cli", "module", "shade", "string", "cell"};
         const QRegularExpression letters("[A-Za-z]+");
         const auto add = [&](const char *text) {
             for (const QRegularExpressionMatch &m : letters.globalMatch(QString::fromUtf8(text)))
@@ -216,6 +223,7 @@ private slots:
     void windowOpensInTheLocalesLanguage();
     void windowSpeaksOneLanguage_data();
     void windowSpeaksOneLanguage();
+    void qtsOwnTextsFollowTheWindow();
     void mainWindowStaysJapanese();
     void errorsAreWordedInTheWindowsLanguage_data();
     void errorsAreWordedInTheWindowsLanguage();
@@ -302,6 +310,14 @@ void TestWindowLanguage::windowSpeaksOneLanguage()
     seen << windowTexts(window);
     window.plotTabs->setCurrentWidget(window.conditionsPage);
     seen << windowTexts(window);
+    // The module page with a shaded module solved, its operating point in the status bar.
+    window.conditionBoxes[2]->setValue(60);
+    window.plotTabs->setCurrentWidget(window.modulePage);
+    window.redraw();
+    window.modulePage->presetButtons[0]->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!window.modulePage->isComputing() && window.modulePage->result(), workTimeout);
+    seen << windowTexts(window);
+    window.plotTabs->setCurrentIndex(0);
 
     // Messages: a cell outside the solver's domain, the grid search's refusal, a text that is no
     // number, a condition of the measurement that is none, and the error boxes.
@@ -343,6 +359,22 @@ void TestWindowLanguage::windowSpeaksOneLanguage()
     QVERIFY(!foreignTexts(seen, language == WindowLanguage::English ? WindowLanguage::Japanese
                                                                      : WindowLanguage::English)
                  .isEmpty());
+}
+
+// Qt's own buttons and dialogs speak Japanese in a Japanese window, where Debian ships them.
+void TestWindowLanguage::qtsOwnTextsFollowTheWindow()
+{
+    if (!QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + "/qtbase_ja.qm"))
+        QSKIP("Qt's Japanese (qt6-translations-l10n) is not installed");
+    {
+        LanguageChoice choice(WindowLanguage::Japanese);
+        QDialogButtonBox box(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+        QCOMPARE(box.button(QDialogButtonBox::Cancel)->text(), QString("キャンセル"));
+        QCOMPARE(box.button(QDialogButtonBox::Ok)->text(), QString("OK")); // the main window's boxes keep theirs
+    }
+    LanguageChoice choice(WindowLanguage::English);
+    QDialogButtonBox box(QDialogButtonBox::Cancel);
+    QCOMPARE(box.button(QDialogButtonBox::Cancel)->text(), QString("Cancel"));
 }
 
 void TestWindowLanguage::mainWindowStaysJapanese()

@@ -21,6 +21,8 @@
 #include "ui/figurespane.h"
 #include "ui/measuredpanel.h"
 #include "ui/mirelkaapplication.h"
+#include "ui/modulecomputation.h"
+#include "ui/modulepage.h"
 #include "ui/opendialog.h"
 #include "ui/parameterspinbox.h"
 #include "ui/programicon.h"
@@ -60,6 +62,9 @@ namespace {
 constexpr OpenTarget measuredFile{QT_TRANSLATE_NOOP("AnalysisWindow", "測定データを開く"),
                                    QT_TRANSLATE_NOOP("AnalysisWindow", "測定データ (*.csv *.txt *.dat *.tsv);;すべてのファイル (*)"),
                                    "AnalysisWindow"};
+constexpr OpenTarget shadeOpenFile{QT_TRANSLATE_NOOP("AnalysisWindow", "影を開く"),
+                                    QT_TRANSLATE_NOOP("AnalysisWindow", "影の CSV (*.csv);;すべてのファイル (*)"),
+                                    "AnalysisWindow"};
 constexpr QSize defaultSize{1280, 800};
 constexpr int statusTimeout = 0; // messages stay until the next one
 constexpr int matrixDigits = 7;
@@ -277,7 +282,21 @@ QWidget *AnalysisWindow::makePlotPanel()
     plotTabs->addTab(ivSplitter, tr("I–V 特性"));
     plotTabs->addTab(studyView, tr("パラメータ掃引"));
     plotTabs->addTab(makeConditionsPage(), tr("条件 (IEC 61853-1)"));
-    connect(plotTabs, &QTabWidget::currentChanged, this, [this] { handle(&AnalysisWindow::showMatrix); });
+    modulePage = new ModulePage(m_separator, plotTabs);
+    plotTabs->addTab(modulePage, tr("モジュール"));
+    connect(plotTabs, &QTabWidget::currentChanged, this, [this] {
+        handle(&AnalysisWindow::showMatrix);
+        handle(&AnalysisWindow::showModule);
+    });
+    connect(modulePage, &ModulePage::openShadeRequested, this, [this] { handle(&AnalysisWindow::openShade); });
+    connect(modulePage, &ModulePage::saveShadeRequested, this, [this] { handle(&AnalysisWindow::saveShade); });
+    connect(modulePage, &ModulePage::cellsChosen, this, [this](int cells) { conditionBoxes[2]->setValue(cells); });
+    connect(modulePage, &ModulePage::statusChanged, this, [this](const QString &message) {
+        if (message.isEmpty())
+            statusBar()->clearMessage();
+        else
+            statusBar()->showMessage(message, statusTimeout);
+    });
     return plotTabs;
 }
 
@@ -497,6 +516,16 @@ void AnalysisWindow::clearKept()
 void AnalysisWindow::savePlot()
 {
     redrawIfPending();
+    if (plotTabs->currentWidget() == modulePage) {
+        m_saver.saveByPath(this, analysiswindow::moduleFile, [this](const QString &path) {
+            const QString suffix = QFileInfo(path).suffix().toLower();
+            if (suffix != QLatin1String("png") && suffix != QLatin1String("svg"))
+                throw std::runtime_error(tr("図は .png か .svg の名前で保存します ('%1')").arg(path).toStdString());
+            return bytesWriter(modulePage->picture(suffix == QLatin1String("svg")).toStdString());
+        });
+        saveSettings();
+        return;
+    }
     m_saver.saveByPath(this, analysiswindow::plotFile, [this](const QString &path) {
         const QString suffix = QFileInfo(path).suffix().toLower();
         if (suffix != QLatin1String("png") && suffix != QLatin1String("svg"))
@@ -512,6 +541,11 @@ void AnalysisWindow::savePlot()
 void AnalysisWindow::exportCurve()
 {
     redrawIfPending();
+    if (plotTabs->currentWidget() == modulePage) {
+        m_saver.save(this, analysiswindow::moduleCurveFile, bytesWriter(modulePage->curveText()));
+        saveSettings();
+        return;
+    }
     if (m_exact.curve.empty())
         throw std::runtime_error(m_exact.error);
     m_saver.save(this, analysiswindow::curveFile,
@@ -522,6 +556,10 @@ void AnalysisWindow::exportCurve()
 void AnalysisWindow::copyFigures()
 {
     redrawIfPending();
+    if (plotTabs->currentWidget() == modulePage) {
+        QGuiApplication::clipboard()->setText(modulePage->figuresText());
+        return;
+    }
     QGuiApplication::clipboard()->setText(figuresPane->tableText());
 }
 
@@ -741,6 +779,7 @@ void AnalysisWindow::redraw()
     plotView->replaceChart(buildShownChart());
     showResiduals();
     showMatrix();
+    showModule();
 
     if (!m_exact.error.empty())
         problems << QString::fromStdString(m_exact.error);
@@ -869,6 +908,34 @@ void AnalysisWindow::showMatrix()
                                         significantNumberText(100 * k.betaVoc, 4, m_separator),
                                         significantNumberText(100 * k.gammaPmax, 4, m_separator)));
     matrixView->replaceFigure(plot::buildMatrixFigure(*view.matrix));
+}
+
+void AnalysisWindow::showModule()
+{
+    // The module's curve and maxima: only while the page is shown.
+    if (plotTabs->currentWidget() != modulePage)
+        return;
+    modulePage->setDevice(device());
+}
+
+void AnalysisWindow::openShade()
+{
+    const QString path = askOpenFileName(this, shadeOpenFile, m_saver.folder());
+    if (path.isEmpty())
+        return;
+    m_saver.setFolder(QFileInfo(path).absolutePath());
+    saveSettings();
+    try {
+        modulePage->loadShade(path);
+    } catch (const std::exception &error) {
+        throw std::runtime_error(moduleErrorText(error).toStdString());
+    }
+}
+
+void AnalysisWindow::saveShade()
+{
+    m_saver.save(this, analysiswindow::shadeFile, bytesWriter(modulePage->shadeText()));
+    saveSettings();
 }
 
 // The residuals as the chosen fit compares the currents: a dark fit's relative, a lit one's in A.

@@ -27,6 +27,7 @@
 class BackgroundTask;
 class FiguresPane;
 class MeasuredPanel;
+class ModulePage;
 class ParameterSpinBox;
 class QChartView;
 class QCheckBox;
@@ -55,6 +56,15 @@ inline constexpr SaveTarget plotFile{QT_TRANSLATE_NOOP("AnalysisWindow", "図を
 inline constexpr SaveTarget curveFile{QT_TRANSLATE_NOOP("AnalysisWindow", "曲線を CSV で書き出し"),
                                       QT_TRANSLATE_NOOP("AnalysisWindow", "CSV ファイル (*.csv)"), "iv-exact.csv", "csv",
                                       "AnalysisWindow"};
+inline constexpr SaveTarget moduleFile{QT_TRANSLATE_NOOP("AnalysisWindow", "モジュールの図を保存"),
+                                       QT_TRANSLATE_NOOP("AnalysisWindow", "PNG 画像 (*.png);;SVG 画像 (*.svg)"),
+                                       "module.png", "png", "AnalysisWindow"};
+inline constexpr SaveTarget moduleCurveFile{QT_TRANSLATE_NOOP("AnalysisWindow", "曲線を CSV で書き出し"),
+                                            QT_TRANSLATE_NOOP("AnalysisWindow", "CSV ファイル (*.csv)"),
+                                            "module-points.csv", "csv", "AnalysisWindow"};
+inline constexpr SaveTarget shadeFile{QT_TRANSLATE_NOOP("AnalysisWindow", "影を保存"),
+                                      QT_TRANSLATE_NOOP("AnalysisWindow", "CSV ファイル (*.csv)"), "shade.csv", "csv",
+                                      "AnalysisWindow"};
 } // namespace analysiswindow
 
 class AnalysisWindow : public QMainWindow {
@@ -80,7 +90,7 @@ public:
     FiguresPane *figuresPane = nullptr;
     MeasuredPanel *measuredPanel = nullptr;
     StudyPanel *studyPanel = nullptr;
-    QTabWidget *plotTabs = nullptr;       ///< the I–V page, the study page and the conditions page
+    QTabWidget *plotTabs = nullptr;       ///< the I–V page, the study page, the conditions page and the module page
     plot::PlotView *plotView = nullptr;
     QChartView *residualView = nullptr;
     plot::PlotView *studyView = nullptr;
@@ -88,6 +98,7 @@ public:
     QTableWidget *matrixTable = nullptr;
     QLabel *coefficientsLabel = nullptr;
     plot::FigureView *matrixView = nullptr;
+    ModulePage *modulePage = nullptr;     ///< the module of the cells, shaded by hand
     QProgressBar *progressBar = nullptr;
     QPushButton *cancelButton = nullptr;
     BackgroundTask *task = nullptr;
@@ -159,6 +170,9 @@ private:
     void followT();
     void offerStudyRange();
     void showMatrix();
+    void showModule();
+    void openShade();
+    void saveShade();
     QWidget *makeSidePanel(char separator);
     void makeMenus();
     void handle(void (AnalysisWindow::*handler)());

@@ -2,13 +2,16 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QLibraryInfo>
 #include <QPointer>
 #include <QTranslator>
 
 namespace {
 
-// The one translator installed, owned by the application so that it ends with it.
+// The translators installed, owned by the application so that they end with it: the window's
+// English, or Qt's own Japanese (its dialogs' buttons and file dialogs).
 QPointer<QTranslator> installed;
+QPointer<QTranslator> installedQt;
 
 } // namespace
 
@@ -33,12 +36,23 @@ QString translationsFolder()
 
 bool installWindowLanguage(WindowLanguage language)
 {
-    if (installed) {
-        QCoreApplication::removeTranslator(installed);
-        delete installed;
+    for (QPointer<QTranslator> *translator : {&installed, &installedQt}) {
+        if (*translator) {
+            QCoreApplication::removeTranslator(*translator);
+            delete translator->data();
+        }
     }
-    if (language == WindowLanguage::Japanese)
+    if (language == WindowLanguage::Japanese) {
+        // Debian ships Qt's Japanese in qt6-translations-l10n; without it Qt's texts stay English.
+        auto *qt = new QTranslator(QCoreApplication::instance());
+        if (qt->load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+            QCoreApplication::installTranslator(qt);
+            installedQt = qt;
+        } else {
+            delete qt;
+        }
         return true;
+    }
     auto *translator = new QTranslator(QCoreApplication::instance());
     if (!translator->load(QStringLiteral("mirelka_en"), translationsFolder())) {
         delete translator;

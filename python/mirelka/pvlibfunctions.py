@@ -58,11 +58,28 @@ def _check_method(method):
         raise UnknownMethodError(f'method {method!r} is not one of {", ".join(map(repr, METHODS))}')
 
 
+def _is_series(a):
+    return hasattr(a, 'index') and hasattr(a, 'to_numpy') and getattr(a, 'ndim', 0) == 1
+
+
 def _series_index(args):
     for a in args:
-        if hasattr(a, 'index') and hasattr(a, 'to_numpy') and getattr(a, 'ndim', 0) == 1:
+        if _is_series(a):
             return a.index
     return None
+
+
+def _check_series(args):
+    """Series are taken by position, so their indexes must be one: Series on different indexes
+    are refused rather than paired row by row."""
+    index = None
+    for a in args:
+        if _is_series(a):
+            if index is None:
+                index = a.index
+            elif not a.index.equals(index):
+                raise ValueError('the pandas Series have different indexes; align them first '
+                                 '(e.g. with pandas.Series.align or reindex)')
 
 
 def _flat(args):
@@ -80,6 +97,7 @@ def _flat(args):
         break
     else:
         return args, shape
+    _check_series(args)
     arrays = [np.asarray(a, dtype=float) for a in args]
     shapes = {a.shape for a in arrays if a.size != 1}
     if len(shapes) == 1:

@@ -155,6 +155,14 @@ def test_shapes_and_types_follow_pvlib():
     currents = mirelka.i_from_v(pd.Series([0.0, 10.0, 20.0], index=index), *params)
     assert type(currents) is np.ndarray and currents[1] == mirelka.i_from_v(10.0, *params)
     assert type(mirelka.v_from_i(pd.Series([0.0, 1.0]), *params)) is np.ndarray
+    # Series are taken by position: on one index they pair row by row, on different ones they
+    # are refused rather than paired wrongly.
+    same = mirelka.singlediode(pd.Series([2.0, 6.0], index=index[:2]), pd.Series([1e-10, 2e-10], index=index[:2]),
+                               0.35, 400.0, 1.6)
+    assert same['i_sc'].iloc[1] == mirelka.singlediode(6.0, 2e-10, 0.35, 400.0, 1.6)['i_sc']
+    with pytest.raises(ValueError, match='different indexes'):
+        mirelka.singlediode(pd.Series([2.0, 6.0], index=[0, 1]), pd.Series([1e-10, 2e-10], index=[1, 0]),
+                            0.35, 400.0, 1.6)
 
 
 @pytest.mark.parametrize('method', ['lambertw', 'newton', 'brentq', 'chandrupatla', 'LambertW', 'BRENTQ'])

@@ -265,12 +265,32 @@
         <translation>%1 (%2 W/m², %3 °C)</translation>
     </message>
     <message>
+        <source>モジュール</source>
+        <translation>Module</translation>
+    </message>
+    <message>
         <source>データシート(&amp;D)...</source>
         <translation>&amp;Datasheet...</translation>
     </message>
     <message>
         <source>データシートのデバイス: 直列 %1 セル、STC で Pmax %2 W</source>
         <translation>Device from the datasheet: %1 cells in series, Pmax %2 W at STC</translation>
+    </message>
+    <message>
+        <source>影を開く</source>
+        <translation>Open shade</translation>
+    </message>
+    <message>
+        <source>影の CSV (*.csv);;すべてのファイル (*)</source>
+        <translation>Shade CSV (*.csv);;All files (*)</translation>
+    </message>
+    <message>
+        <source>モジュールの図を保存</source>
+        <translation>Save module picture</translation>
+    </message>
+    <message>
+        <source>影を保存</source>
+        <translation>Save shade</translation>
     </message>
 </context>
 <context>
@@ -632,6 +652,292 @@ The Voc temperature coefficient cannot be met within the bounds; the nearest, %1
     <message>
         <source>%1。</source>
         <translation>%1.</translation>
+    </message>
+</context>
+<context>
+    <name>ModuleComputation</name>
+    <message>
+        <source>影なしとの差	%1 %
+</source>
+        <translation>Against unshaded	%1 %
+</translation>
+    </message>
+    <message>
+        <source>極大	V [V]	I [A]	P [W]
+</source>
+        <translation>Maximum	V [V]	I [A]	P [W]
+</translation>
+    </message>
+    <message>
+        <source>最大</source>
+        <translation>global</translation>
+    </message>
+    <message>
+        <source>Vf は 0 以上でなければなりません</source>
+        <translation>Vf must be 0 or greater</translation>
+    </message>
+    <message>
+        <source>a は 0 以上でなければなりません</source>
+        <translation>a must be 0 or greater</translation>
+    </message>
+    <message>
+        <source>Vbr は 0 より小さくなければなりません</source>
+        <translation>Vbr must be below 0</translation>
+    </message>
+    <message>
+        <source>m は 0 より大きくなければなりません</source>
+        <translation>m must be greater than 0</translation>
+    </message>
+    <message>
+        <source>サブストリングの大きさがセル数と合いません</source>
+        <translation>The substring sizes do not add up to the cell count</translation>
+    </message>
+    <message>
+        <source>影のファイルの %1 行目を読めません: %2</source>
+        <translation>Cannot read line %1 of the shade file: %2</translation>
+    </message>
+    <message>
+        <source>影のファイルを読めません: %1</source>
+        <translation>Cannot read the shade file: %1</translation>
+    </message>
+</context>
+<context>
+    <name>ModulePage</name>
+    <message>
+        <source>60 セル</source>
+        <translation>60 cells</translation>
+    </message>
+    <message>
+        <source>72 セル</source>
+        <translation>72 cells</translation>
+    </message>
+    <message>
+        <source>96 セル</source>
+        <translation>96 cells</translation>
+    </message>
+    <message>
+        <source>120 ハーフセル</source>
+        <translation>120 half cells</translation>
+    </message>
+    <message>
+        <source>144 ハーフセル</source>
+        <translation>144 half cells</translation>
+    </message>
+    <message>
+        <source>1 セル</source>
+        <translation>One cell</translation>
+    </message>
+    <message>
+        <source>下端の 1 行</source>
+        <translation>Lower edge</translation>
+    </message>
+    <message>
+        <source>1 列</source>
+        <translation>One column</translation>
+    </message>
+    <message>
+        <source>斜めの影</source>
+        <translation>Diagonal</translation>
+    </message>
+    <message>
+        <source>中央のセル 1 個に影 (木の葉など)</source>
+        <translation>Shade on the cell in the middle (a leaf)</translation>
+    </message>
+    <message>
+        <source>下端のセル 1 行に影 (汚れ)</source>
+        <translation>Shade on the row of cells along the lower edge (soiling)</translation>
+    </message>
+    <message>
+        <source>中央の左の列に影 (柱など)</source>
+        <translation>Shade on the column left of the middle (a pole)</translation>
+    </message>
+    <message>
+        <source>左下の角に斜めの影 (煙突など)</source>
+        <translation>A diagonal shadow over the lower left corner (a chimney)</translation>
+    </message>
+    <message>
+        <source>モジュール</source>
+        <translation>Module</translation>
+    </message>
+    <message>
+        <source>その他 (cells の欄)</source>
+        <translation>Other (the cells box)</translation>
+    </message>
+    <message>
+        <source>セル数を動作条件の cells の欄に入れます</source>
+        <translation>Puts the cell count into the cells box of the operating conditions</translation>
+    </message>
+    <message>
+        <source>列 × 行 (ハーフセルは × 2)。直列の順は 1 列目を下へ、2 列目を上へ進みます</source>
+        <translation>Columns × rows (× 2 for half cells). The series order runs down the first column and up the second</translation>
+    </message>
+    <message>
+        <source>2 列ごと</source>
+        <translation>a pair of columns each</translation>
+    </message>
+    <message>
+        <source>バイパスダイオード 1 個ごとのサブストリング: 等分する数 (3)、または直列の順の大きさ (24,48,24)。空欄は 2 列ごと</source>
+        <translation>The substrings, one bypass diode each: a count that splits the cells evenly (3), or their sizes in series order (24,48,24). Empty: a pair of columns each</translation>
+    </message>
+    <message>
+        <source>消費電力</source>
+        <translation>Dissipated power</translation>
+    </message>
+    <message>
+        <source>電圧</source>
+        <translation>Voltage</translation>
+    </message>
+    <message>
+        <source>動作点でのセルの色: セルが消費する電力か、セルの電圧か</source>
+        <translation>The cells&apos; colours at the operating point: the power each cell dissipates, or its voltage</translation>
+    </message>
+    <message>
+        <source>配置</source>
+        <translation>Layout</translation>
+    </message>
+    <message>
+        <source>サブストリング</source>
+        <translation>Substrings</translation>
+    </message>
+    <message>
+        <source>色</source>
+        <translation>Colours</translation>
+    </message>
+    <message>
+        <source>バイパスダイオード</source>
+        <translation>Bypass diodes</translation>
+    </message>
+    <message>
+        <source>あり</source>
+        <translation>Fitted</translation>
+    </message>
+    <message>
+        <source>各サブストリングにバイパスダイオードを付けます</source>
+        <translation>Bridges each substring with a bypass diode</translation>
+    </message>
+    <message>
+        <source>理想ダイオードの順方向電圧: サブストリングの電圧は -Vf より下がりません</source>
+        <translation>The ideal diode&apos;s forward voltage: a substring&apos;s voltage never falls below -Vf</translation>
+    </message>
+    <message>
+        <source>逆方向降伏</source>
+        <translation>Reverse breakdown</translation>
+    </message>
+    <message>
+        <source>Bishop (1988) の降伏: シャント電流が a (1 - Vd/Vbr)^-m 倍だけ増えます</source>
+        <translation>Breakdown after Bishop (1988): the shunt current grows by a (1 - Vd/Vbr)^-m times itself</translation>
+    </message>
+    <message>
+        <source>降伏係数: 降伏に加わるシャント電流の割合 (0: 降伏なし)</source>
+        <translation>Breakdown factor: the share of the shunt current in avalanche breakdown (0: none)</translation>
+    </message>
+    <message>
+        <source>降伏電圧 (0 より下)</source>
+        <translation>Breakdown voltage (below 0)</translation>
+    </message>
+    <message>
+        <source>降伏の指数 (0 より大きい)</source>
+        <translation>Breakdown exponent (above 0)</translation>
+    </message>
+    <message>
+        <source>影</source>
+        <translation>Shade</translation>
+    </message>
+    <message>
+        <source>クリックでセルの光を 100、75、50、25、0 % と変えます。ドラッグした四角にはスライダーの光を置きます</source>
+        <translation>A click steps a cell&apos;s light through 100, 75, 50, 25 and 0 %. A drag lays the slider&apos;s light over its rectangle</translation>
+    </message>
+    <message>
+        <source>ドラッグとプリセットが残す光 (モジュールの G に対する %)</source>
+        <translation>The light a drag or a preset leaves (% of the module&apos;s G)</translation>
+    </message>
+    <message>
+        <source>光</source>
+        <translation>Light</translation>
+    </message>
+    <message>
+        <source>影を消去</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>すべてのセルをモジュールの G と Tcell に戻します</source>
+        <translation>Puts every cell back to the module&apos;s G and Tcell</translation>
+    </message>
+    <message>
+        <source>影を開く...</source>
+        <translation>Open Shade...</translation>
+    </message>
+    <message>
+        <source>mirelka-cli module --shade の CSV (string,module,cell,G[,Tcell]) を読みます</source>
+        <translation>Reads a CSV file of mirelka-cli module --shade (string,module,cell,G[,Tcell])</translation>
+    </message>
+    <message>
+        <source>影を保存...</source>
+        <translation>Save Shade...</translation>
+    </message>
+    <message>
+        <source>影を mirelka-cli module --shade の CSV で保存します</source>
+        <translation>Saves the shade as a CSV file of mirelka-cli module --shade</translation>
+    </message>
+    <message>
+        <source>配置 &apos;%1&apos; は 列 × 行 (× 2) ではありません</source>
+        <translation>Layout &apos;%1&apos; is not columns × rows (× 2)</translation>
+    </message>
+    <message>
+        <source>配置 %1 には %2 個のセルが入りません</source>
+        <translation>Layout %1 does not hold %2 cells</translation>
+    </message>
+    <message>
+        <source>配置 %1 では %2 個のセルのあとに空の列が残ります</source>
+        <translation>Layout %1 leaves an empty column after %2 cells</translation>
+    </message>
+    <message>
+        <source>サブストリング &apos;%1&apos; は 1 から %2 までの数か、大きさの並び (24,48,24) でなければなりません</source>
+        <translation>Substrings &apos;%1&apos; must be a count from 1 to %2 or the sizes in series order (24,48,24)</translation>
+    </message>
+    <message>
+        <source>サブストリング &apos;%1&apos; の &apos;%2&apos; は 1 以上の整数ではありません</source>
+        <translation>Substrings &apos;%1&apos;: &apos;%2&apos; is not a whole number from 1</translation>
+    </message>
+    <message>
+        <source>サブストリング %1 の合計 %2 がセル数 %3 と違います</source>
+        <translation>Substrings %1 add up to %2, not to the %3 cells</translation>
+    </message>
+    <message>
+        <source>セルの消費電力</source>
+        <translation>Power each cell dissipates</translation>
+    </message>
+    <message>
+        <source>セルの電圧</source>
+        <translation>Voltage of each cell</translation>
+    </message>
+    <message>
+        <source>数値をコピー</source>
+        <translation>Copy figures</translation>
+    </message>
+    <message>
+        <source>モジュールの特性値とすべての極大をテキストでコピーします</source>
+        <translation>Copies the module&apos;s figures and every maximum as text</translation>
+    </message>
+    <message>
+        <source>影なし</source>
+        <translation>unshaded</translation>
+    </message>
+    <message>
+        <source>影なしより %1 %</source>
+        <translation>%1 % against unshaded</translation>
+    </message>
+    <message>
+        <source>動作点</source>
+        <translation>operating point</translation>
+    </message>
+    <message>
+        <source>動作点 %1 V、%2 A: 最も熱いセルは %3 番 (%4 V、%5 W)</source>
+        <translation>Operating point %1 V, %2 A: hottest cell %3 (%4 V, %5 W)</translation>
+    </message>
+    <message>
+        <source>モジュールの曲線がまだありません</source>
+        <translation>The module has no curve yet</translation>
     </message>
 </context>
 <context>
