@@ -2,7 +2,6 @@
 KeyboardInterrupt from inside the fit, and the module keeps working afterwards."""
 
 import os
-import signal
 import subprocess
 import sys
 import textwrap
@@ -11,19 +10,25 @@ import pytest
 
 import mirelka
 
-# A two-diode fit of some 860,000 points runs for many seconds; the signal comes once it has begun.
+# Fits of some 3.4 million points run for several seconds; the process sends itself SIGINT (as
+# Ctrl-C does, to the whole process) a moment after the fit has begun, so that the signal cannot
+# come before the fit or after it however fast or loaded the machine is.
 CHILD = textwrap.dedent('''
+    import os
+    import signal
     import sys
+    import threading
     import traceback
     import mirelka
-    v, i = mirelka.curve(from_=-0.2, step=1e-6, to=0.66)
+    v, i = mirelka.curve(from_=-0.2, step=2.5e-7, to=0.66)
     call = sys.argv[1]
     print('fitting', flush=True)
     try:
+        threading.Timer(0.3, os.kill, (os.getpid(), signal.SIGINT)).start()
         if call == 'fit':
             result = mirelka.fit(v, i, S=0.5, T=300, model='two-diode')
         else:
-            result = mirelka.fit_conditions([(v, i, 1000.0, 300.0)], S=0.5, T=300)
+            result = mirelka.fit_conditions([(v, i, 1000.0, 300.0)] * 2, S=0.5, T=300)
         print('finished', result['converged'], flush=True)
     except KeyboardInterrupt as e:
         # Raised from inside the module: the innermost frame is the package function calling it.
@@ -41,15 +46,8 @@ def test_sigint_during_a_fit_raises_keyboard_interrupt(call):
     child = subprocess.Popen([sys.executable, '-c', CHILD, call], stdout=subprocess.PIPE,
                              stderr=subprocess.PIPE, text=True, env=environment)
     try:
-        assert child.stdout.readline() == 'fitting\n'
-        # Into the fit: reading 860,000 points takes a moment before the first iteration.
-        try:
-            child.wait(timeout=1.5)
-        except subprocess.TimeoutExpired:
-            pass
-        child.send_signal(signal.SIGINT)
         out, err = child.communicate(timeout=300)
     finally:
         child.kill()
     assert child.returncode == 0, err
-    assert out.splitlines() == [f'KeyboardInterrupt in {call}', 'after True'], (out, err)
+    assert out.splitlines() == ['fitting', f'KeyboardInterrupt in {call}', 'after True'], (out, err)
