@@ -116,11 +116,14 @@ inline Jacobians probe(const ceres::CostFunction &block, std::vector<double> par
 {
     const ceres::GradientChecker checker(&block, static_cast<const std::vector<const ceres::Manifold *> *>(nullptr),
                                          ceres::NumericDiffOptions());
-    ceres::GradientChecker::ProbeResults results;
+    // The results' matrices are allocated inside libceres, whose Eigen frees them its own way;
+    // freed by this file's Eigen they are freed wrongly (AddressSanitizer sees it). One set of
+    // results, kept for the whole run and only ever resized by Ceres, is never freed here.
+    static auto *const results = new ceres::GradientChecker::ProbeResults;
     const double *blocks[] = {parameters.data()};
-    checker.Probe(blocks, 1e-6, &results);
-    EXPECT_TRUE(results.return_value);
-    return {results.jacobians.at(0), results.numeric_jacobians.at(0), results.residuals};
+    checker.Probe(blocks, 1e-6, results);
+    EXPECT_TRUE(results->return_value);
+    return {results->jacobians.at(0), results->numeric_jacobians.at(0), results->residuals};
 }
 
 /// Every entry of the two Jacobians within `relative` of the larger, or within `floor` of each
