@@ -312,24 +312,7 @@ public:
             if (!(P[k] > P[k - 1] && P[k] >= P[k + 1]))
                 continue;
             double lo = at(i - 1), hi = at(i + 1);
-            const double ratio = (std::sqrt(5.0) - 1) / 2;
-            double a = hi - ratio * (hi - lo), b = lo + ratio * (hi - lo);
-            double Pa = power(a), Pb = power(b);
-            while (hi - lo > 1e-11 * std::fabs(to - from)) {
-                if (Pa < Pb) {
-                    lo = a;
-                    a = b;
-                    Pa = Pb;
-                    b = lo + ratio * (hi - lo);
-                    Pb = power(b);
-                } else {
-                    hi = b;
-                    b = a;
-                    Pb = Pa;
-                    a = hi - ratio * (hi - lo);
-                    Pa = power(a);
-                }
-            }
+            goldenSectionMaximum(lo, hi, power, 1e-11 * std::fabs(to - from));
             found.push_back(exact(lo + (hi - lo) / 2));
         }
         return found;

@@ -11,6 +11,32 @@
 
 namespace mirelka_test {
 
+/// Narrows [lo, hi] around the maximum of a function with one maximum there by golden sections,
+/// until it is no wider than `width`.
+template <typename T, typename F>
+void goldenSectionMaximum(T &lo, T &hi, const F &f, const T &width)
+{
+    using std::sqrt;
+    const T ratio = (sqrt(T(5)) - 1) / 2;
+    T a = hi - ratio * (hi - lo), b = lo + ratio * (hi - lo);
+    T fa = f(a), fb = f(b);
+    while (hi - lo > width) {
+        if (fa < fb) {
+            lo = a;
+            a = b;
+            fa = fb;
+            b = lo + ratio * (hi - lo);
+            fb = f(b);
+        } else {
+            hi = b;
+            b = a;
+            fb = fa;
+            a = hi - ratio * (hi - lo);
+            fa = f(a);
+        }
+    }
+}
+
 using HP = boost::multiprecision::cpp_bin_float_50;
 
 // The cell equation with the same double parameters and constants, solved independently at 50
@@ -68,24 +94,7 @@ public:
             const HP I = junctionCurrent(x);
             return -(x + m_Rs * I) * I;
         };
-        const HP ratio = (sqrt(HP(5)) - 1) / 2;
-        HP a = hi - ratio * (hi - lo), b = lo + ratio * (hi - lo);
-        HP Pa = power(a), Pb = power(b);
-        while (hi - lo > HP(1e-40) * abs(hi)) {
-            if (Pa < Pb) {
-                lo = a;
-                a = b;
-                Pa = Pb;
-                b = lo + ratio * (hi - lo);
-                Pb = power(b);
-            } else {
-                hi = b;
-                b = a;
-                Pb = Pa;
-                a = hi - ratio * (hi - lo);
-                Pa = power(a);
-            }
-        }
+        goldenSectionMaximum(lo, hi, power, HP(1e-40) * abs(hi));
         const HP x = (lo + hi) / 2;
         const HP I = junctionCurrent(x);
         return {x + m_Rs * I, -I};
