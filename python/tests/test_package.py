@@ -3,6 +3,7 @@ the module by mypy's stubtest, and used by mypy on a user's code), numpydoc docs
 units."""
 
 import inspect
+import os
 import pathlib
 import re
 import subprocess
@@ -34,7 +35,15 @@ def _mypy(*args, cwd):
     config.write_text('[mypy]\nignore_missing_imports = True\n')
     return subprocess.run([sys.executable, '-m', *args, '--config-file' if args[0] == 'mypy' else '--mypy-config-file',
                            str(config)], cwd=cwd, capture_output=True, text=True,
-                          env={'PYTHONPATH': str(PACKAGE.parent), 'PATH': '/usr/bin:/bin'})
+                          env=_environment())
+
+
+def _environment():
+    # A clean environment for mypy, but a sanitized build's runtimes (preloaded into this
+    # interpreter) must be preloaded into the child too, or the extension cannot be imported.
+    kept = {name: value for name, value in os.environ.items()
+            if name in ('LD_PRELOAD', 'ASAN_OPTIONS', 'UBSAN_OPTIONS', 'LSAN_OPTIONS')}
+    return {**kept, 'PYTHONPATH': str(PACKAGE.parent), 'PATH': '/usr/bin:/bin'}
 
 
 def test_stubs_match_the_module(tmp_path):
