@@ -14,7 +14,8 @@ void Matrix(benchmark::State &state)
     module.conditions.cells = 60;
     for (auto _ : state)
         benchmark::DoNotOptimize(model::conditionsMatrix(module));
-    state.counters["conditions"] = static_cast<double>(model::matrixIrradiances.size() * model::matrixTemperatures.size());
+    state.counters["conditions"] =
+        static_cast<double>(model::matrixIrradiances.size() * model::matrixTemperatures.size());
 }
 
 BENCHMARK(Matrix)->Unit(benchmark::kMicrosecond);

@@ -20,8 +20,13 @@ void FitConditions(benchmark::State &state)
     std::mt19937_64 random(1);
     std::normal_distribution<double> normal(0, 1);
     std::vector<fit::ConditionsCurve> curves;
-    for (const auto &[G, Tcell] : {std::pair{200.0, 288.15}, {400.0, 298.15}, {600.0, 313.15}, {800.0, 318.15},
-                                  {1000.0, 298.15}, {1000.0, 328.15}, {1100.0, 338.15}}) {
+    for (const auto &[G, Tcell] : {std::pair{200.0, 288.15},
+                                   {400.0, 298.15},
+                                   {600.0, 313.15},
+                                   {800.0, 318.15},
+                                   {1000.0, 298.15},
+                                   {1000.0, 328.15},
+                                   {1100.0, 338.15}}) {
         model::DeviceParameters d = device;
         d.conditions.G = G;
         d.conditions.Tcell = Tcell;

@@ -21,8 +21,8 @@ std::vector<fit::ManifestEntry> writeCurves(const std::filesystem::path &dir)
     std::string manifest = "file,G,T\n";
     for (int k = 0; k < 100; ++k) {
         const double T = 288.15 + k * 0.5;
-        const model::ExactCell cell({25.52, 1.2174e-8 * (T / 306.15) * (T / 306.15), 0.029811, 0.0365469, 52.88979,
-                                     1.475956, T});
+        const model::ExactCell cell(
+            {25.52, 1.2174e-8 * (T / 306.15) * (T / 306.15), 0.029811, 0.0365469, 52.88979, 1.475956, T});
         const model::ExactFigures figures = cell.figures();
         std::normal_distribution<double> noise(0, 1e-3 * figures.Isc);
         std::string text = "V,I\n";

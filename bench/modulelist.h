@@ -16,19 +16,20 @@ namespace mirelka_bench {
 
 struct TechnologyRange {
     const char *technology;
-    double weight;            // share of the list
-    std::vector<int> cells;   // in series
-    double vocLow, vocHigh;   // V per cell
-    double iscLow, iscHigh;   // A
-    double vmpLow, vmpHigh;   // Vmp / Voc
-    double impLow, impHigh;   // Imp / Isc
-    double betaLow, betaHigh; // dVoc/dT / Voc, 1/K
+    double weight;              // share of the list
+    std::vector<int> cells;     // in series
+    double vocLow, vocHigh;     // V per cell
+    double iscLow, iscHigh;     // A
+    double vmpLow, vmpHigh;     // Vmp / Voc
+    double impLow, impHigh;     // Imp / Isc
+    double betaLow, betaHigh;   // dVoc/dT / Voc, 1/K
     double alphaLow, alphaHigh; // dIsc/dT / Isc, 1/K
-    double cellArea;          // m² per cell (the module's area over its cells)
+    double cellArea;            // m² per cell (the module's area over its cells)
 };
 
 inline const std::vector<TechnologyRange> &technologyRanges()
 {
+    // clang-format off
     static const std::vector<TechnologyRange> ranges{
         {"Mono-c-Si", 0.45, {36, 48, 54, 60, 66, 72, 96, 120, 132, 144}, 0.60, 0.71, 5, 14, 0.79, 0.86, 0.90, 0.96,
          -0.0040, -0.0025, 0.0002, 0.0007, 0.0270},
@@ -43,6 +44,7 @@ inline const std::vector<TechnologyRange> &technologyRanges()
         {"Thin Film a-Si", 0.04, {30, 48, 72, 106}, 0.80, 0.95, 0.5, 4, 0.70, 0.80, 0.78, 0.90, -0.0040, -0.0028,
          0.0005, 0.0010, 0.0080},
     };
+    // clang-format on
     return ranges;
 }
 

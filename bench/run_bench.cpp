@@ -32,8 +32,8 @@ void SteppedSweep(benchmark::State &state)
 {
     for (auto _ : state) {
         fp::LimitedExp exp;
-        benchmark::DoNotOptimize(model::runSweep(model::CellParameters{}, exp, [](const model::SweepPoint &) {},
-                                                 model::SearchMode::Stepped));
+        benchmark::DoNotOptimize(model::runSweep(
+            model::CellParameters{}, exp, [](const model::SweepPoint &) {}, model::SearchMode::Stepped));
     }
 }
 

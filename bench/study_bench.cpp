@@ -35,9 +35,8 @@ void runStudy(benchmark::State &state, std::vector<const char *> varies, study::
         benchmark::DoNotOptimize(study::writeStudyTable(cells, out, settings));
     }
     state.counters["cells"] = static_cast<double>(grid.size());
-    state.counters["per_cell"] = benchmark::Counter(static_cast<double>(grid.size()),
-                                                    benchmark::Counter::kIsIterationInvariantRate |
-                                                        benchmark::Counter::kInvert);
+    state.counters["per_cell"] = benchmark::Counter(
+        static_cast<double>(grid.size()), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 // The default cell 300 times: the same work per cell as DefaultRun.

@@ -11,13 +11,13 @@ namespace {
 
 // The chart's fixed layout.
 namespace layout {
-constexpr long double gridFactor = 0.1L;        // grid spacing per pixel of size
-constexpr long double axisFactor = 0.2L;        // axis position per pixel of size
-constexpr long double scaleFactor = 1.0L / 30;  // scale per pixel of size
-constexpr long double voltsFactor = 30;         // xs * V * 30
-constexpr long double ampsFactor = 2000;        // ys * I * 2000
+constexpr long double gridFactor = 0.1L;       // grid spacing per pixel of size
+constexpr long double axisFactor = 0.2L;       // axis position per pixel of size
+constexpr long double scaleFactor = 1.0L / 30; // scale per pixel of size
+constexpr long double voltsFactor = 30;        // xs * V * 30
+constexpr long double ampsFactor = 2000;       // ys * I * 2000
 constexpr double firstGridX = 0.0;
-constexpr double firstGridY = 1.0;              // one pixel below the top edge
+constexpr double firstGridY = 1.0; // one pixel below the top edge
 constexpr int axisPenWidth = 2;
 constexpr int plainPenWidth = 1;
 
@@ -39,7 +39,7 @@ Coord pixel(long double coordinate)
 }
 
 // A surface of zero size has a zero step that would never pass the limit: it gets one line.
-template<typename Draw>
+template <typename Draw>
 void forEachGridLine(double first, double limit, double step, Draw draw)
 {
     for (double position = first; position <= limit; position = fp::heldSum(position, step)) {

@@ -134,7 +134,8 @@ CellOperatingPoint Array::Solved::cellAt(int s, int m, int c, double I, Workspac
 {
     const int mt = topology.moduleType(s, m);
     const int kind = topology.kind(mt, c);
-    const int st = topology.moduleTypes()[static_cast<std::size_t>(mt)].substrings[static_cast<std::size_t>(topology.substringOf(c))];
+    const int st = topology.moduleTypes()[static_cast<std::size_t>(mt)]
+                       .substrings[static_cast<std::size_t>(topology.substringOf(c))];
     const double Ic = strings.cellsCurrent(st, I, w);
     const KindValue v = strings.kind(kind, Ic, w);
     const CellKind &k = topology.kinds()[static_cast<std::size_t>(kind)];
@@ -151,7 +152,8 @@ std::vector<BypassState> Array::Solved::bypassStates(const std::vector<double> &
         const int k = topology.stringType(s);
         const double Ik = I[static_cast<std::size_t>(k)];
         for (int m = 0; m < layout.modules; ++m) {
-            const std::vector<int> &substrings = topology.moduleTypes()[static_cast<std::size_t>(topology.moduleType(s, m))].substrings;
+            const std::vector<int> &substrings =
+                topology.moduleTypes()[static_cast<std::size_t>(topology.moduleType(s, m))].substrings;
             for (std::size_t j = 0; j < substrings.size(); ++j) {
                 const int st = substrings[j];
                 auto found = onAt.find({k, st});
@@ -224,7 +226,8 @@ std::vector<CellOperatingPoint> Array::operatingPoints(double V) const
     const std::vector<double> I = d.currents(V, w);
     const Layout &l = m_parameters.layout;
     std::vector<CellOperatingPoint> points;
-    points.reserve(static_cast<std::size_t>(l.strings) * static_cast<std::size_t>(l.modules) * static_cast<std::size_t>(l.cells));
+    points.reserve(static_cast<std::size_t>(l.strings) * static_cast<std::size_t>(l.modules) *
+                   static_cast<std::size_t>(l.cells));
     for (int s = 0; s < l.strings; ++s) {
         for (int m = 0; m < l.modules; ++m) {
             for (int c = 0; c < l.cells; ++c)

@@ -63,9 +63,9 @@ struct ArraySolution {
     /// Voc, Isc, Pmax (global), Vmp, Imp, FF (none without power), Eff over the light on all
     /// cells, Roc, Rsc.
     model::ExactFigures figures;
-    std::vector<PowerMaximum> maxima;      ///< in rising voltage
-    std::vector<model::CurvePoint> curve;  ///< from short to open circuit, rising voltage
-    std::vector<BypassState> bypass;       ///< every diode, conducting: at the global maximum
+    std::vector<PowerMaximum> maxima;                        ///< in rising voltage
+    std::vector<model::CurvePoint> curve;                    ///< from short to open circuit, rising voltage
+    std::vector<BypassState> bypass;                         ///< every diode, conducting: at the global maximum
     std::optional<CellOperatingPoint> hottestAtMaximum;      ///< the cell dissipating most there
     std::optional<CellOperatingPoint> hottestAtShortCircuit; ///< and at 0 V
 };

@@ -112,8 +112,12 @@ JunctionPoint BreakdownCell::junction(double x) const
 {
     double rounding;
     const model::JunctionLoad l = terms(x, rounding);
-    return {l.nonlinear + (l.ohmic - m_c.Iph), l.slope, l.curvature, l.third,
-            eps * (rounding + m_c.Iph + std::fabs(l.ohmic)), l.rate};
+    return {l.nonlinear + (l.ohmic - m_c.Iph),
+            l.slope,
+            l.curvature,
+            l.third,
+            eps * (rounding + m_c.Iph + std::fabs(l.ohmic)),
+            l.rate};
 }
 
 // Every term but the ohmic shunt rises with x and is 0 at x = 0, the recombination term aside,
@@ -273,16 +277,18 @@ double BreakdownCell::maximumPowerJunction() const
     if (!(xoc > 0) || !(m_f0 < 0))
         return xoc;
     const double start = xoc - m_c.Vt * std::log1p(xoc / m_c.Vt);
-    return bracketedRoot(0, xoc, start > 0 ? start : xoc / 2, [&](double x) {
-        const JunctionPoint p = junction(x);
-        const double V = x + m_c.Rs * p.I;
-        const double dV = 1 + m_c.Rs * p.dI;
-        const double g = dV * p.I + V * p.dI;
-        const double dg = m_c.Rs * p.ddI * p.I + 2 * dV * p.dI + V * p.ddI;
-        const double ddg = (V + m_c.Rs * p.I) * p.dddI + 3 * p.ddI * (1 + 2 * m_c.Rs * p.dI);
-        const double noise = dV * p.noise + eps * (std::fabs(dV * p.I) + std::fabs(V * p.dI));
-        return Residual{g, dg, ddg, noise, p.rate};
-    }).x;
+    return bracketedRoot(0, xoc, start > 0 ? start : xoc / 2,
+                         [&](double x) {
+                             const JunctionPoint p = junction(x);
+                             const double V = x + m_c.Rs * p.I;
+                             const double dV = 1 + m_c.Rs * p.dI;
+                             const double g = dV * p.I + V * p.dI;
+                             const double dg = m_c.Rs * p.ddI * p.I + 2 * dV * p.dI + V * p.ddI;
+                             const double ddg = (V + m_c.Rs * p.I) * p.dddI + 3 * p.ddI * (1 + 2 * m_c.Rs * p.dI);
+                             const double noise = dV * p.noise + eps * (std::fabs(dV * p.I) + std::fabs(V * p.dI));
+                             return Residual{g, dg, ddg, noise, p.rate};
+                         })
+        .x;
 }
 
 double currentAlong(const BreakdownCell &cell, double V, CurrentWalk &walk)

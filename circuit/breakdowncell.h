@@ -33,16 +33,16 @@ struct Breakdown {
 
 /// The constants of one cell's equation.
 struct CellConstants {
-    double Iph = 0;  ///< photocurrent, A
-    double Io = 0;   ///< first diode's saturation current, A (above 0)
-    double Vt = 0;   ///< its thermal voltage n k T / q, V
-    double Io2 = 0;  ///< second diode's saturation current, A (0: none)
-    double Vt2 = 1;  ///< its thermal voltage, V
-    double Rs = 0;   ///< series resistance, ohm
-    double Gsh = 0;  ///< ohmic shunt conductance 1/Rsh(G), S (0: none)
-    double Gbr = 0;  ///< conductance the breakdown term scales, S
+    double Iph = 0; ///< photocurrent, A
+    double Io = 0;  ///< first diode's saturation current, A (above 0)
+    double Vt = 0;  ///< its thermal voltage n k T / q, V
+    double Io2 = 0; ///< second diode's saturation current, A (0: none)
+    double Vt2 = 1; ///< its thermal voltage, V
+    double Rs = 0;  ///< series resistance, ohm
+    double Gsh = 0; ///< ohmic shunt conductance 1/Rsh(G), S (0: none)
+    double Gbr = 0; ///< conductance the breakdown term scales, S
     Breakdown breakdown;
-    double recombination = 0; ///< Iph d2mutau, A V (0: no recombination term)
+    double recombination = 0;                               ///< Iph d2mutau, A V (0: no recombination term)
     double NsVbi = std::numeric_limits<double>::infinity(); ///< built-in voltage of the intrinsic layer, V
 };
 
@@ -70,8 +70,8 @@ struct JunctionSolution {
 
 /// The model current at a terminal voltage, its junction voltage and f'(x) there.
 struct TerminalSolution {
-    double I = 0; ///< A; NaN when no current gives the voltage
-    double x = 0; ///< V
+    double I = 0;  ///< A; NaN when no current gives the voltage
+    double x = 0;  ///< V
     double dI = 0; ///< S
 };
 
@@ -110,7 +110,10 @@ public:
     /// The same, started from a nearby junction voltage `start` (a walk along a curve).
     JunctionSolution solveJunction(double I, double start) const;
     /// The same inside a bracket known to hold it, from `start` inside it.
-    JunctionSolution solveJunction(double I, JunctionBracket bracket, double start) const { return solve(I, bracket, start); }
+    JunctionSolution solveJunction(double I, JunctionBracket bracket, double start) const
+    {
+        return solve(I, bracket, start);
+    }
     /// The junction voltage of model current I, V; -inf when none carries it.
     double junctionVoltage(double I) const { return solveJunction(I).x; }
     /// The terminal voltage of model current I, V.

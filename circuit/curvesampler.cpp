@@ -24,7 +24,9 @@ constexpr int deepestHalving = 50;
 class Walker {
 public:
     Walker(const CurveFunction &at, double Vscale, double Iscale)
-        : m_at(at), m_Vscale(Vscale > 0 ? Vscale : 1), m_Iscale(Iscale > 0 ? Iscale : 1)
+        : m_at(at)
+        , m_Vscale(Vscale > 0 ? Vscale : 1)
+        , m_Iscale(Iscale > 0 ? Iscale : 1)
     {
     }
 
@@ -119,8 +121,8 @@ CurveSample maximumBetween(const Walker &walker, const CurveSample &a, const Cur
 
 } // namespace
 
-SampledCurve sampleCurve(const CurveFunction &at, double t0, double t1, std::vector<double> kinks,
-                         double Vscale, double Iscale, std::size_t leastPoints)
+SampledCurve sampleCurve(const CurveFunction &at, double t0, double t1, std::vector<double> kinks, double Vscale,
+                         double Iscale, std::size_t leastPoints)
 {
     SampledCurve curve;
     Walker walker(at, Vscale, Iscale);

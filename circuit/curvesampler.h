@@ -19,10 +19,10 @@ namespace circuit {
 /// One point of the walk: where it is and how it moves with t on either side of it.
 struct CurveSample {
     double t = 0;
-    double V = 0;      ///< terminal voltage, V
-    double I = 0;      ///< device current in the model's sign, A
-    double dV[2] = {}; ///< dV/dt below and above t
-    double dI[2] = {}; ///< dI/dt below and above t
+    double V = 0;          ///< terminal voltage, V
+    double I = 0;          ///< device current in the model's sign, A
+    double dV[2] = {};     ///< dV/dt below and above t
+    double dI[2] = {};     ///< dI/dt below and above t
     std::size_t state = 0; ///< the solver's state here, which starts the solutions of points nearby
     /// d(-V I)/dt, the delivered power's slope, on side 0 (below) or 1 (above).
     double powerSlope(int side) const { return -(dV[side] * I + V * dI[side]); }
@@ -43,7 +43,7 @@ using CurveFunction = std::function<CurveSample(double t, const CurveSample *a, 
 /// Walks t from t0 to t1 with `kinks` (values of t inside) among the points, at least
 /// `leastPoints` more than the kinks (the maxima come on top); `Vscale` and `Iscale` are the
 /// curve's extent on each axis.
-SampledCurve sampleCurve(const CurveFunction &at, double t0, double t1,
-                         std::vector<double> kinks, double Vscale, double Iscale, std::size_t leastPoints);
+SampledCurve sampleCurve(const CurveFunction &at, double t0, double t1, std::vector<double> kinks, double Vscale,
+                         double Iscale, std::size_t leastPoints);
 
 } // namespace circuit

@@ -52,7 +52,8 @@ std::vector<std::string_view> fields(std::string_view line)
 class Reader {
 public:
     Reader(const std::string &file, const Layout &layout)
-        : m_file(file), m_layout(layout)
+        : m_file(file)
+        , m_layout(layout)
     {
         m_where.fill(-1);
     }
@@ -72,9 +73,11 @@ public:
                     column = c;
             }
             if (column < 0)
-                fail(number, "unknown column " + quoted(names[i]) + " (the columns are string, module, cell, G and Tcell)");
+                fail(number,
+                     "unknown column " + quoted(names[i]) + " (the columns are string, module, cell, G and Tcell)");
             if (m_where[static_cast<std::size_t>(column)] >= 0)
-                fail(number, std::string("the column ") + columnNames[static_cast<std::size_t>(column)] + " is named twice");
+                fail(number,
+                     std::string("the column ") + columnNames[static_cast<std::size_t>(column)] + " is named twice");
             m_where[static_cast<std::size_t>(column)] = static_cast<int>(i);
         }
         m_columns = names.size();
@@ -84,8 +87,8 @@ public:
             fail(number, "the header names no string column, but the device has " + std::to_string(m_layout.strings) +
                              " strings");
         if (m_where[Module] < 0 && m_layout.modules > 1)
-            fail(number, "the header names no module column, but each string has " +
-                             std::to_string(m_layout.modules) + " modules");
+            fail(number, "the header names no module column, but each string has " + std::to_string(m_layout.modules) +
+                             " modules");
     }
 
     ShadedCell row(std::string_view line, std::size_t number)
@@ -127,7 +130,7 @@ private:
 
     // A number of the column, none for an empty field where one may be empty.
     std::optional<double> numberIn(const std::vector<std::string_view> &values, Column column, std::size_t number,
-                                  bool mayBeEmpty) const
+                                   bool mayBeEmpty) const
     {
         const std::string_view text = values[static_cast<std::size_t>(m_where[static_cast<std::size_t>(column)])];
         if (text.empty() && mayBeEmpty)

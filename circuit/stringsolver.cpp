@@ -167,7 +167,9 @@ KindValue StringSolver::kind(int kind, double I, Workspace &w) const
         return walk.value;
     const Workspace::KindWalk &other = w.m_otherKinds[static_cast<std::size_t>(kind)];
     const BreakdownCell &cell = m_topology.kinds()[static_cast<std::size_t>(kind)].cell;
-    const auto usable = [](const Workspace::KindWalk &k) { return !std::isnan(k.I) && std::isfinite(k.value.x) && k.dI > 0; };
+    const auto usable = [](const Workspace::KindWalk &k) {
+        return !std::isnan(k.I) && std::isfinite(k.value.x) && k.dI > 0;
+    };
     JunctionSolution s;
     if (usable(walk) && usable(other) && (I - walk.I) * (I - other.I) < 0) {
         const auto &[a, b] = walk.I < other.I ? std::pair{walk, other} : std::pair{other, walk};

@@ -53,8 +53,8 @@ int Topology::kindOf(double G, double Tcell, const ArrayParameters &p)
     const CellConstants &c = cell.constants();
     if (!(std::isnormal(c.Io) && std::isnormal(c.Vt) && std::isfinite(c.Iph) && std::isfinite(c.Io2) &&
           std::isfinite(c.Vt2) && c.Vt2 > 0))
-        throw model::DomainError("the cell at G " + fp::shortestText(G) + " W/m^2 and Tcell " + fp::shortestText(Tcell) +
-                                 " K lies outside the range of a double");
+        throw model::DomainError("the cell at G " + fp::shortestText(G) + " W/m^2 and Tcell " +
+                                 fp::shortestText(Tcell) + " K lies outside the range of a double");
     m_kinds.push_back({G, Tcell, cell});
     return static_cast<int>(m_kinds.size() - 1);
 }

@@ -13,8 +13,8 @@ namespace cli {
 /// The exit statuses of every subcommand.
 enum class ExitStatus {
     Success = 0,
-    Failed = 1,      ///< a failed run, an unreadable input file, an output that cannot be written
-    Usage = 2,       ///< a wrong command line; the usage line follows the message
+    Failed = 1,        ///< a failed run, an unreadable input file, an output that cannot be written
+    Usage = 2,         ///< a wrong command line; the usage line follows the message
     Interrupted = 130, ///< stopped by SIGINT
 };
 

@@ -29,7 +29,8 @@ constexpr const char *notes =
 CoefficientsCommand::CoefficientsCommand(CLI::App &app)
 {
     app.add_option("MANIFEST", m_manifest, "the list of curves, a CSV file of file,G,T")->required()->type_name("");
-    app.add_option("--to", m_to, "the irradiance (W/m^2) and cell temperature (K) to translate\nto (default 1000,298.15)")
+    app.add_option("--to", m_to,
+                   "the irradiance (W/m^2) and cell temperature (K) to translate\nto (default 1000,298.15)")
         ->type_name("G,T")
         ->group("The translation");
     app.add_option("--cells", m_cells, "cells in series, for epsilon per cell (default 1)")

@@ -38,7 +38,8 @@ std::vector<double> generated(const fit::MeasuredCurve &curve)
 CurveCommand::CurveCommand(CLI::App &app)
 {
     app.add_option("FILE", m_file, "the measured curve, a text table ('-': standard input)")->type_name("");
-    app.add_option("--each", m_each, "the figures of every curve a CSV file of file,G,T rows\nlists, one CSV row per curve")
+    app.add_option("--each", m_each,
+                   "the figures of every curve a CSV file of file,G,T rows\nlists, one CSV row per curve")
         ->type_name("MANIFEST");
     addCurveOptions(app, m_reading);
     app.add_flag("--json", m_json, "print the figures as one JSON object")->group("Outputs");
@@ -86,7 +87,8 @@ ExitStatus CurveCommand::runEach(const fit::ReadOptions &reading)
     Output out(m_out);
     out.write("file,G,T," + report::measuredFiguresCsvHeader() + ",error\n");
     for (const fit::ManifestEntry &entry : entries) {
-        std::string row = platform::csvField(entry.file) + ',' + fp::shortestText(entry.G) + ',' + fp::shortestText(entry.T) + ',';
+        std::string row =
+            platform::csvField(entry.file) + ',' + fp::shortestText(entry.G) + ',' + fp::shortestText(entry.T) + ',';
         try {
             const fit::MeasuredCurve curve = fit::readCurveFile(entry.path, reading);
             printCurveWarnings(curve);

@@ -81,7 +81,9 @@ std::string picture(const fit::Datasheet &sheet, const fit::DatasheetDevice &fou
 DatasheetCommand::DatasheetCommand(CLI::App &app)
 {
     const auto value = [&](const char *flag, std::optional<std::string> &text, const char *help, const char *unit) {
-        app.add_option(flag, text, help)->type_name(unit)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
+        app.add_option(flag, text, help)
+            ->type_name(unit)
+            ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
             ->group("Datasheet");
     };
     value("--Isc", m_Isc, "short-circuit current", "A");
@@ -163,8 +165,8 @@ fit::Datasheet DatasheetCommand::datasheet(std::string &moduleName) const
     } else {
         if (!m_name.empty())
             throw CliError("--name needs --library", ExitStatus::Usage);
-        for (const auto &[flag, text] : {std::pair{"Isc", &m_Isc}, {"Voc", &m_Voc}, {"Imp", &m_Imp}, {"Vmp", &m_Vmp},
-                                         {"cells", &m_cells}})
+        for (const auto &[flag, text] :
+             {std::pair{"Isc", &m_Isc}, {"Voc", &m_Voc}, {"Imp", &m_Imp}, {"Vmp", &m_Vmp}, {"cells", &m_cells}})
             if (!*text)
                 throw CliError(std::string("--") + flag + " is needed (or --library and --name)", ExitStatus::Usage);
     }
@@ -204,10 +206,14 @@ ExitStatus DatasheetCommand::run()
     if (m_jobsOption->count() > 0 && (m_jobs < 1 || m_jobs > maximumJobs))
         throw CliError("--jobs must be between 1 and " + std::to_string(maximumJobs), ExitStatus::Usage);
     if (!m_each.empty()) {
-        for (const auto &[flag, given] : {std::pair{"--library", !m_library.empty()}, {"--json", m_json},
-                                          {"--png", !m_png.empty()}, {"--Isc", m_Isc.has_value()},
-                                          {"--Voc", m_Voc.has_value()}, {"--Imp", m_Imp.has_value()},
-                                          {"--Vmp", m_Vmp.has_value()}, {"--cells", m_cells.has_value()}})
+        for (const auto &[flag, given] : {std::pair{"--library", !m_library.empty()},
+                                          {"--json", m_json},
+                                          {"--png", !m_png.empty()},
+                                          {"--Isc", m_Isc.has_value()},
+                                          {"--Voc", m_Voc.has_value()},
+                                          {"--Imp", m_Imp.has_value()},
+                                          {"--Vmp", m_Vmp.has_value()},
+                                          {"--cells", m_cells.has_value()}})
             if (given)
                 throw CliError(std::string(flag) + " cannot go with --each", ExitStatus::Usage);
         return runEach(b);

@@ -78,8 +78,11 @@ void checkExactOptions(const ExactOptions &options)
 {
     if (options.enabled)
         return;
-    for (const auto &[flag, text] : {std::pair{"--from", &options.from}, {"--step", &options.step}, {"--to", &options.to},
-                                     {"--Jo2", &options.Jo2}, {"--n2", &options.n2}}) {
+    for (const auto &[flag, text] : {std::pair{"--from", &options.from},
+                                     {"--step", &options.step},
+                                     {"--to", &options.to},
+                                     {"--Jo2", &options.Jo2},
+                                     {"--n2", &options.n2}}) {
         if (*text)
             throw CliError(std::string(flag) + " needs --exact", ExitStatus::Usage);
     }
@@ -125,8 +128,9 @@ ExitStatus runExact(const model::CellParameters &p, const ExactOptions &options,
     if (Output::isStandardOutput(outputs.points) || Output::isStandardOutput(outputs.png))
         return ExitStatus::Success;
     Output out("-");
-    const report::Json json = report::exactDeviceJson(device, solved.cell().parameters(), figures, range.count,
-                                      model::anyConditionGiven(options.conditions), options.Jo2.has_value());
+    const report::Json json =
+        report::exactDeviceJson(device, solved.cell().parameters(), figures, range.count,
+                                model::anyConditionGiven(options.conditions), options.Jo2.has_value());
     out.write(outputs.json ? report::jsonText(json) + '\n' : report::exactFiguresText(figures));
     out.finish();
     return ExitStatus::Success;

@@ -73,8 +73,7 @@ std::string signHint(const fit::MeasuredCurve &curve)
         return {};
     const fit::CurrentSign other =
         curve.sign == fit::CurrentSign::Generated ? fit::CurrentSign::Model : fit::CurrentSign::Generated;
-    return std::string("; if the file's current has the other sign, give --current-sign ") +
-           fit::currentSignName(other);
+    return std::string("; if the file's current has the other sign, give --current-sign ") + fit::currentSignName(other);
 }
 
 fit::FitResult &fitOf(fit::FitResult &result)
@@ -135,8 +134,7 @@ std::optional<std::string> otherConditions(const fit::MeasuredCurve &curve, cons
 }
 
 // The fitted index named before the '=' of an item, refused when the model has no such parameter.
-std::size_t namedParameter(const std::string &flag, const std::string &item, fit::DiodeModel diodes,
-                           const char *form)
+std::size_t namedParameter(const std::string &flag, const std::string &item, fit::DiodeModel diodes, const char *form)
 {
     const std::size_t equals = item.find('=');
     const auto k = fit::fittedIndex(item.substr(0, equals));
@@ -168,7 +166,8 @@ fit::Bounds bounds(const std::vector<std::string> &items, fit::DiodeModel diodes
         const std::size_t colon = range.find(':');
         if (colon == std::string::npos)
             throw CliError("--bounds: '" + item + "' is not NAME=LO:HI", ExitStatus::Usage);
-        bounds[k] = fit::Bound{optionNumber("bounds", range.substr(0, colon)), optionNumber("bounds", range.substr(colon + 1))};
+        bounds[k] =
+            fit::Bound{optionNumber("bounds", range.substr(0, colon)), optionNumber("bounds", range.substr(colon + 1))};
     }
     return bounds;
 }
@@ -200,11 +199,14 @@ FitCommand::FitCommand(CLI::App &app)
 {
     CLI::Option *file =
         app.add_option("FILE", m_file, "the measured curve, a text table ('-': standard input)")->type_name("");
-    CLI::Option *each = app.add_option("--each", m_each, "fit every curve a CSV file of file,G,T rows lists, each\nwith its T; one CSV row per curve")
-                            ->type_name("MANIFEST")
-                            ->group("Many curves");
+    CLI::Option *each =
+        app.add_option("--each", m_each,
+                       "fit every curve a CSV file of file,G,T rows lists, each\nwith its T; one CSV row per curve")
+            ->type_name("MANIFEST")
+            ->group("Many curves");
     CLI::Option *conditions =
-        app.add_option("--conditions", m_conditions, "fit one device to every curve a CSV file of file,G,T\nrows lists, each at its G and T")
+        app.add_option("--conditions", m_conditions,
+                       "fit one device to every curve a CSV file of file,G,T\nrows lists, each at its G and T")
             ->type_name("MANIFEST")
             ->group("Many curves");
     file->excludes(each);
@@ -221,15 +223,18 @@ FitCommand::FitCommand(CLI::App &app)
     app.add_flag("--quiet", m_quiet, "with --each or --conditions: no progress line on\nstandard error")
         ->group("Many curves");
     const auto addParameter = [&app](const model::ParameterField &field, std::string &text) {
-        return app.add_option(std::string("--") + field.name, text,
-                              std::string(field.description) + ", " + field.unit + " (default " + text + ")")
+        return app
+            .add_option(std::string("--") + field.name, text,
+                        std::string(field.description) + ", " + field.unit + " (default " + text + ")")
             ->type_name("TEXT")
             ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
             ->group("The measurement");
     };
     addParameter(model::parameterFields.front(), m_S);
     m_TOption = addParameter(model::parameterFields.back(), m_T);
-    app.add_option("--cells", m_cells, "cells in series the curve was measured on (default 1):\nthe parameters are one cell's, the figures the module's")
+    app.add_option(
+           "--cells",
+           m_cells, "cells in series the curve was measured on (default 1):\nthe parameters are one cell's, the figures the module's")
         ->type_name("N")
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
         ->group("The measurement");
@@ -244,11 +249,14 @@ FitCommand::FitCommand(CLI::App &app)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
         ->group("The fit");
     app.add_flag("--dark", m_dark, "a dark curve: Jph held at 0, currents compared as\nlogarithms")->group("The fit");
-    app.add_option("--bounds", m_bounds, "keep a fitted parameter within [LO, HI] (repeatable;\ntwo-diode: n and n2 within [1, 2] unless given)")
+    app.add_option(
+           "--bounds", m_bounds,
+           "keep a fitted parameter within [LO, HI] (repeatable;\ntwo-diode: n and n2 within [1, 2] unless given)")
         ->type_name("NAME=LO:HI")
         ->group("The fit");
     addOutputOption(app, "--residuals", m_residuals, "write V,I,I_fit,residual as CSV (currents in the\nfile's sign)");
-    addOutputOption(app, "--png", m_png, "draw the measured points, the fit and the residuals as\nan 800 x 600 PNG file");
+    addOutputOption(app, "--png", m_png,
+                    "draw the measured points, the fit and the residuals as\nan 800 x 600 PNG file");
     app.add_flag("--json", m_json, "print the fit as one JSON object")->group("Outputs");
     app.footer(notes);
 }
@@ -330,8 +338,8 @@ ExitStatus FitCommand::run()
     }
     if (residualsToStdout || Output::isStandardOutput(m_png))
         return ExitStatus::Success;
-    const report::FitReport fitReport{result, curve, figures, warnings, options.cells, nullptr, options.T,
-                                      errors ? &*errors : nullptr};
+    const report::FitReport fitReport{result,        curve,   figures,   warnings,
+                                      options.cells, nullptr, options.T, errors ? &*errors : nullptr};
     Output out("-");
     out.write(m_json ? report::jsonText(report::fitJson(fitReport)) + '\n' : report::fitText(fitReport));
     out.finish();
@@ -348,7 +356,8 @@ std::vector<fit::ConditionsCurve> FitCommand::conditionsCurves(const fit::ReadOp
         const model::DeviceParameters device = deviceAt(cell, m_conditionTexts);
         if (device.conditions.Tcell)
             warnOfCelsius("--Tcell", *device.conditions.Tcell);
-        curves.push_back({readMeasuredCurve(m_file, reading), device.conditions.G, model::cellTemperature(device), m_file});
+        curves.push_back(
+            {readMeasuredCurve(m_file, reading), device.conditions.G, model::cellTemperature(device), m_file});
         return curves;
     }
     for (const fit::ManifestEntry &entry : fit::readManifest(m_conditions)) {
@@ -394,8 +403,8 @@ ExitStatus FitCommand::runConditions(fit::FitOptions options, const fit::ReadOpt
         return !interruptionRequested();
     };
     const fit::MeasuredCurve none;
-    const fit::ConditionsFitResult result = fitOrFail(
-        curves.size() == 1 ? curves.front().curve : none, [&] { return fit::fitConditions(curves, options, temperature); });
+    const fit::ConditionsFitResult result = fitOrFail(curves.size() == 1 ? curves.front().curve : none,
+                                                      [&] { return fit::fitConditions(curves, options, temperature); });
     progress.clear();
     // The device at the reference conditions: 1000 W/m², T.
     fitted = {};
@@ -421,8 +430,8 @@ ExitStatus FitCommand::runConditions(fit::FitOptions options, const fit::ReadOpt
     for (std::size_t c = 0; c < curves.size(); ++c)
         across.curves.push_back({curves[c].name, curves[c].G, curves[c].Tcell, result.curves[c], curves[c].curve.sign,
                                  curves[c].curve.signForced});
-    const report::FitReport fitReport{result.fit, curves.front().curve, figures, warnings, options.cells, &across,
-                                      options.T, errors ? &*errors : nullptr};
+    const report::FitReport fitReport{result.fit, curves.front().curve,       figures, warnings, options.cells, &across,
+                                      options.T,  errors ? &*errors : nullptr};
     Output out("-");
     out.write(m_json ? report::jsonText(report::fitJson(fitReport)) + '\n' : report::fitText(fitReport));
     out.finish();

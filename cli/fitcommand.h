@@ -48,8 +48,8 @@ private:
     std::string m_residuals; ///< empty: none
     std::string m_png;       ///< empty: none
     bool m_json = false;
-    std::string m_each; ///< empty: one FILE
-    std::string m_conditions; ///< empty: no fit across conditions' manifest
+    std::string m_each;                     ///< empty: one FILE
+    std::string m_conditions;               ///< empty: no fit across conditions' manifest
     model::ConditionTexts m_conditionTexts; ///< --G, --Tcell, --Eg, --dEgdT, --alpha (cells is --cells)
     std::string m_out = "-";
     int m_jobs = 0;

@@ -60,8 +60,8 @@ std::string fullProgramPath(const std::string &relativeDir)
     const std::string folder = programFolder();
     if (folder.empty())
         return {};
-    for (const std::string &candidate : {folder + '/' + fullProgramName,
-                                         folder + '/' + relativeDir + '/' + fullProgramName}) {
+    for (const std::string &candidate :
+         {folder + '/' + fullProgramName, folder + '/' + relativeDir + '/' + fullProgramName}) {
         if (isProgram(candidate))
             return candidate;
     }

@@ -15,7 +15,7 @@ std::string HelpFormatter::make_help(const CLI::App *app, std::string name, CLI:
     if (mode == CLI::AppFormatMode::Sub)
         return make_expanded(app);
     return make_usage(app, name) + '\n' + make_description(app) + '\n' + make_positionals(app) +
-        make_groups(app, mode) + make_subcommands(app, mode) + '\n' + make_footer(app);
+           make_groups(app, mode) + make_subcommands(app, mode) + '\n' + make_footer(app);
 }
 
 std::string HelpFormatter::make_group(std::string group, bool isPositional,

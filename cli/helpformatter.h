@@ -17,7 +17,8 @@ public:
     /// The whole help text of `app`, called `name` on the usage line.
     std::string make_help(const CLI::App *app, std::string name, CLI::AppFormatMode mode) const override;
     /// One titled group of options.
-    std::string make_group(std::string group, bool isPositional, std::vector<const CLI::Option *> options) const override;
+    std::string make_group(std::string group, bool isPositional,
+                           std::vector<const CLI::Option *> options) const override;
 };
 
 /// The words of `text` (one paragraph) in lines of at most `width` bytes, each ended by '\n'.

@@ -144,22 +144,28 @@ ModuleCommand::ModuleCommand(CLI::App &app)
     addConditionOptions(app, m_conditions, "Conditions and temperature model", {"cells"});
     const std::string layout = "Module, strings and bypass diodes";
     app.add_option("--cells", m_cells, "cells in series in each module (needed)")->type_name("N")->group(layout);
-    app.add_option("--substrings", m_substrings, "substrings with a bypass diode each (needed): a count\nthat splits the cells evenly, or their sizes in series order")
+    app.add_option("--substrings", m_substrings,
+                   "substrings with a bypass diode each (needed): a count\nthat splits the cells evenly, or their "
+                   "sizes in series order")
         ->type_name("K|A,B,...")
         ->group(layout);
     app.add_option("--bypass", m_bypass, "the bypass diodes' forward voltage, or none (default 0.5)")
         ->type_name("VF|none")
         ->group(layout);
-    app.add_option("--bypass-diode", m_bypassDiode, "Shockley bypass diodes of saturation current IS (A)\nand ideality N, in place of --bypass")
+    app.add_option("--bypass-diode", m_bypassDiode,
+                   "Shockley bypass diodes of saturation current IS (A)\nand ideality N, in place of --bypass")
         ->type_name("IS,N")
         ->group(layout);
     app.add_option("--modules", m_modules, "modules in series in each string (default 1)")->type_name("M")->group(layout);
     app.add_option("--strings", m_strings, "strings in parallel (default 1)")->type_name("P")->group(layout);
     const std::string breakdown = "Reverse breakdown";
-    app.add_option("--breakdown-factor", m_breakdownFactor, "a, the share of the shunt current in avalanche\nbreakdown (default 0: none)")
+    app.add_option("--breakdown-factor", m_breakdownFactor,
+                   "a, the share of the shunt current in avalanche\nbreakdown (default 0: none)")
         ->type_name("a")
         ->group(breakdown);
-    app.add_option("--breakdown-voltage", m_breakdownVoltage, "Vbr, below 0 (default -5.5)")->type_name("V")->group(breakdown);
+    app.add_option("--breakdown-voltage", m_breakdownVoltage, "Vbr, below 0 (default -5.5)")
+        ->type_name("V")
+        ->group(breakdown);
     app.add_option("--breakdown-exp", m_breakdownExponent, "m, above 0 (default 3.28)")->type_name("m")->group(breakdown);
     app.add_option("--shade", m_shade, "the cells whose G or Tcell differ, a CSV file")->type_name("FILE")->group(layout);
     app.add_flag("--json", m_json, "print one JSON object")->group("Outputs");
@@ -184,8 +190,7 @@ ExitStatus ModuleCommand::run()
         throw CliError("--bypass and --bypass-diode exclude each other", ExitStatus::Usage);
 
     circuit::ArrayParameters p;
-    const model::DeviceParameters device =
-        deviceAt(cellParameters(m_texts), m_conditions);
+    const model::DeviceParameters device = deviceAt(cellParameters(m_texts), m_conditions);
     p.cell = device.cell;
     p.second = readSecondDiode(m_Jo2, m_n2);
     p.temperature = device.temperature;

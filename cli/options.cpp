@@ -70,7 +70,8 @@ void addConditionOptions(CLI::App &app, model::ConditionTexts &texts, const std:
 void addSecondDiodeOptions(CLI::App &app, std::optional<std::string> &Jo2, std::optional<std::string> &n2,
                            const std::string &group)
 {
-    for (const auto &[field, text] : {std::pair{&model::secondDiodeFields[0], &Jo2}, {&model::secondDiodeFields[1], &n2}}) {
+    for (const auto &[field, text] :
+         {std::pair{&model::secondDiodeFields[0], &Jo2}, {&model::secondDiodeFields[1], &n2}}) {
         const std::string unit = *field->unit ? std::string(", ") + field->unit : std::string();
         app.add_option(std::string("--") + field->name, *text,
                        std::string(field->description) + unit + " (default " + field->defaultText + ")")
@@ -83,7 +84,8 @@ void addSecondDiodeOptions(CLI::App &app, std::optional<std::string> &Jo2, std::
 model::SecondDiode readSecondDiode(const std::optional<std::string> &Jo2, const std::optional<std::string> &n2)
 {
     model::SecondDiode second;
-    for (const auto &[field, text] : {std::pair{&model::secondDiodeFields[0], &Jo2}, {&model::secondDiodeFields[1], &n2}}) {
+    for (const auto &[field, text] :
+         {std::pair{&model::secondDiodeFields[0], &Jo2}, {&model::secondDiodeFields[1], &n2}}) {
         if (!*text)
             continue;
         second.*field->value = optionNumber(field->name, **text);
@@ -91,8 +93,7 @@ model::SecondDiode readSecondDiode(const std::optional<std::string> &Jo2, const 
     return second;
 }
 
-CLI::Option *addOutputOption(CLI::App &app, const std::string &flag, std::string &name,
-                             const std::string &description)
+CLI::Option *addOutputOption(CLI::App &app, const std::string &flag, std::string &name, const std::string &description)
 {
     const CLI::Validator named(
         [](const std::string &value) { return value.empty() ? std::string("needs a file name or '-'") : std::string(); },

@@ -56,7 +56,6 @@ void warnOfCelsius(const std::string &what, double T);
 void warnOfCelsius(const model::DeviceParameters &device);
 
 /// Adds an output option such as "--points": a file name or "-" for standard output (see cli/output.h).
-CLI::Option *addOutputOption(CLI::App &app, const std::string &flag, std::string &name,
-                             const std::string &description);
+CLI::Option *addOutputOption(CLI::App &app, const std::string &flag, std::string &name, const std::string &description);
 
 } // namespace cli

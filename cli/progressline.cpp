@@ -54,8 +54,8 @@ std::string ProgressLine::text(std::uint64_t done, std::uint64_t total, double s
         return line;
     const double rate = static_cast<double>(done) / seconds;
     char rateText[32];
-    const auto written = std::to_chars(rateText, rateText + sizeof rateText, rate, std::chars_format::fixed,
-                                       rate < 100 ? 1 : 0);
+    const auto written =
+        std::to_chars(rateText, rateText + sizeof rateText, rate, std::chars_format::fixed, rate < 100 ? 1 : 0);
     return line + ", " + std::string(rateText, written.ptr) + ' ' + unit + "/s, " +
            duration(static_cast<double>(total - done) / rate) + " left";
 }

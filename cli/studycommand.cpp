@@ -62,10 +62,11 @@ StudyCommand::StudyCommand(CLI::App &app)
         ->group("Study");
     app.add_option("--cells", m_cells, "read the cells from a CSV file instead")->type_name("FILE")->group("Study");
     m_jobsOption = app.add_option("--jobs", m_jobs, "threads computing cells, 1 to 1024 (default: one per processor)")
-        ->type_name("N")
-        ->group("Study");
+                       ->type_name("N")
+                       ->group("Study");
     app.add_flag("--exact", m_exact, "solve each cell exactly (the exact mode of mirelka-cli --exact)")->group("Study");
-    for (const auto &[field, text] : {std::pair{&model::secondDiodeFields[0], &m_Jo2}, {&model::secondDiodeFields[1], &m_n2}}) {
+    for (const auto &[field, text] :
+         {std::pair{&model::secondDiodeFields[0], &m_Jo2}, {&model::secondDiodeFields[1], &m_n2}}) {
         const std::string unit = *field->unit ? std::string(", ") + field->unit : std::string();
         app.add_option(std::string("--") + field->name, *text,
                        std::string(field->description) + unit + " (default " + field->defaultText + ", --exact)")
@@ -79,8 +80,7 @@ StudyCommand::StudyCommand(CLI::App &app)
     app.footer(notesBeforeHeader + study::studyHeader() + notesAfterHeader);
 }
 
-std::unique_ptr<study::CellSource> StudyCommand::cellsToStudy(study::StudyMode mode,
-                                                              std::unique_ptr<StudyChart> &chart,
+std::unique_ptr<study::CellSource> StudyCommand::cellsToStudy(study::StudyMode mode, std::unique_ptr<StudyChart> &chart,
                                                               bool &conditions) const
 {
     const bool exact = mode == study::StudyMode::Exact;
@@ -92,7 +92,8 @@ std::unique_ptr<study::CellSource> StudyCommand::cellsToStudy(study::StudyMode m
     model::DeviceParameters base = deviceAt(cellParameters(m_texts), m_conditions);
     if (exact)
         warnOfCelsius(base);
-    for (const auto &[field, text] : {std::pair{&model::secondDiodeFields[0], &m_Jo2}, {&model::secondDiodeFields[1], &m_n2}})
+    for (const auto &[field, text] :
+         {std::pair{&model::secondDiodeFields[0], &m_Jo2}, {&model::secondDiodeFields[1], &m_n2}})
         if (!text->empty())
             base.second.*field->value = optionNumber(field->name, *text);
     if (!m_cells.empty()) {
@@ -163,13 +164,16 @@ ExitStatus StudyCommand::run()
     };
     out.write(study::studyHeader(conditions, secondDiode));
     std::string line;
-    const study::StudySummary summary = study::runStudy(*cells, [&](const study::StudyRow &row) {
-        line.clear();
-        study::appendRowText(line, row, conditions, secondDiode);
-        out.write(line);
-        if (chart)
-            chart->add(row);
-    }, settings);
+    const study::StudySummary summary = study::runStudy(
+        *cells,
+        [&](const study::StudyRow &row) {
+            line.clear();
+            study::appendRowText(line, row, conditions, secondDiode);
+            out.write(line);
+            if (chart)
+                chart->add(row);
+        },
+        settings);
     progress.clear();
     // Stopped or not, the rows done are a prefix of the study and are kept.
     out.finish();

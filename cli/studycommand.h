@@ -35,7 +35,7 @@ private:
     std::string m_cells; ///< empty: the grid of m_varies
     std::string m_out = "-";
     std::string m_png; ///< empty: none
-    int m_jobs = 0; ///< 0: one per processor
+    int m_jobs = 0;    ///< 0: one per processor
     CLI::Option *m_jobsOption = nullptr;
     std::string m_Jo2; ///< the base second diode's texts; empty: the default
     std::string m_n2;

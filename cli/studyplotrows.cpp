@@ -11,8 +11,8 @@ namespace {
 
 plot::StudyParameter parameterOf(const study::VaryRange &range)
 {
-    return {QString::fromUtf8(study::parameterName(range.parameter)), QString::fromUtf8(study::parameterUnit(range.parameter)),
-            range.logarithmic};
+    return {QString::fromUtf8(study::parameterName(range.parameter)),
+            QString::fromUtf8(study::parameterUnit(range.parameter)), range.logarithmic};
 }
 
 } // namespace
@@ -36,8 +36,8 @@ StudyPlotRows::StudyPlotRows(study::CellGrid grid, study::StudyMode mode)
     std::string title = mode == study::StudyMode::Exact ? "Exact mode" : "Grid search";
     for (std::size_t r = 2; r < ranges.size(); ++r) {
         const char *unit = study::parameterUnit(ranges[r].parameter);
-        title += std::string(", ") + study::parameterName(ranges[r].parameter) + " = " + fp::shortestText(ranges[r].from) +
-                 (*unit ? std::string(" ") + unit : std::string());
+        title += std::string(", ") + study::parameterName(ranges[r].parameter) + " = " +
+                 fp::shortestText(ranges[r].from) + (*unit ? std::string(" ") + unit : std::string());
         m_stride *= ranges[r].count;
     }
     m_data.title = QString::fromStdString(title);

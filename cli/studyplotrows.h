@@ -26,7 +26,7 @@ public:
 
 private:
     study::CellGrid m_grid;
-    std::uint64_t m_next = 0;  ///< grid index of the next row
+    std::uint64_t m_next = 0;   ///< grid index of the next row
     std::uint64_t m_stride = 1; ///< cells per step of the second (or first) range
     plot::StudyPlotData m_data;
 };

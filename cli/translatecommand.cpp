@@ -39,7 +39,8 @@ std::string notes()
                        " (and --epsilon). --coefficients FILE takes them, and --to, from the JSON of "
                        "'coefficients --json' (procedure 2 its Rs_prime and kappa_prime); options given as well "
                        "count instead. The translated curve's own figures (as 'curve' reads them) go to standard "
-                       "error, or with --json into the object with the points. Warnings (a translated curve short of open circuit, a change of G by "
+                       "error, or with --json into the object with the points. Warnings (a translated curve short of "
+                       "open circuit, a change of G by "
                        "more than a factor " +
                        fp::shortestText(fit::largeIrradianceRatio) + " or of T by more than " +
                        fp::shortestText(fit::largeTemperatureStep) + " K) go to standard error.",
@@ -83,10 +84,12 @@ std::string conditionsText(const fit::Conditions &c)
 TranslateCommand::TranslateCommand(CLI::App &app)
 {
     app.add_option("FILE", m_file, "the measured curve, a text table ('-': standard input)")->required()->type_name("");
-    app.add_option("--from", m_from, "the irradiance (W/m^2) and cell temperature (K) of the\nmeasurement (default: the file's)")
+    app.add_option("--from", m_from,
+                   "the irradiance (W/m^2) and cell temperature (K) of the\nmeasurement (default: the file's)")
         ->type_name("G,T")
         ->group("The translation");
-    app.add_option("--to", m_to, "the irradiance and cell temperature to translate to\n(default: the --coefficients file's)")
+    app.add_option("--to", m_to,
+                   "the irradiance and cell temperature to translate to\n(default: the --coefficients file's)")
         ->type_name("G,T")
         ->group("The translation");
     app.add_option("--procedure", m_procedure, "the procedure of IEC 60891")
@@ -94,13 +97,12 @@ TranslateCommand::TranslateCommand(CLI::App &app)
         ->required()
         ->check(CLI::IsMember({1, 2, 4}).description(""))
         ->group("The translation");
-    app.add_option("--coefficients", m_coefficientFile, "the coefficients (and --to) as 'coefficients --json'\nwrites them")
+    app.add_option("--coefficients", m_coefficientFile,
+                   "the coefficients (and --to) as 'coefficients --json'\nwrites them")
         ->type_name("FILE")
         ->group("Coefficients");
     for (const fit::CoefficientField &c : fit::coefficientFields)
-        app.add_option(std::string("--") + c.name, m_coefficients[c.name], c.help)
-            ->type_name("X")
-            ->group("Coefficients");
+        app.add_option(std::string("--") + c.name, m_coefficients[c.name], c.help)->type_name("X")->group("Coefficients");
     app.add_option("--epsilon", m_coefficients["epsilon"],
                    std::string("band gap voltage of a cell, V (default ") + fit::defaultEpsilon + ")")
         ->type_name("X")

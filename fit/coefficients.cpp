@@ -270,8 +270,8 @@ CoefficientSet determineCoefficients(const std::vector<DeviceCurve> &curves, con
         set.notes.push_back("Rs, B1 and B2 need curves at one temperature at two irradiances or more");
 
     // B1, B2: Voc2/Voc1 = 1 + B1·x + B2·x², x = ln(G2/G1), over the curves at one temperature.
-    const auto reference = std::find_if(irradianceSet.begin(), irradianceSet.end(),
-                                        [&](const DeviceCurve *c) { return atTargetG(*c); });
+    const auto reference =
+        std::find_if(irradianceSet.begin(), irradianceSet.end(), [&](const DeviceCurve *c) { return atTargetG(*c); });
     const double groupVoc2 = reference != irradianceSet.end() ? figureOf(Voc, *reference) : 0;
     if (irradianceSet.size() >= 2 && reference != irradianceSet.end()) {
         std::vector<double> x, y;

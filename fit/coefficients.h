@@ -31,20 +31,22 @@ struct Coefficient {
 /// What the set gives.
 struct CoefficientSet {
     Conditions target;
-    Coefficient alpha;      ///< A/K; spread: RMS of Isc about the line, A
-    Coefficient beta;       ///< V/K; spread: RMS of Voc about the line, V
-    Coefficient alphaRel;   ///< 1/K, α over Isc at the target; spread relative to that Isc
-    Coefficient betaRel;    ///< 1/K, β over Voc at the target; spread relative to that Voc
-    Coefficient Voc2;       ///< V, Voc at the target (procedure 2); spread as for β
-    Coefficient Rs;         ///< Ω (procedures 1, 4); spread: largest deviation of a translated Pmax from their median, relative
+    Coefficient alpha;    ///< A/K; spread: RMS of Isc about the line, A
+    Coefficient beta;     ///< V/K; spread: RMS of Voc about the line, V
+    Coefficient alphaRel; ///< 1/K, α over Isc at the target; spread relative to that Isc
+    Coefficient betaRel;  ///< 1/K, β over Voc at the target; spread relative to that Voc
+    Coefficient Voc2;     ///< V, Voc at the target (procedure 2); spread as for β
+    Coefficient Rs; ///< Ω (procedures 1, 4); spread: largest deviation of a translated Pmax from their median, relative
     Coefficient kappa;      ///< Ω/K (procedure 1); spread as for Rs
     Coefficient RsPrime;    ///< Ω, procedure 2's Rs; spread as for Rs, translated by procedure 2
     Coefficient kappaPrime; ///< Ω/K, procedure 2's κ; spread as for RsPrime
     Coefficient B1;         ///< spread: RMS of Voc2/Voc1 about the fitted f
     Coefficient B2;         ///< spread as for B1
-    Coefficient epsilon;    ///< V, procedure 4's band gap voltage of a cell, (Voc − β T) / cells at the target; spread as for β, per cell
-    int cells = 1;          ///< cells in series epsilon is for (procedure 4)
-    std::vector<std::string> notes; ///< why a coefficient is missing, which curves could not be translated, each a sentence without its full stop
+    Coefficient
+        epsilon; ///< V, procedure 4's band gap voltage of a cell, (Voc − β T) / cells at the target; spread as for β, per cell
+    int cells = 1; ///< cells in series epsilon is for (procedure 4)
+    std::vector<std::string>
+        notes; ///< why a coefficient is missing, which curves could not be translated, each a sentence without its full stop
 };
 
 /// The curves a manifest lists (see curvemanifest.h), read with `options`; throws CurveError.

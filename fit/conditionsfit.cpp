@@ -77,7 +77,8 @@ ConditionsFitResult fitConditions(const std::vector<ConditionsCurve> &curves, co
                                   const model::TemperatureModel &temperature)
 {
     if (options.diodes != DiodeModel::One || options.dark ||
-        std::any_of(options.bounds.begin(), options.bounds.end(), [](const std::optional<Bound> &b) { return b.has_value(); }))
+        std::any_of(options.bounds.begin(), options.bounds.end(),
+                    [](const std::optional<Bound> &b) { return b.has_value(); }))
         throw std::invalid_argument("a fit across conditions fits the one-diode model to lit curves, without bounds");
     if (curves.empty())
         throw std::invalid_argument("a fit across conditions needs at least one curve");
@@ -136,8 +137,7 @@ ConditionsFitResult fitConditions(const std::vector<ConditionsCurve> &curves, co
         alone.cells = 1;
         try {
             const FitResult one = fitCurve(cellCurve, alone);
-            const model::DeviceParameters back =
-                model::referenceCell(one.cell, curves[c].G, options.T, temperature);
+            const model::DeviceParameters back = model::referenceCell(one.cell, curves[c].G, options.T, temperature);
             backLogs.push_back(set.logs(back.cell));
             if (!nearest || distance(curves[c], options.T) < distance(curves[*nearest], options.T)) {
                 nearest = c;
@@ -168,9 +168,9 @@ ConditionsFitResult fitConditions(const std::vector<ConditionsCurve> &curves, co
             return new CurrentResiduals(set, V, I, count, form, cancelled, PointConditions{devices, &p->curveOf[first]});
         };
     };
-    const std::vector<std::vector<double>> starts =
-        backLogs.size() > 1 ? std::vector<std::vector<double>>{medianLogs, nearestLogs}
-                            : std::vector<std::vector<double>>{medianLogs};
+    const std::vector<std::vector<double>> starts = backLogs.size() > 1
+                                                        ? std::vector<std::vector<double>>{medianLogs, nearestLogs}
+                                                        : std::vector<std::vector<double>>{medianLogs};
     const Optimum best = bestRun(set, starts, {sample.points, blocksOf(sample), pooled.points, blocksOf(pooled)},
                                  options, cancelled, starting, 1);
 
@@ -203,9 +203,11 @@ ConditionsFitResult fitConditions(const std::vector<ConditionsCurve> &curves, co
     addWarnings(set, best.message, result);
     for (std::size_t c = 0; c < curves.size(); ++c) {
         if (!out.curves[c].crossesZero)
-            result.warnings.push_back(curves[c].name + ": the measured current never changes sign; Voc is extrapolated");
+            result.warnings.push_back(curves[c].name +
+                                      ": the measured current never changes sign; Voc is extrapolated");
     }
-    result.crossesZero = std::all_of(out.curves.begin(), out.curves.end(), [](const CurveShare &s) { return s.crossesZero; });
+    result.crossesZero =
+        std::all_of(out.curves.begin(), out.curves.end(), [](const CurveShare &s) { return s.crossesZero; });
     if (stopped(1))
         throw FitCancelled();
     return out;

@@ -29,10 +29,10 @@ public:
     double variance(const Slopes &gradient) const;
 
 private:
-    std::vector<std::size_t> m_free;   // fitted indices of the free parameters
-    double m_variance = 0;             // s^2
-    Eigen::VectorXd m_scale;           // sqrt of J^T J's diagonal
-    Eigen::VectorXd m_eigenvalues;     // of the scaled J^T J, ascending
+    std::vector<std::size_t> m_free; // fitted indices of the free parameters
+    double m_variance = 0;           // s^2
+    Eigen::VectorXd m_scale;         // sqrt of J^T J's diagonal
+    Eigen::VectorXd m_eigenvalues;   // of the scaled J^T J, ascending
     Eigen::MatrixXd m_vectors;
 };
 

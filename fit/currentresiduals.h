@@ -53,9 +53,8 @@ public:
     /// Points V[i], I[i] (model sign) for i < count, measured where `conditions` says (the
     /// reference conditions when absent, conditions.curveOf pointing at the run's first point);
     /// the arrays outlive this object. Once `cancelled` is set every evaluation fails.
-    CurrentResiduals(const ParameterSet &set, const double *V, const double *I, std::size_t count,
-                     ResidualForm form, const std::atomic<bool> &cancelled,
-                     std::optional<PointConditions> conditions = std::nullopt);
+    CurrentResiduals(const ParameterSet &set, const double *V, const double *I, std::size_t count, ResidualForm form,
+                     const std::atomic<bool> &cancelled, std::optional<PointConditions> conditions = std::nullopt);
 
     bool Evaluate(double const *const *parameters, double *residuals, double **jacobians) const override;
 

@@ -30,10 +30,10 @@ public:
 
     /// The cell at terminal voltage V as the figures' derivatives see it (figureerrors.cpp).
     struct Junction {
-        double I = 0;  ///< the model current, A
-        double x = 0;  ///< the junction voltage V - Rs I, V
-        double g = 0;  ///< the junction's conductance dJ/dx, J(x) the current the diodes and the shunt carry, S
-        double dg = 0; ///< d g/dx, S/V
+        double I = 0;     ///< the model current, A
+        double x = 0;     ///< the junction voltage V - Rs I, V
+        double g = 0;     ///< the junction's conductance dJ/dx, J(x) the current the diodes and the shunt carry, S
+        double dg = 0;    ///< d g/dx, S/V
         Slopes slopes{};  ///< dI/d(log p) at fixed V
         Slopes gSlopes{}; ///< d g/d(log p) at fixed x
     };

@@ -150,8 +150,11 @@ Found valleySearch(const Points &sample, const Points &all, const ParameterSet &
     const std::vector<StartingDevice> &devices = start.devices;
     // The solver moves in the coordinates of `search`; `set`'s plain logarithms give the errors.
     // Bounds on Jo or Jo2 are bounds on plain logarithms.
-    const bool shifted = std::isfinite(start.junction) && start.junction > 0 && !bounds[fitted::Jo] && !bounds[fitted::Jo2];
-    const auto coordinates = [&](const ParameterSet &plain) { return shifted ? plain.atJunction(start.junction) : plain; };
+    const bool shifted =
+        std::isfinite(start.junction) && start.junction > 0 && !bounds[fitted::Jo] && !bounds[fitted::Jo2];
+    const auto coordinates = [&](const ParameterSet &plain) {
+        return shifted ? plain.atJunction(start.junction) : plain;
+    };
     const ParameterSet search = coordinates(set);
     const std::size_t polished = std::min(polishedStarts, devices.size());
     const bool sampled = sample.V.size() < all.V.size();
@@ -239,7 +242,9 @@ void orderDiodes(const ParameterSet &set, const Bounds &bounds, model::CellParam
     for (const std::size_t k : {fitted::Jo, fitted::n, fitted::Jo2, fitted::n2})
         if (!set.isFree(k))
             return;
-    const auto within = [&](std::size_t k, double v) { return !bounds[k] || (v >= bounds[k]->low && v <= bounds[k]->high); };
+    const auto within = [&](std::size_t k, double v) {
+        return !bounds[k] || (v >= bounds[k]->low && v <= bounds[k]->high);
+    };
     if (!within(fitted::n, second.n2) || !within(fitted::n2, cell.n) || !within(fitted::Jo, second.Jo2) ||
         !within(fitted::Jo2, cell.Jo))
         return;

@@ -23,12 +23,12 @@ namespace fit {
 
 /// What the fit is given besides the curve.
 struct FitOptions {
-    double S = 1;     ///< cell area, cm^2
-    double T = 300;   ///< cell temperature, K
-    int cells = 1;    ///< identical cells in series the curve was measured on; the fit is the cell's
-    HeldValues held;  ///< parameters held at a value instead of fitted
+    double S = 1;                        ///< cell area, cm^2
+    double T = 300;                      ///< cell temperature, K
+    int cells = 1;                       ///< identical cells in series the curve was measured on; the fit is the cell's
+    HeldValues held;                     ///< parameters held at a value instead of fitted
     DiodeModel diodes = DiodeModel::One; ///< the model fitted
-    bool dark = false; ///< a dark curve: Jph held at 0, the currents compared as logarithms
+    bool dark = false;                   ///< a dark curve: Jph held at 0, the currents compared as logarithms
     /// Ranges free parameters are kept in; in the two-diode model n and n2 lie within [1, 2]
     /// unless given here.
     Bounds bounds;
@@ -50,7 +50,8 @@ class FitFailed : public std::runtime_error {
 public:
     /// `parameter`: the fitted index (fit/parameterset.h) that went beyond a cell's, if one did.
     explicit FitFailed(const std::string &message, std::optional<std::size_t> parameter = std::nullopt)
-        : std::runtime_error(message), parameter(parameter)
+        : std::runtime_error(message)
+        , parameter(parameter)
     {
     }
     std::optional<std::size_t> parameter;
@@ -63,17 +64,17 @@ inline constexpr double maximumIdeality = 10;
 
 /// The outcome of a fit.
 struct FitResult {
-    model::CellParameters cell;                         ///< fitted parameters, with S and T as given
-    model::SecondDiode second{0, 2};                    ///< fitted Jo2 and n2 (Jo2 = 0 in the one-diode model); n <= n2
+    model::CellParameters cell;      ///< fitted parameters, with S and T as given
+    model::SecondDiode second{0, 2}; ///< fitted Jo2 and n2 (Jo2 = 0 in the one-diode model); n <= n2
     /// By fitted index: 0 when held or not in the model fitted, infinite when undetermined.
     std::array<double, twoDiodeCount> standardError{};
-    std::array<bool, twoDiodeCount> held{};             ///< by fitted index
-    double rmse = 0;                                    ///< root mean square of the current residuals, A
-    double maxResidual = 0;                             ///< largest |I_fit - I|, A
+    std::array<bool, twoDiodeCount> held{}; ///< by fitted index
+    double rmse = 0;                        ///< root mean square of the current residuals, A
+    double maxResidual = 0;                 ///< largest |I_fit - I|, A
     std::size_t points = 0;
-    bool converged = false;   ///< whether the solver met its tolerances
-    bool crossesZero = false; ///< whether the measured current changes sign (else Voc is extrapolated)
-    std::vector<std::string> warnings; ///< each a sentence without its full stop
+    bool converged = false;              ///< whether the solver met its tolerances
+    bool crossesZero = false;            ///< whether the measured current changes sign (else Voc is extrapolated)
+    std::vector<std::string> warnings;   ///< each a sentence without its full stop
     DiodeModel diodes = DiodeModel::One; ///< the model fitted
     bool dark = false;                   ///< whether a dark curve was fitted
     double logRmse = 0; ///< a dark fit's root mean square of ln|I_fit| - ln|I| (where |I| is above the floor)

@@ -59,10 +59,13 @@ std::vector<ManifestEntry> readManifest(const std::string &path)
                     // A header: the columns by their names.
                     const std::array<const char *, 3> names = {"file", "g", "t"};
                     for (std::size_t k = 0; k < names.size(); ++k) {
-                        const auto at = std::find_if(f.begin(), f.end(), [&](std::string_view w) { return platform::lowered(w) == names[k]; });
+                        const auto at = std::find_if(
+                            f.begin(), f.end(), [&](std::string_view w) { return platform::lowered(w) == names[k]; });
                         if (at == f.end())
-                            throw CurveError(path, n, "the header names no column '" + std::string(k ? (k == 1 ? "G" : "T") : "file") +
-                                                          "'; it needs file,G,T");
+                            throw CurveError(path, n,
+                                             "the header names no column '" +
+                                                 std::string(k ? (k == 1 ? "G" : "T") : "file") +
+                                                 "'; it needs file,G,T");
                         column[k] = static_cast<std::size_t>(at - f.begin());
                     }
                     continue;

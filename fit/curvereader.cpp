@@ -223,9 +223,9 @@ private:
             (*m_irradiance.value < plausibleIrradiance[0] || *m_irradiance.value > plausibleIrradiance[1]))
             m_curve.warnings.push_back(withLine(
                 m_name, m_irradiance.line,
-                "an irradiance of " + fp::shortestText(*m_irradiance.value) + " W/m^2 (" + quotedText(m_irradiance.text) +
-                    ") lies outside " + fp::shortestText(plausibleIrradiance[0]) + " to " +
-                    fp::shortestText(plausibleIrradiance[1]) + " W/m^2; check its number and unit"));
+                "an irradiance of " + fp::shortestText(*m_irradiance.value) + " W/m^2 (" +
+                    quotedText(m_irradiance.text) + ") lies outside " + fp::shortestText(plausibleIrradiance[0]) +
+                    " to " + fp::shortestText(plausibleIrradiance[1]) + " W/m^2; check its number and unit"));
     }
 
     void resolveColumns(char delimiter, std::size_t firstRow)
@@ -320,7 +320,8 @@ private:
             if (!field.unit || field.unit->quantity != quantity)
                 throw CurveError(m_name, line,
                                  std::string("the ") + what + " column's unit " + quotedText(field.unitText) +
-                                     " is not " + (quantity == Quantity::Voltage ? "V, mV, µV or kV" : "A, mA, µA or nA") +
+                                     " is not " +
+                                     (quantity == Quantity::Voltage ? "V, mV, µV or kV" : "A, mA, µA or nA") +
                                      "; give the units with --units V,A");
             power = field.unit->power;
         };

@@ -74,8 +74,8 @@ struct ReadOptions {
 
 /// A measured curve, in file order.
 struct MeasuredCurve {
-    std::vector<double> V; ///< terminal voltages, V
-    std::vector<double> I; ///< currents in the model's sign, A
+    std::vector<double> V;                 ///< terminal voltages, V
+    std::vector<double> I;                 ///< currents in the model's sign, A
     CurrentSign sign = CurrentSign::Model; ///< how the file gave the current
     bool signForced = false;               ///< whether the sign was given instead of detected
     std::optional<double> irradiance;      ///< W/m², where a line before the table gives it

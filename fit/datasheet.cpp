@@ -183,8 +183,7 @@ bool feasible(const CellSheet &c, const AtIdeality &d)
 }
 
 // dvoc/dT of one cell from its currents at open circuit; see the top.
-double voltageSlope(double IphSlope, double Io, double lnIoSlope, double Vt, double G, double voc,
-                    double T)
+double voltageSlope(double IphSlope, double Io, double lnIoSlope, double Vt, double G, double voc, double T)
 {
     const double xo = voc / Vt;
     const double diode = Io * std::exp(xo);
@@ -205,8 +204,7 @@ double cellSlope(const CellSheet &c, const AtIdeality &d, const model::Temperatu
     const double xo = c.voc / Vt;
     const double Io = d.s.a * std::exp(-xo);
     const double Iph = -d.s.a * std::expm1(-xo) + d.s.G * c.voc;
-    return voltageSlope(Iph * m.alpha, Io, lnSaturationSlope(m, referenceT, referenceT), Vt, d.s.G, c.voc,
-                        referenceT);
+    return voltageSlope(Iph * m.alpha, Io, lnSaturationSlope(m, referenceT, referenceT), Vt, d.s.G, c.voc, referenceT);
 }
 
 void require(bool holds, const std::string &name, const char *rule)
@@ -264,16 +262,14 @@ void refuseAtLowest(const CellSheet &c, const Datasheet &s, const IdealityBounds
     const double largest = idealFillFactor(c.voc / thermalVoltage(b.low));
     const std::string at = "n = " + fp::shortestText(b.low);
     if (fillFactor >= largest)
-        throw DatasheetRefusal(DatasheetFault::FillFactor,
-                               "the fill factor " + digits(fillFactor) + " is above " + digits(largest) +
-                                   ", the largest a diode of " + at + " allows");
+        throw DatasheetRefusal(DatasheetFault::FillFactor, "the fill factor " + digits(fillFactor) + " is above " +
+                                                               digits(largest) + ", the largest a diode of " + at +
+                                                               " allows");
     if (!d.seriesFits)
         throw DatasheetRefusal(DatasheetFault::SeriesResistance,
-                               "no device with Rs >= 0 reproduces this datasheet (even at " + at +
-                                   " it needs Rs < 0)");
+                               "no device with Rs >= 0 reproduces this datasheet (even at " + at + " it needs Rs < 0)");
     throw DatasheetRefusal(DatasheetFault::ShuntResistance,
-                           "no device with Rsh > 0 reproduces this datasheet (even at " + at +
-                               " it needs Rsh <= 0)");
+                           "no device with Rsh > 0 reproduces this datasheet (even at " + at + " it needs Rsh <= 0)");
 }
 
 // The largest feasible n and the bound that sets it.

@@ -33,20 +33,23 @@ std::vector<ModuleRow> deviceForEach(const std::vector<LibraryModule> &modules, 
     // the progress and the stop prompt.
     constexpr std::size_t grain = 256;
     arena.execute([&] {
-        tbb::parallel_for(tbb::blocked_range<std::size_t>(0, modules.size(), grain), [&](const auto &range) {
-            if (stop.load(std::memory_order_relaxed) || (settings.cancelled && settings.cancelled())) {
-                stop = true;
+        tbb::parallel_for(
+            tbb::blocked_range<std::size_t>(0, modules.size(), grain),
+            [&](const auto &range) {
+                if (stop.load(std::memory_order_relaxed) || (settings.cancelled && settings.cancelled())) {
+                    stop = true;
+                    for (std::size_t k = range.begin(); k != range.end(); ++k)
+                        rows[k].module = &modules[k];
+                    return;
+                }
                 for (std::size_t k = range.begin(); k != range.end(); ++k)
-                    rows[k].module = &modules[k];
-                return;
-            }
-            for (std::size_t k = range.begin(); k != range.end(); ++k)
-                rows[k] = moduleDevice(modules[k], settings.bounds);
-            const std::lock_guard lock(progressMutex);
-            done += range.size();
-            if (settings.progress)
-                settings.progress(done);
-        }, tbb::simple_partitioner());
+                    rows[k] = moduleDevice(modules[k], settings.bounds);
+                const std::lock_guard lock(progressMutex);
+                done += range.size();
+                if (settings.progress)
+                    settings.progress(done);
+            },
+            tbb::simple_partitioner());
     });
     return rows;
 }

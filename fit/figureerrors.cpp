@@ -98,7 +98,9 @@ std::optional<model::ExactFigures> figureErrors(const FitResult &fit, const mode
     const model::ExactFigures f = exact.figures();
     const FigureGradients r = figureGradients(cell, cell.figures());
     const Covariance covariance(fit);
-    const auto u = [&](double F, const Slopes &gradient) { return std::fabs(F) * std::sqrt(covariance.variance(gradient)); };
+    const auto u = [&](double F, const Slopes &gradient) {
+        return std::fabs(F) * std::sqrt(covariance.variance(gradient));
+    };
     model::ExactFigures e;
     e.Voc = u(f.Voc, r.Voc);
     e.Isc = u(f.Isc, r.Isc);

@@ -21,7 +21,7 @@ struct EachRow {
     std::optional<FitResult> result;
     /// of the fitted cell, or of the module of settings.fit.cells such cells; Eff at the row's G
     std::optional<model::ExactFigures> figures;
-    std::string error;                          ///< empty when fitted
+    std::string error; ///< empty when fitted
 };
 
 /// What every fit is given.

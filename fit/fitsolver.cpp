@@ -84,7 +84,8 @@ Optimum solve(const ParameterSet &set, std::vector<double> logs, const Points &p
     options.gradient_tolerance = 1e-20;
     options.parameter_tolerance = 1e-12;
     options.logging_type = ceres::SILENT;
-    options.num_threads = V.size() >= parallelPoints ? static_cast<int>(std::max(1u, std::thread::hardware_concurrency())) : 1;
+    options.num_threads =
+        V.size() >= parallelPoints ? static_cast<int>(std::max(1u, std::thread::hardware_concurrency())) : 1;
     options.callbacks.push_back(&progress);
     ceres::Solver::Summary summary;
     ceres::Solve(options, &problem, &summary);

@@ -13,12 +13,11 @@ using platform::lowered;
 using platform::trimmed;
 
 // Names of the columns as instruments and spreadsheets in several languages write them.
-constexpr std::array<std::string_view, 14> voltageNames = {
-    "v",        "u",       "voltage",  "volt",   "volts",     "spannung",     "tension",
-    "tensione", "voltaje", "tensión",  "vbias",  "v_bias",    "bias voltage", "napięcie"};
+constexpr std::array<std::string_view, 14> voltageNames = {"v",        "u",       "voltage",      "volt",    "volts",
+                                                           "spannung", "tension", "tensione",     "voltaje", "tensión",
+                                                           "vbias",    "v_bias",  "bias voltage", "napięcie"};
 constexpr std::array<std::string_view, 11> currentNames = {
-    "i",      "current",   "strom",   "stromstärke", "courant", "corrente",
-    "corriente", "intensité", "prąd", "i_meas",      "imeas"};
+    "i", "current", "strom", "stromstärke", "courant", "corrente", "corriente", "intensité", "prąd", "i_meas", "imeas"};
 
 struct Prefix {
     std::string_view text;
@@ -89,8 +88,8 @@ HeaderField readHeaderField(std::string_view field)
         splitAt(mark, 1, false);
     else if (const std::size_t in = lowered(field).find(" in "); in != std::string::npos)
         splitAt(in, 4, false);
-    else if (const std::size_t under = field.rfind('_'); under != std::string_view::npos &&
-                                                          unitOf(field.substr(under + 1)))
+    else if (const std::size_t under = field.rfind('_');
+             under != std::string_view::npos && unitOf(field.substr(under + 1)))
         splitAt(under, 1, false);
 
     HeaderField result;

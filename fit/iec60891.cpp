@@ -40,12 +40,12 @@ void addWarnings(const TranslationRequest &r, double Isc1, const std::vector<dou
                  std::vector<std::string> &warnings)
 {
     if (!std::any_of(I2.begin(), I2.end(), [](double i) { return i <= 0; }))
-        warnings.push_back(
-            std::string(r.to.G > r.from.G ? "translating to a higher irradiance needs measured points past Voc, "
-                                            "down to a current of -" +
-                                                fp::significantText(Isc1 * (r.to.G / r.from.G - 1), 4) + " A; "
-                                          : "") +
-            "the translated curve stops short of open circuit");
+        warnings.push_back(std::string(r.to.G > r.from.G
+                                           ? "translating to a higher irradiance needs measured points past Voc, "
+                                             "down to a current of -" +
+                                                 fp::significantText(Isc1 * (r.to.G / r.from.G - 1), 4) + " A; "
+                                           : "") +
+                           "the translated curve stops short of open circuit");
     const double ratio = r.to.G / r.from.G;
     if (ratio > largeIrradianceRatio || ratio < 1 / largeIrradianceRatio)
         warnings.push_back("a large translation: the irradiance changes by a factor of " +
@@ -98,7 +98,8 @@ struct Translation {
             // dVoc/dT at G1 is β_rel Voc2 f, larger than at G2 where G1 is the lower.
             const Term scaled{I1 * ratio, "G"};
             p.I = scaled.value / currentFactor;
-            const Term drop{-*c.Rs * (p.I - I1), "Rs"}, dropChange{-*c.kappa * (r.from.T - r.to.T) * (p.I - I1), "kappa"},
+            const Term drop{-*c.Rs * (p.I - I1), "Rs"},
+                dropChange{-*c.kappa * (r.from.T - r.to.T) * (p.I - I1), "kappa"},
                 resistance{-*c.kappa * p.I * dT, "kappa"}, temperature{*c.Voc2 * *c.betaRel * dT * f, "beta-rel"},
                 irradiance{*c.Voc2 * (1 - 1 / f), "Voc2"};
             p.V = V1 + drop.value + dropChange.value + resistance.value + temperature.value + irradiance.value;
@@ -111,7 +112,8 @@ struct Translation {
             const Term drop{-*c.Rs * (Iprime - I1), "Rs"};
             const double Vprime = V1 + drop.value;
             const Term temperature{*c.alpha * dT, "alpha"}, scaling{dT / r.from.T * Vprime, "T"},
-                gap{-dT / r.from.T * *c.cells * c.epsilon, std::fabs(c.epsilon) > std::fabs(*c.cells) ? "epsilon" : "cells"};
+                gap{-dT / r.from.T * *c.cells * c.epsilon,
+                    std::fabs(c.epsilon) > std::fabs(*c.cells) ? "epsilon" : "cells"};
             p.I = Iprime + temperature.value;
             p.V = Vprime + scaling.value + gap.value;
             p.terms = {irradiance, temperature, drop, scaling, gap};

@@ -48,7 +48,7 @@ private:
 
 /// Irradiance and cell temperature.
 struct Conditions {
-    double G = 1000;  ///< W/m²
+    double G = 1000;   ///< W/m²
     double T = 298.15; ///< K
 };
 
@@ -62,16 +62,16 @@ inline constexpr double largeTemperatureStep = 30;
 
 /// The coefficients of the three procedures; each procedure needs its own.
 struct TranslationCoefficients {
-    std::optional<double> alpha;    ///< dIsc/dT, A/K (1, 4)
-    std::optional<double> beta;     ///< dVoc/dT, V/K (1)
-    std::optional<double> alphaRel; ///< α relative to Isc, 1/K (2)
-    std::optional<double> betaRel;  ///< β relative to Voc at the target conditions, 1/K (2)
-    std::optional<double> Voc2;     ///< Voc at the target conditions, V (2)
-    std::optional<double> Rs;       ///< series resistance, Ω (1, 2, 4)
-    std::optional<double> kappa;    ///< temperature coefficient of Rs, Ω/K (1, 2)
-    std::optional<double> B1;       ///< irradiance correction of Voc, linear in ln(G2/G1) (2)
-    std::optional<double> B2;       ///< and quadratic (2)
-    std::optional<double> cells;    ///< cells in series (4)
+    std::optional<double> alpha;                          ///< dIsc/dT, A/K (1, 4)
+    std::optional<double> beta;                           ///< dVoc/dT, V/K (1)
+    std::optional<double> alphaRel;                       ///< α relative to Isc, 1/K (2)
+    std::optional<double> betaRel;                        ///< β relative to Voc at the target conditions, 1/K (2)
+    std::optional<double> Voc2;                           ///< Voc at the target conditions, V (2)
+    std::optional<double> Rs;                             ///< series resistance, Ω (1, 2, 4)
+    std::optional<double> kappa;                          ///< temperature coefficient of Rs, Ω/K (1, 2)
+    std::optional<double> B1;                             ///< irradiance correction of Voc, linear in ln(G2/G1) (2)
+    std::optional<double> B2;                             ///< and quadratic (2)
+    std::optional<double> cells;                          ///< cells in series (4)
     double epsilon = model::decimalValue(defaultEpsilon); ///< band gap voltage of a cell, V (4)
 };
 

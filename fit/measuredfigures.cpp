@@ -84,8 +84,7 @@ std::optional<LocalFit> polynomialFit(const std::vector<double> &x, const std::v
     if (!(R.diagonal().cwiseAbs().minCoeff() > 1e-12 * largest)) // too few distinct x for the degree
         return std::nullopt;
     fit.c = qr.solve(Y);
-    const Eigen::MatrixXd Rinv =
-        R.triangularView<Eigen::Upper>().solve(Eigen::MatrixXd::Identity(p, p));
+    const Eigen::MatrixXd Rinv = R.triangularView<Eigen::Upper>().solve(Eigen::MatrixXd::Identity(p, p));
     const double s2 = (X * fit.c - Y).squaredNorm() / static_cast<double>(n - p);
     fit.covariance = s2 * Rinv * Rinv.transpose();
     if (!fit.c.allFinite() || !fit.covariance.allFinite())
@@ -177,8 +176,8 @@ MeasuredFigures measuredFigures(const std::vector<double> &V, const std::vector<
     if (order.empty() || !(P[order[top]] > 0))
         throw FiguresError("the curve delivers no power");
     if (top == 0 || top + 1 == order.size())
-        throw FiguresError("the curve's largest power lies at its " +
-                           std::string(top == 0 ? "lowest" : "highest") + " voltage: it does not reach its maximum "
+        throw FiguresError("the curve's largest power lies at its " + std::string(top == 0 ? "lowest" : "highest") +
+                           " voltage: it does not reach its maximum "
                            "power point");
 
     // Pmax, Vmp, Imp: the points down to 90 % of the largest power on either side, 6 at least.
@@ -202,15 +201,16 @@ MeasuredFigures measuredFigures(const std::vector<double> &V, const std::vector<
     const double tLow = (V[around.front()] - power->x0) / power->h, tHigh = (V[around.back()] - power->x0) / power->h;
     int best = 0;
     for (int k = 1; k <= powerScanSteps; ++k)
-        if (power->at(tLow + (tHigh - tLow) * k / powerScanSteps) > power->at(tLow + (tHigh - tLow) * best / powerScanSteps))
+        if (power->at(tLow + (tHigh - tLow) * k / powerScanSteps) >
+            power->at(tLow + (tHigh - tLow) * best / powerScanSteps))
             best = k;
     if (best == 0 || best == powerScanSteps)
         throw FiguresError("the polynomial through the points around the largest power has no maximum among them");
     const double step = (tHigh - tLow) / powerScanSteps;
     const double tBest = tLow + step * best;
-    const double t = boost::math::tools::brent_find_minima([&](double x) { return -power->at(x); }, tBest - step,
-                                                           tBest + step, 52)
-                         .first;
+    const double t =
+        boost::math::tools::brent_find_minima([&](double x) { return -power->at(x); }, tBest - step, tBest + step, 52)
+            .first;
     Eigen::VectorXd gP(power->c.size()), gt(power->c.size());
     double second = 0;
     for (Eigen::Index k = 0; k < power->c.size(); ++k) {
@@ -230,7 +230,8 @@ MeasuredFigures measuredFigures(const std::vector<double> &V, const std::vector<
     const std::optional<double> crossing = zeroCrossing(V, I, order, top);
     const Index upToTop(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(top) + 1);
     const Index beyondTop(order.begin() + static_cast<std::ptrdiff_t>(top), order.end());
-    const std::optional<LocalFit> isc = shortCircuitLine(V, I, crossing.value_or(Vmp), upToTop.size() >= fewestLinePoints ? upToTop : order);
+    const std::optional<LocalFit> isc =
+        shortCircuitLine(V, I, crossing.value_or(Vmp), upToTop.size() >= fewestLinePoints ? upToTop : order);
     if (!isc)
         throw FiguresError("too few distinct voltages near 0 V for Isc");
     f.Isc = intercept(*isc);

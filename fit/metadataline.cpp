@@ -54,11 +54,23 @@ std::optional<double> irradianceScale(std::string unit)
 {
     std::erase_if(unit, [](char c) { return c == ' ' || c == '^' || c == '*'; });
     // Squares in UTF-8 (\xC2\xB2) and Latin-1 (\xB2).
-    for (const auto &[text, scale] : std::array<std::pair<std::string_view, double>, 17>{{
-             {"", 1},           {"w/m2", 1},        {"w/m\xC2\xB2", 1}, {"w/m\xB2", 1}, {"wm-2", 1},
-             {"w/sqm", 1},      {"kw/m2", 1000},    {"kw/m\xC2\xB2", 1000}, {"kw/m\xB2", 1000}, {"mw/cm2", 10},
-             {"mw/cm\xC2\xB2", 10}, {"mw/cm\xB2", 10}, {"w/cm2", 10000}, {"w/cm\xC2\xB2", 10000}, {"sun", 1000},
-             {"suns", 1000},    {"mwcm-2", 10}}})
+    for (const auto &[text, scale] : std::array<std::pair<std::string_view, double>, 17>{{{"", 1},
+                                                                                          {"w/m2", 1},
+                                                                                          {"w/m\xC2\xB2", 1},
+                                                                                          {"w/m\xB2", 1},
+                                                                                          {"wm-2", 1},
+                                                                                          {"w/sqm", 1},
+                                                                                          {"kw/m2", 1000},
+                                                                                          {"kw/m\xC2\xB2", 1000},
+                                                                                          {"kw/m\xB2", 1000},
+                                                                                          {"mw/cm2", 10},
+                                                                                          {"mw/cm\xC2\xB2", 10},
+                                                                                          {"mw/cm\xB2", 10},
+                                                                                          {"w/cm2", 10000},
+                                                                                          {"w/cm\xC2\xB2", 10000},
+                                                                                          {"sun", 1000},
+                                                                                          {"suns", 1000},
+                                                                                          {"mwcm-2", 10}}})
         if (unit == text)
             return scale;
     return std::nullopt;
@@ -71,13 +83,24 @@ std::optional<double> kelvins(double value, std::string unit)
     if (unit.empty())
         return value > unitlessKelvinAbove ? value : value + zeroCelsius;
     // Degree signs in UTF-8 (\xC2\xB0, \xC2\xBA, ℃) and Latin-1 (\xB0, \xBA).
-    for (const std::string_view celsius : {"\xC2\xB0" "c", "c", "degc", "deg.c", "celsius", "\xE2\x84\x83", "grad",
-                                           "gradc", "\xC2\xBA" "c", "\xB0" "c", "\xBA" "c"})
+    for (const std::string_view celsius : {"\xC2\xB0"
+                                           "c",
+                                           "c", "degc", "deg.c", "celsius", "\xE2\x84\x83", "grad", "gradc",
+                                           "\xC2\xBA"
+                                           "c",
+                                           "\xB0"
+                                           "c",
+                                           "\xBA"
+                                           "c"})
         if (unit == celsius)
             return value + zeroCelsius;
     if (unit == "k" || unit == "kelvin")
         return value;
-    if (unit == "\xC2\xB0" "f" || unit == "\xB0" "f" || unit == "f" || unit == "degf")
+    if (unit == "\xC2\xB0"
+                "f" ||
+        unit == "\xB0"
+                "f" ||
+        unit == "f" || unit == "degf")
         return (value - 32) * 5 / 9 + zeroCelsius;
     return std::nullopt;
 }

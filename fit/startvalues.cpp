@@ -39,8 +39,7 @@ LineSums lineSums(const std::vector<double> &V, const std::vector<double> &i, st
 }
 
 // -dV/dI of that line.
-double slopeResistance(const std::vector<double> &V, const std::vector<double> &i, std::size_t first,
-                       std::size_t last)
+double slopeResistance(const std::vector<double> &V, const std::vector<double> &i, std::size_t first, std::size_t last)
 {
     const LineSums s = lineSums(V, i, first, last);
     return s.svi < 0 ? -s.svv / s.svi : INFINITY;
@@ -77,7 +76,6 @@ double openCircuitVoltage(const std::vector<double> &V, const std::vector<double
     const double Roc = slopeResistance(V, i, n - 2, n);
     return std::isfinite(Roc) ? V.back() + i.back() * Roc : V.back();
 }
-
 
 // The ideality factors a start tries for parameter k: spread over its bounds, or around a
 // guess when it has none.
@@ -151,7 +149,7 @@ std::vector<model::CellParameters> startingCells(const CurveTraits &traits, cons
     // A curve that shows no current or no voltage still needs positive scales to start from.
     const double Voc = traits.Voc > 0 ? traits.Voc : std::max(traits.Vmp, 1e-3);
     const double Isc = traits.Isc > 0 ? traits.Isc : std::max(traits.Imp, 1e-12);
-    const double shunt = set.isHeld(fitted::Rsh) ? frame.Rsh
+    const double shunt = set.isHeld(fitted::Rsh)     ? frame.Rsh
                          : std::isfinite(traits.Rsh) ? std::min(traits.Rsh, 1e6 * Voc / Isc)
                                                      : 1e3 * Voc / Isc;
 
@@ -165,8 +163,9 @@ std::vector<model::CellParameters> startingCells(const CurveTraits &traits, cons
 
         // The knee: the junction voltage that carries the measured current there, less the
         // measured voltage, is the drop across Rs; else the slope at open circuit less the junction's.
-        double Rs = traits.Imp > 0 ? (a * std::log1p((Iph - traits.Imp - traits.Vmp / shunt) / Io) - traits.Vmp) / traits.Imp
-                                   : NAN;
+        double Rs = traits.Imp > 0
+                        ? (a * std::log1p((Iph - traits.Imp - traits.Vmp / shunt) / Io) - traits.Vmp) / traits.Imp
+                        : NAN;
         if (!(Rs > 0))
             Rs = traits.Roc - 1 / ((Iph + Io - Voc / shunt) / a + 1 / shunt);
         if (!(Rs > 0) || !std::isfinite(Rs))
@@ -296,41 +295,41 @@ std::vector<StartingDevice> darkStarts(const std::vector<double> &V, const std::
             Rs = 1e-4 * Vmax / Imax;
         // The roll-off may be the second diode's or noise's as much as the resistance's.
         for (const double RsShare : {1.0, 0.1}) {
-        StartingDevice d{frame, {0, 2}};
-        d.cell.Jo = Io / S;
-        d.cell.Jph = 0;
-        d.cell.Rs = Rs * RsShare;
-        d.cell.Rsh = Rsh;
-        d.cell.n = n1;
-        if (!two) {
-            starts.push_back(withinBounds(d, set, bounds));
-            continue;
-        }
-        // The share of the current below the steep stretch that the first diode does not carry.
-        double rest = 0, restV = anchorV / 2, restShare = 0;
-        for (std::size_t k = 0; k < steep && k < Vf.size(); ++k) {
-            const double carried = std::exp(lnI[k]);
-            const double left = carried - Io * std::expm1(Vf[k] / a);
-            if (left / carried > restShare) {
-                restShare = left / carried;
-                rest = left;
-                restV = Vf[k];
-            }
-        }
-        if (!(rest > 0))
-            rest = 1e-2 * Io * std::expm1(restV / a);
-        for (const double n2 : idealities(set, bounds, fitted::n2, 2, {1, 0.5})) {
-            if (n2 < n1 && bothFree)
+            StartingDevice d{frame, {0, 2}};
+            d.cell.Jo = Io / S;
+            d.cell.Jph = 0;
+            d.cell.Rs = Rs * RsShare;
+            d.cell.Rsh = Rsh;
+            d.cell.n = n1;
+            if (!two) {
+                starts.push_back(withinBounds(d, set, bounds));
                 continue;
-            StartingDevice two2 = d;
-            two2.second = {rest / std::expm1(restV / (n2 * Vt)) / S, n2};
-            starts.push_back(withinBounds(two2, set, bounds));
-            for (const double weaker : {1e-1, 1e-3}) {
-                StartingDevice weak = two2;
-                weak.second.Jo2 *= weaker;
-                starts.push_back(withinBounds(weak, set, bounds));
             }
-        }
+            // The share of the current below the steep stretch that the first diode does not carry.
+            double rest = 0, restV = anchorV / 2, restShare = 0;
+            for (std::size_t k = 0; k < steep && k < Vf.size(); ++k) {
+                const double carried = std::exp(lnI[k]);
+                const double left = carried - Io * std::expm1(Vf[k] / a);
+                if (left / carried > restShare) {
+                    restShare = left / carried;
+                    rest = left;
+                    restV = Vf[k];
+                }
+            }
+            if (!(rest > 0))
+                rest = 1e-2 * Io * std::expm1(restV / a);
+            for (const double n2 : idealities(set, bounds, fitted::n2, 2, {1, 0.5})) {
+                if (n2 < n1 && bothFree)
+                    continue;
+                StartingDevice two2 = d;
+                two2.second = {rest / std::expm1(restV / (n2 * Vt)) / S, n2};
+                starts.push_back(withinBounds(two2, set, bounds));
+                for (const double weaker : {1e-1, 1e-3}) {
+                    StartingDevice weak = two2;
+                    weak.second.Jo2 *= weaker;
+                    starts.push_back(withinBounds(weak, set, bounds));
+                }
+            }
         }
     }
     return starts;

@@ -96,8 +96,7 @@ void checkWritten(double value, int decimals, char separator, const std::string 
     fuzz::require(n.fraction.empty() || n.fraction.back() != '0', "no trailing zero", context);
     fuzz::require(n.integer.size() == 1 || n.integer[0] != '0', "no leading zero", context);
     const bool zero = significantCount(n) == 0;
-    fuzz::require(!(zero && (n.negative || !n.fraction.empty() || n.scientific)),
-                  "zero is written 0", context);
+    fuzz::require(!(zero && (n.negative || !n.fraction.empty() || n.scientific)), "zero is written 0", context);
     fuzz::require(zero || n.negative == (value < 0), "the sign is the value's", context);
 
     const long double magnitude = std::fabs(static_cast<long double>(value));
@@ -128,8 +127,7 @@ void checkWritten(double value, int decimals, char separator, const std::string 
     // Half a unit of the N-th place, half a unit of the 18th significant digit (taken a place
     // high where the order of magnitude is in doubt) and the reading's own rounding.
     const long double order = magnitude > 0 ? std::ceil(std::log10(magnitude)) : 0;
-    const long double bound = std::pow(10.0L, -decimals) / 2 +
-                              std::pow(10.0L, order - significantDigits) / 2 +
+    const long double bound = std::pow(10.0L, -decimals) / 2 + std::pow(10.0L, order - significantDigits) / 2 +
                               2 * ulp(magnitude + std::pow(10.0L, -decimals));
     fuzz::require(error <= bound, "it reads back within half its last decimal", context);
 }
@@ -146,8 +144,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         checkWritten(value, decimals, ',', shown);
         std::string point = fp::formatFloat(value, decimals, '.');
         std::replace(point.begin(), point.end(), '.', ',');
-        fuzz::require(point == fp::formatFloat(value, decimals, ','), "the separator is the only difference",
-                      shown);
+        fuzz::require(point == fp::formatFloat(value, decimals, ','), "the separator is the only difference", shown);
     }
     return 0;
 }

@@ -14,8 +14,8 @@ inline void require(bool holds, std::string_view property, std::string_view inpu
 {
     if (holds)
         return;
-    std::fprintf(stderr, "\n*** property broken: %.*s\n*** input: '%.*s'\n", int(property.size()),
-                 property.data(), int(input.size()), input.data());
+    std::fprintf(stderr, "\n*** property broken: %.*s\n*** input: '%.*s'\n", int(property.size()), property.data(),
+                 int(input.size()), input.data());
     std::abort();
 }
 

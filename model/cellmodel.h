@@ -13,10 +13,10 @@
 namespace model {
 
 namespace cell {
-inline constexpr double q = 1.6e-19;  ///< elementary charge, C
-inline constexpr double k = 1.38e-23; ///< Boltzmann constant, J/K
+inline constexpr double q = 1.6e-19;                ///< elementary charge, C
+inline constexpr double k = 1.38e-23;               ///< Boltzmann constant, J/K
 inline constexpr double referenceIrradiance = 1000; ///< the irradiance the parameters describe, W/m^2
-inline constexpr double lightPower = 0.1; ///< incident light power density at referenceIrradiance, W/cm^2
+inline constexpr double lightPower = 0.1;           ///< incident light power density at referenceIrradiance, W/cm^2
 } // namespace cell
 
 /// The thermal voltage n k T / q of the exact mode, V.

@@ -36,18 +36,21 @@ RunOutcome runCharacteristic(const CellParameters &p, const RunHooks &hooks)
     FigureTracker tracker;
     tracker.reset();
     fp::LimitedExp exp(hooks.expOverflow);
-    outcome.evaluations = runSweep(p, exp, [&](const SweepPoint &point) {
-        ++outcome.points;
-        if (hooks.everyPoint)
-            hooks.everyPoint(point);
-        if (!point.converged) {
-            ++outcome.unconverged;
-            return;
-        }
-        tracker.addPoint(point.V, point.I);
-        if (hooks.plot)
-            hooks.plot(point);
-    }, SearchMode::Bounded, hooks.candidateBudget);
+    outcome.evaluations = runSweep(
+        p, exp,
+        [&](const SweepPoint &point) {
+            ++outcome.points;
+            if (hooks.everyPoint)
+                hooks.everyPoint(point);
+            if (!point.converged) {
+                ++outcome.unconverged;
+                return;
+            }
+            tracker.addPoint(point.V, point.I);
+            if (hooks.plot)
+                hooks.plot(point);
+        },
+        SearchMode::Bounded, hooks.candidateBudget);
     if (outcome.unconverged == outcome.points)
         throw NoConvergenceError();
     tracker.finish(p.S);

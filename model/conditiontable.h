@@ -17,18 +17,17 @@ inline constexpr const char *cellsRule = "be a whole number from 1 to 1000000";
 
 /// One condition or temperature-model value.
 struct ConditionField {
-    const char *name;        ///< option and column name: "G", "Tcell", ...
-    const char *unit;        ///< "" when it has none
-    const char *defaultText; ///< the default, read like typed text; "T": the cell's temperature
-    const char *description; ///< a few words for help texts
+    const char *name;                        ///< option and column name: "G", "Tcell", ...
+    const char *unit;                        ///< "" when it has none
+    const char *defaultText;                 ///< the default, read like typed text; "T": the cell's temperature
+    const char *description;                 ///< a few words for help texts
     double (*get)(const DeviceParameters &); ///< its value in a device (Tcell: the cell's T when none)
     void (*set)(DeviceParameters &, double); ///< stores a value (cells: a whole number already checked)
 };
 
 /// The conditions first (G, Tcell, cells), then the temperature model (Eg, dEgdT, alpha).
 inline constexpr std::array<ConditionField, 6> conditionFields{{
-    {"G", "W/m^2", defaultText::G, "irradiance",
-     [](const DeviceParameters &d) { return d.conditions.G; },
+    {"G", "W/m^2", defaultText::G, "irradiance", [](const DeviceParameters &d) { return d.conditions.G; },
      [](DeviceParameters &d, double v) { d.conditions.G = v; }},
     {"Tcell", "K", "T", "cell temperature",
      [](const DeviceParameters &d) { return d.conditions.Tcell.value_or(d.cell.T); },
@@ -36,8 +35,7 @@ inline constexpr std::array<ConditionField, 6> conditionFields{{
     {"cells", "", defaultText::cells, "identical cells in series",
      [](const DeviceParameters &d) { return static_cast<double>(d.conditions.cells); },
      [](DeviceParameters &d, double v) { d.conditions.cells = static_cast<int>(v); }},
-    {"Eg", "eV", defaultText::Eg, "band gap at T",
-     [](const DeviceParameters &d) { return d.temperature.Eg; },
+    {"Eg", "eV", defaultText::Eg, "band gap at T", [](const DeviceParameters &d) { return d.temperature.Eg; },
      [](DeviceParameters &d, double v) { d.temperature.Eg = v; }},
     {"dEgdT", "1/K", defaultText::dEgdT, "band gap's relative change per kelvin",
      [](const DeviceParameters &d) { return d.temperature.dEgdT; },

@@ -11,8 +11,7 @@ namespace model {
 
 using platform::FieldError;
 
-CurveRange exactCurveRange(std::optional<double> from, std::optional<double> step, std::optional<double> to,
-                           double Voc)
+CurveRange exactCurveRange(std::optional<double> from, std::optional<double> step, std::optional<double> to, double Voc)
 {
     const CurveRange standard = defaultCurveRange(Voc);
     const double first = from.value_or(standard.from);
@@ -25,8 +24,8 @@ CurveRange exactCurveRange(std::optional<double> from, std::optional<double> ste
                              : "{to} must not be below {from}");
     const std::size_t count = pointCount(first, by, last);
     if (count > maxCurvePoints)
-        throw FieldError("the curve from {from} to {to} by {step} must have at most " +
-                         std::to_string(maxCurvePoints) + " points");
+        throw FieldError("the curve from {from} to {to} by {step} must have at most " + std::to_string(maxCurvePoints) +
+                         " points");
     return {first, by, count};
 }
 

@@ -20,8 +20,7 @@ inline constexpr std::size_t curveSlice = 1 << 16;
 /// The curve from `from` by `step` to `to` (none: the defaults) for a cell of open-circuit
 /// voltage Voc; throws platform::FieldError (fields from, step, to) for a step not above 0, an
 /// end below the start or more than maxCurvePoints points.
-CurveRange exactCurveRange(std::optional<double> from, std::optional<double> step, std::optional<double> to,
-                           double Voc);
+CurveRange exactCurveRange(std::optional<double> from, std::optional<double> step, std::optional<double> to, double Voc);
 
 /// Refuses (platform::FieldError, field to) a curve whose current at either end lies beyond
 /// the range of a double.

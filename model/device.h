@@ -38,8 +38,8 @@ struct TemperatureModel {
 
 /// Where the device operates.
 struct OperatingConditions {
-    double G = decimalValue(defaultText::G);                       ///< irradiance, W/m^2
-    std::optional<double> Tcell;                                   ///< cell temperature, K; none: the reference temperature T
+    double G = decimalValue(defaultText::G); ///< irradiance, W/m^2
+    std::optional<double> Tcell;             ///< cell temperature, K; none: the reference temperature T
     int cells = static_cast<int>(decimalValue(defaultText::cells)); ///< identical cells in series
 };
 

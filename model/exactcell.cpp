@@ -84,7 +84,13 @@ ExactCell::ExactCell(const CellParameters &p)
 }
 
 ExactCell::ExactCell(const CellParameters &p, double Io, double Iph, double Vt)
-    : m_p(p), m_Io(Io), m_lnIo(std::log(Io)), m_Iph(Iph), m_Vt(Vt), m_invVt(1 / Vt), m_G(1 / p.Rsh)
+    : m_p(p)
+    , m_Io(Io)
+    , m_lnIo(std::log(Io))
+    , m_Iph(Iph)
+    , m_Vt(Vt)
+    , m_invVt(1 / Vt)
+    , m_G(1 / p.Rsh)
 {
 }
 

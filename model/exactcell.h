@@ -60,15 +60,15 @@ void checkParameter(const ParameterField &field, double value);
 
 /// The figures of an exact solution, in double precision.
 struct ExactFigures {
-    double Voc = 0;               ///< voltage of zero current, V
-    double Isc = 0;               ///< current at 0 V, positive for a generating cell, A
-    double Pmax = 0;              ///< largest delivered power, W
-    double Vmp = 0;               ///< voltage of largest power, V
-    double Imp = 0;               ///< delivered current there (positive), A
-    std::optional<double> FF;     ///< Pmax / (Voc Isc); none for a dark cell
-    double efficiency = 0;        ///< Pmax / (0.1 W/cm^2 * S) * 100, %
-    double Roc = 0;               ///< -dV/dI at open circuit, ohm
-    double Rsc = 0;               ///< -dV/dI at short circuit, ohm
+    double Voc = 0;           ///< voltage of zero current, V
+    double Isc = 0;           ///< current at 0 V, positive for a generating cell, A
+    double Pmax = 0;          ///< largest delivered power, W
+    double Vmp = 0;           ///< voltage of largest power, V
+    double Imp = 0;           ///< delivered current there (positive), A
+    std::optional<double> FF; ///< Pmax / (Voc Isc); none for a dark cell
+    double efficiency = 0;    ///< Pmax / (0.1 W/cm^2 * S) * 100, %
+    double Roc = 0;           ///< -dV/dI at open circuit, ohm
+    double Rsc = 0;           ///< -dV/dI at short circuit, ohm
 };
 
 /// One point of an exact curve: a voltage and the model current there.
@@ -111,12 +111,12 @@ private:
     auto solver() const;
 
     CellParameters m_p;
-    double m_Io = 0;   // Jo S, A
-    double m_lnIo = 0; // ln Io
-    double m_Iph = 0;  // Jph S, A
-    double m_Vt = 0;   // n k T / q, V
+    double m_Io = 0;    // Jo S, A
+    double m_lnIo = 0;  // ln Io
+    double m_Iph = 0;   // Jph S, A
+    double m_Vt = 0;    // n k T / q, V
     double m_invVt = 0; // 1 / Vt
-    double m_G = 0;    // 1 / Rsh, S
+    double m_G = 0;     // 1 / Rsh, S
 };
 
 /// The voltages of a curve: from + i * step for i = 0 .. count - 1.

@@ -55,8 +55,8 @@ void FigureTracker::updateOpenCircuit(double V, double I)
     if (0 < I && I < figures::crossingWindow) {
         m_above = {V, I};
         if (m_freshBelow) {
-            m_figures.Voc = held(quotient(LD(m_below.V) * m_above.I - LD(m_above.V) * m_below.I,
-                                          LD(m_above.I) - m_below.I));
+            m_figures.Voc =
+                held(quotient(LD(m_below.V) * m_above.I - LD(m_above.V) * m_below.I, LD(m_above.I) - m_below.I));
             m_b = m_below;
             m_a = m_above;
             m_freshBelow = false;

@@ -9,11 +9,11 @@ namespace model {
 
 /// One of the seven cell parameters as every front end names, reads and explains it.
 struct ParameterField {
-    const char *name;                ///< option and column name: "S", "Jo", ...
-    double CellParameters::*value;   ///< where it lives
-    const char *unit;                ///< "" when it has none
-    const char *defaultText;         ///< the window's initial text, read like typed text
-    const char *description;         ///< a few words for help texts
+    const char *name;              ///< option and column name: "S", "Jo", ...
+    double CellParameters::*value; ///< where it lives
+    const char *unit;              ///< "" when it has none
+    const char *defaultText;       ///< the window's initial text, read like typed text
+    const char *description;       ///< a few words for help texts
 };
 
 /// The seven parameters in reading order (the order of the window's fields and of the CLI).
@@ -29,11 +29,11 @@ inline constexpr std::array<ParameterField, 7> parameterFields{{
 
 /// A parameter of the second diode, named and explained as the cell's are.
 struct SecondDiodeField {
-    const char *name;               ///< option and column name: "Jo2", "n2"
-    double SecondDiode::*value;     ///< where it lives
-    const char *unit;               ///< "" when it has none
-    const char *defaultText;        ///< its value without a second diode
-    const char *description;        ///< a few words for help texts
+    const char *name;           ///< option and column name: "Jo2", "n2"
+    double SecondDiode::*value; ///< where it lives
+    const char *unit;           ///< "" when it has none
+    const char *defaultText;    ///< its value without a second diode
+    const char *description;    ///< a few words for help texts
 };
 
 /// The second diode's two parameters (the two-diode model; absent while Jo2 is 0).

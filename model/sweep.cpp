@@ -100,8 +100,8 @@ BudgetExceeded::BudgetExceeded()
 {
 }
 
-long runSweep(const CellParameters &p, fp::LimitedExp &exp,
-              const std::function<void(const SweepPoint &)> &consumer, SearchMode mode, long budget)
+long runSweep(const CellParameters &p, fp::LimitedExp &exp, const std::function<void(const SweepPoint &)> &consumer,
+              SearchMode mode, long budget)
 {
     const CellModel model(p, exp);
     const bool bounded = mode == SearchMode::Bounded && model.isTame();
@@ -109,8 +109,7 @@ long runSweep(const CellParameters &p, fp::LimitedExp &exp,
     double start = sweep::firstCandidate;
     double last = 0;
     long tried = 0;
-    for (double V = sweep::firstVoltage; V <= sweep::lastVoltage;
-         V = fp::heldSum(V, sweep::voltageStep)) {
+    for (double V = sweep::firstVoltage; V <= sweep::lastVoltage; V = fp::heldSum(V, sweep::voltageStep)) {
         double I = start;
         bool converged = false;
         while (I <= sweep::lastCandidate) {

@@ -34,8 +34,7 @@ public:
 
 /// Sweeps one characteristic, hands every point in voltage order to `consumer`, and returns the number of candidates tried.
 /// A budget above 0 ends the run with BudgetExceeded once more candidates were tried.
-long runSweep(const CellParameters &p, fp::LimitedExp &exp,
-              const std::function<void(const SweepPoint &)> &consumer,
+long runSweep(const CellParameters &p, fp::LimitedExp &exp, const std::function<void(const SweepPoint &)> &consumer,
               SearchMode mode = SearchMode::Bounded, long budget = 0);
 
 } // namespace model

@@ -74,7 +74,11 @@ struct TwoDiodeCell::Equation {
         const DiodeCurrent b = diodeCurrent(c.m_Io2, c.m_lnIo2, x * c.m_invVt2);
         const double da = a.D * c.m_invVt, db = b.D * c.m_invVt2;
         const double dda = da * c.m_invVt, ddb = db * c.m_invVt2;
-        return {a.Dm1 + b.Dm1, x * c.m_G, da + db + c.m_G, dda + ddb, dda * c.m_invVt + ddb * c.m_invVt2,
+        return {a.Dm1 + b.Dm1,
+                x * c.m_G,
+                da + db + c.m_G,
+                dda + ddb,
+                dda * c.m_invVt + ddb * c.m_invVt2,
                 std::max(c.m_invVt, c.m_invVt2)};
     }
 

@@ -16,8 +16,7 @@
 namespace {
 
 /// One rectangle of equal pixels in the scalable icon.
-struct Block
-{
+struct Block {
     int x;
     int y;
     int width;
@@ -69,12 +68,11 @@ bool writeSvg(const QImage &image, const QString &fileName)
         return false;
     QTextStream out(&file);
     out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-        << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << image.width() << "\" height=\""
-        << image.height() << "\" viewBox=\"0 0 " << image.width() << ' ' << image.height()
-        << "\" shape-rendering=\"crispEdges\">\n";
+        << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << image.width() << "\" height=\"" << image.height()
+        << "\" viewBox=\"0 0 " << image.width() << ' ' << image.height() << "\" shape-rendering=\"crispEdges\">\n";
     for (const Block &b : blocksOf(image)) {
-        out << "<rect x=\"" << b.x << "\" y=\"" << b.y << "\" width=\"" << b.width << "\" height=\""
-            << b.height << "\" fill=\"" << QColor(b.colour).name() << "\"/>\n";
+        out << "<rect x=\"" << b.x << "\" y=\"" << b.y << "\" width=\"" << b.width << "\" height=\"" << b.height
+            << "\" fill=\"" << QColor(b.colour).name() << "\"/>\n";
     }
     out << "</svg>\n";
     out.flush();
@@ -90,13 +88,11 @@ int main(int argc, char *argv[])
         return 2;
     }
     const QImage design = QImage(programIconXpm).convertToFormat(QImage::Format_ARGB32);
-    const QImage doubled =
-        design.scaled(design.size() * 2, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    const QImage doubled = design.scaled(design.size() * 2, Qt::IgnoreAspectRatio, Qt::FastTransformation);
     const QString png32 = QFile::decodeName(argv[1]);
     const QString png64 = QFile::decodeName(argv[2]);
     const QString svg = QFile::decodeName(argv[3]);
-    if (design.isNull() || !design.save(png32, "PNG") || !doubled.save(png64, "PNG")
-        || !writeSvg(design, svg)) {
+    if (design.isNull() || !design.save(png32, "PNG") || !doubled.save(png64, "PNG") || !writeSvg(design, svg)) {
         std::fprintf(stderr, "mirelka-iconexport: cannot write the icon files\n");
         return 1;
     }

@@ -68,8 +68,7 @@ AtomicFile::AtomicFile(std::string target)
         if (m_fd >= 0 && exists) {
             // The replacement keeps the permissions and, where allowed, the owner of the file it replaces.
             ::fchmod(m_fd, existing.st_mode & 07777);
-            if (::fchown(m_fd, existing.st_uid, existing.st_gid) != 0) {
-            }
+            if (::fchown(m_fd, existing.st_uid, existing.st_gid) != 0) {}
         }
     }
     if (m_fd < 0) {

@@ -114,8 +114,8 @@ QLineSeries *newLine(const QList<QPointF> &points, const QString &name, const QC
     return series;
 }
 
-QScatterSeries *newScatter(const QList<QPointF> &points, const QString &name, const QColor &colour,
-                           double size, bool filled)
+QScatterSeries *newScatter(const QList<QPointF> &points, const QString &name, const QColor &colour, double size,
+                           bool filled)
 {
     auto *series = new QScatterSeries;
     series->replace(points);

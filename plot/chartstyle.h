@@ -63,8 +63,8 @@ QLogValueAxis *newLogAxis(const AxisRange &range, const QString &title);
 QLineSeries *newLine(const QList<QPointF> &points, const QString &name, const QColor &colour, double width);
 
 /// A scatter series of round points of a size (pixels), filled or hollow, named for the legend.
-QScatterSeries *newScatter(const QList<QPointF> &points, const QString &name, const QColor &colour,
-                           double size, bool filled);
+QScatterSeries *newScatter(const QList<QPointF> &points, const QString &name, const QColor &colour, double size,
+                           bool filled);
 
 /// Gives a scatter series' points a shape.
 void setShape(QScatterSeries *series, MarkerShape shape);

@@ -10,10 +10,8 @@ std::optional<QLineF> clipSegment(QPointF a, QPointF b, const QRectF &rect)
     // Liang–Barsky: the segment a + t (b - a), 0 <= t <= 1, against each border in turn.
     double t0 = 0, t1 = 1;
     const double dx = b.x() - a.x(), dy = b.y() - a.y();
-    const std::array<std::pair<double, double>, 4> borders{{{-dx, a.x() - rect.left()},
-                                                            {dx, rect.right() - a.x()},
-                                                            {-dy, a.y() - rect.top()},
-                                                            {dy, rect.bottom() - a.y()}}};
+    const std::array<std::pair<double, double>, 4> borders{
+        {{-dx, a.x() - rect.left()}, {dx, rect.right() - a.x()}, {-dy, a.y() - rect.top()}, {dy, rect.bottom() - a.y()}}};
     for (const auto &[p, q] : borders) {
         if (p == 0) {
             if (q < 0)

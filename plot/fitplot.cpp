@@ -52,7 +52,8 @@ QValueAxis *followingAxis(QValueAxis *model)
     axis->setLabelsColor(model->labelsColor());
     axis->setGridLineColor(model->gridLineColor());
     axis->setLinePenColor(model->linePenColor());
-    QObject::connect(model, &QValueAxis::rangeChanged, axis, [axis](double min, double max) { axis->setRange(min, max); });
+    QObject::connect(model, &QValueAxis::rangeChanged, axis,
+                     [axis](double min, double max) { axis->setRange(min, max); });
     return axis;
 }
 
@@ -117,8 +118,8 @@ std::unique_ptr<QChart> buildResidualChart(const std::vector<FitPoint> &points, 
         return thinScatter(residuals, xRange, range);
     };
     const double reach = 1000 * (x->max() - x->min());
-    attach(chart.get(), newLine({QPointF(x->min() - reach, 0), QPointF(x->max() + reach, 0)}, QString(), colour::zeroLine, 1),
-           x, y);
+    attach(chart.get(),
+           newLine({QPointF(x->min() - reach, 0), QPointF(x->max() + reach, 0)}, QString(), colour::zeroLine, 1), x, y);
     if (groups.empty()) {
         attach(chart.get(), newScatter(residualsOf(0, points.size()), QString(), colour::measured, 6, true), x, y);
         return chart;
@@ -181,7 +182,8 @@ std::unique_ptr<QChart> buildDarkChart(const FitPlotData &data)
     const UnitScale v = unitScaleFor(std::max(std::abs(voltage.low), std::abs(voltage.high)));
     auto *x = newValueAxis(tightRange(voltage.low * v.factor, voltage.high * v.factor),
                            axisTitle(QStringLiteral("V"), v, QStringLiteral("V")));
-    auto *y = newLogAxis(decadeRange(current.low, current.high), axisTitle(QStringLiteral("|I|"), {}, QStringLiteral("A")));
+    auto *y =
+        newLogAxis(decadeRange(current.low, current.high), axisTitle(QStringLiteral("|I|"), {}, QStringLiteral("A")));
     chart->addAxis(x, Qt::AlignBottom);
     chart->addAxis(y, Qt::AlignLeft);
     QList<QPointF> measured, fitted;
@@ -255,7 +257,10 @@ std::pair<std::vector<FitGroup>, std::vector<KeyEntry>> conditionsGroups(
     if (conditions.size() <= colourEachUpTo) {
         for (std::size_t k = 0; k < conditions.size(); ++k)
             groups.push_back({irradiance(conditions[k].first) + QStringLiteral(", ") + temperature(conditions[k].second),
-                              0, {}, lineColour(static_cast<int>(k)), MarkerShape::Circle});
+                              0,
+                              {},
+                              lineColour(static_cast<int>(k)),
+                              MarkerShape::Circle});
         return {groups, key};
     }
     std::vector<double> Gs, Ts;
@@ -301,8 +306,8 @@ void alignUnder(QChart &below, QChart &above)
         QPointer<QChart> chart;
         QMargins own;
     };
-    const auto charts = std::make_shared<std::array<Side, 2>>(std::array<Side, 2>{{{&above, above.margins()},
-                                                                                   {&below, below.margins()}}});
+    const auto charts = std::make_shared<std::array<Side, 2>>(
+        std::array<Side, 2>{{{&above, above.margins()}, {&below, below.margins()}}});
     const auto align = [charts] {
         double left = -std::numeric_limits<double>::infinity(), right = std::numeric_limits<double>::infinity();
         std::array<std::pair<double, double>, 2> axes;

@@ -26,14 +26,14 @@ struct FitGroup {
 
 /// Everything the fit plot shows.
 struct FitPlotData {
-    std::vector<FitPoint> measured;              ///< the measured points
-    std::vector<model::CurvePoint> fittedCurve;  ///< the fitted cell's curve over their range
-    std::optional<model::ExactFigures> figures;  ///< the fitted cell's figures, marked on the curve
-    std::vector<ReferenceCurve> references;      ///< further curves in muted colours, under the fitted one
-    QString title;                               ///< above the plot; empty for none
+    std::vector<FitPoint> measured;             ///< the measured points
+    std::vector<model::CurvePoint> fittedCurve; ///< the fitted cell's curve over their range
+    std::optional<model::ExactFigures> figures; ///< the fitted cell's figures, marked on the curve
+    std::vector<ReferenceCurve> references;     ///< further curves in muted colours, under the fitted one
+    QString title;                              ///< above the plot; empty for none
     IvPlotNames names{QStringLiteral("fit"), QStringLiteral("P–V"), QStringLiteral("grid search"),
                       QStringLiteral("measured"), QStringLiteral("fit")};
-    bool logarithmic = false; ///< a dark curve: |I| on a logarithmic axis, without figures, relative residuals
+    bool logarithmic = false;     ///< a dark curve: |I| on a logarithmic axis, without figures, relative residuals
     std::vector<FitGroup> groups; ///< the measured points in runs, each in its own colour and shape (not dark)
     std::vector<KeyEntry> key;    ///< legend entries after the groups'
 };

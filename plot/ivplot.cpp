@@ -149,8 +149,8 @@ Scales scalesFor(const IvPlotData &data)
     leaveDotRoom(voltage, dots);
     s.x = tightRange(voltage.low * s.v.factor, voltage.high * s.v.factor);
     if (data.showPower && !data.curve.empty()) {
-        std::tie(s.current, s.power) = zeroAlignedRanges(i.low * s.i.factor, i.high * s.i.factor,
-                                                         p.low * s.p.factor, p.high * s.p.factor);
+        std::tie(s.current, s.power) =
+            zeroAlignedRanges(i.low * s.i.factor, i.high * s.i.factor, p.low * s.p.factor, p.high * s.p.factor);
     } else {
         s.current = niceRange(i.low * s.i.factor, i.high * s.i.factor);
     }
@@ -207,15 +207,15 @@ std::unique_ptr<QChart> buildIvChart(const IvPlotData &data)
         chart->setTitle(data.title);
 
     auto *x = newValueAxis(s.x, axisTitle(QStringLiteral("V"), s.v, QStringLiteral("V")));
-    auto *current = newValueAxis(s.current, axisTitle(QStringLiteral("I"), s.i, QStringLiteral("A")),
-                                 colour::current.darker(110));
+    auto *current =
+        newValueAxis(s.current, axisTitle(QStringLiteral("I"), s.i, QStringLiteral("A")), colour::current.darker(110));
     chart->addAxis(x, Qt::AlignBottom);
     chart->addAxis(current, Qt::AlignLeft);
     QValueAxis *power = nullptr;
     const bool showPower = data.showPower && !data.curve.empty();
     if (showPower) {
-        power = newValueAxis(s.power, axisTitle(QStringLiteral("P"), s.p, QStringLiteral("W")),
-                             colour::power.darker(110));
+        power =
+            newValueAxis(s.power, axisTitle(QStringLiteral("P"), s.p, QStringLiteral("W")), colour::power.darker(110));
         power->setGridLineVisible(false);
         chart->addAxis(power, Qt::AlignRight);
     }
@@ -240,8 +240,8 @@ std::unique_ptr<QChart> buildIvChart(const IvPlotData &data)
     }
     QXYSeries *powerSeries = nullptr;
     if (showPower) {
-        powerSeries = newLine(thinLine(scaledPower(data.curve, s.v.factor, s.p.factor), s.x), data.names.power,
-                              colour::power, 2);
+        powerSeries =
+            newLine(thinLine(scaledPower(data.curve, s.v.factor, s.p.factor), s.x), data.names.power, colour::power, 2);
         layers.push_back({powerSeries, power});
     }
     // The curve's series exists even when empty: the marks map through its axes.

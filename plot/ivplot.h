@@ -61,18 +61,18 @@ struct IvPlotNames {
 
 /// Everything the I–V plot shows; every layer may be empty.
 struct IvPlotData {
-    std::vector<model::CurvePoint> curve;        ///< the cell's curve
-    std::optional<model::ExactFigures> figures;  ///< marks Voc, Isc and the maximum power point
-    bool showPower = true;                       ///< the P–V curve of curve on a right axis
-    QString title;                               ///< above the plot; empty for none
-    std::vector<ReferenceCurve> references;      ///< kept curves
+    std::vector<model::CurvePoint> curve;            ///< the cell's curve
+    std::optional<model::ExactFigures> figures;      ///< marks Voc, Isc and the maximum power point
+    bool showPower = true;                           ///< the P–V curve of curve on a right axis
+    QString title;                                   ///< above the plot; empty for none
+    std::vector<ReferenceCurve> references;          ///< kept curves
     std::vector<model::CurvePoint> gridSearchPoints; ///< the grid search's points
     std::vector<model::CurvePoint> measuredPoints;   ///< a measured curve's points
     std::vector<model::CurvePoint> fittedCurve;      ///< the curve fitted to them
     std::vector<PointGroup> groups;                  ///< measured curves each in its own colour and shape
     std::vector<KeyEntry> key;                       ///< legend entries after the groups'
-    std::vector<model::CurvePoint> otherMaxima;      ///< local maxima of power besides the figures' (marked, unlabelled)
-    QString maximumNote;                             ///< a line under the Pmax label, e.g. a loss
+    std::vector<model::CurvePoint> otherMaxima; ///< local maxima of power besides the figures' (marked, unlabelled)
+    QString maximumNote;                        ///< a line under the Pmax label, e.g. a loss
     std::optional<model::CurvePoint> operatingPoint; ///< marked in red with its label
     QString operatingLabel;
     IvPlotNames names;

@@ -11,8 +11,8 @@ namespace plot {
 
 namespace {
 
-constexpr double gap = 7;           // pixels between a point and its label
-constexpr double markerRadius = 6;  // the space a marked point keeps free
+constexpr double gap = 7;          // pixels between a point and its label
+constexpr double markerRadius = 6; // the space a marked point keeps free
 constexpr double outsidePenalty = 1e6;
 constexpr double overlapPenalty = 1e4;
 constexpr double crossingPenalty = 100;
@@ -52,8 +52,8 @@ std::vector<QRectF> candidates(const LabelRequest &label)
 
 } // namespace
 
-std::vector<QRectF> placeLabels(const std::vector<LabelRequest> &labels,
-                                const std::vector<QPolygonF> &curves, const QRectF &bounds)
+std::vector<QRectF> placeLabels(const std::vector<LabelRequest> &labels, const std::vector<QPolygonF> &curves,
+                                const QRectF &bounds)
 {
     std::vector<QRectF> placed;
     for (const LabelRequest &label : labels) {

@@ -19,7 +19,7 @@ struct LabelRequest {
 
 /// Boxes for the labels, in request order, each beside its anchor; earlier labels choose first.
 /// curves are polylines the boxes should not cross; bounds is the area they must stay in.
-std::vector<QRectF> placeLabels(const std::vector<LabelRequest> &labels,
-                                const std::vector<QPolygonF> &curves, const QRectF &bounds);
+std::vector<QRectF> placeLabels(const std::vector<LabelRequest> &labels, const std::vector<QPolygonF> &curves,
+                                const QRectF &bounds);
 
 } // namespace plot

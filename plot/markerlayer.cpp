@@ -52,8 +52,8 @@ std::vector<QRectF> MarkerLayer::labelBoxes() const
     std::vector<LabelRequest> requests;
     for (const Mark &mark : m_marks) {
         const QSizeF text = metrics.size(0, mark.label);
-        requests.push_back({m_chart->mapToPosition(mark.value, mark.series),
-                            text + QSizeF(2 * labelPadding, 2 * labelPadding)});
+        requests.push_back(
+            {m_chart->mapToPosition(mark.value, mark.series), text + QSizeF(2 * labelPadding, 2 * labelPadding)});
     }
     std::vector<QPolygonF> curves;
     for (QXYSeries *series : m_avoided) {

@@ -66,9 +66,8 @@ AxisRange niceRange(double low, double high)
 
 std::pair<AxisRange, AxisRange> zeroAlignedRanges(double low1, double high1, double low2, double high2)
 {
-    const std::array<std::pair<double, double>, 2> spans{
-        widened(std::min(low1, 0.0), std::max(high1, 0.0)),
-        widened(std::min(low2, 0.0), std::max(high2, 0.0))};
+    const std::array<std::pair<double, double>, 2> spans{widened(std::min(low1, 0.0), std::max(high1, 0.0)),
+                                                         widened(std::min(low2, 0.0), std::max(high2, 0.0))};
     std::pair<AxisRange, AxisRange> best;
     double bestCover = -1;
     for (int intervals = fewestIntervals; intervals <= mostIntervals; ++intervals) {
@@ -120,8 +119,6 @@ AxisRange tightRange(double low, double high)
     constexpr int aimedIntervals = 5;
     return {low, high, roundStepAtLeast((high - low) / aimedIntervals)};
 }
-
-
 
 int tickDecimals(const AxisRange &range)
 {

@@ -258,7 +258,8 @@ QByteArray renderSvg(PlotFigure &figure, QSize size)
                                        .arg(generator.size().width() * 25.4 / generator.resolution(), 0, 'g', 6)
                                        .arg(generator.size().height() * 25.4 / generator.resolution(), 0, 'g', 6)
                                        .toUtf8();
-    const QByteArray pixels = QStringLiteral("<svg width=\"%1\" height=\"%2\"").arg(size.width()).arg(size.height()).toUtf8();
+    const QByteArray pixels =
+        QStringLiteral("<svg width=\"%1\" height=\"%2\"").arg(size.width()).arg(size.height()).toUtf8();
     const qsizetype at = bytes.indexOf(millimetres);
     if (at >= 0)
         bytes.replace(at, millimetres.size(), pixels);

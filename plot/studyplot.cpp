@@ -100,7 +100,8 @@ QAbstractAxis *figureAxis(const StudyPlotData &data, std::size_t figure, UnitSca
         leaveDotRoom(values, Extent(values), 0.05);
     const double middle = (values.low + values.high) / 2;
     const double half = std::max((values.high - values.low) / 2, 0.5e-5 * size);
-    return newValueAxis(niceRange((middle - half) * scale.factor, (middle + half) * scale.factor), titleOf(parameter, scale));
+    return newValueAxis(niceRange((middle - half) * scale.factor, (middle + half) * scale.factor),
+                        titleOf(parameter, scale));
 }
 
 // The present points of one line, split where a figure is missing (or cannot be drawn on a
@@ -112,8 +113,8 @@ std::vector<QList<QPointF>> runsOf(const StudyLine &line, std::size_t figure, co
     const std::size_t count = std::min(line.x.size(), line.figures.size());
     for (std::size_t i = 0; i < count; ++i) {
         const std::optional<double> &y = line.figures[i][figure];
-        const bool drawable = y && std::isfinite(*y) && std::isfinite(line.x[i]) && (!yLog || *y > 0) &&
-                              (!xLog || line.x[i] > 0);
+        const bool drawable =
+            y && std::isfinite(*y) && std::isfinite(line.x[i]) && (!yLog || *y > 0) && (!xLog || line.x[i] > 0);
         if (drawable)
             runs.back().append(QPointF(line.x[i] * xs.factor, *y * ys.factor));
         else if (!runs.back().isEmpty())
@@ -155,8 +156,8 @@ public:
             painter->setPen(QPen(lineColour(static_cast<int>(i)), 2.5));
             painter->drawLine(QPointF(area.left(), mid), QPointF(area.left() + 28, mid));
             painter->setPen(colour::text);
-            painter->drawText(QRectF(area.left() + 38, y, area.width() - 38, lineHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                              m_names[i]);
+            painter->drawText(QRectF(area.left() + 38, y, area.width() - 38, lineHeight),
+                              Qt::AlignLeft | Qt::AlignVCenter, m_names[i]);
         }
         painter->restore();
     }

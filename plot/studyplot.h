@@ -32,17 +32,17 @@ using StudyFigures = std::array<std::optional<double>, 7>;
 
 /// One line: the figures at each value of the first parameter, for one value of the second.
 struct StudyLine {
-    double value = 0;               ///< the second parameter's value (unused without one)
-    std::vector<double> x;          ///< the first parameter's values
+    double value = 0;                  ///< the second parameter's value (unused without one)
+    std::vector<double> x;             ///< the first parameter's values
     std::vector<StudyFigures> figures; ///< the figures at each of them
 };
 
 /// Everything the study plot shows.
 struct StudyPlotData {
-    StudyParameter x;                        ///< the first varied parameter
-    std::optional<StudyParameter> family;    ///< the second, one line per value
+    StudyParameter x;                     ///< the first varied parameter
+    std::optional<StudyParameter> family; ///< the second, one line per value
     std::vector<StudyLine> lines;
-    QString title;                           ///< above the panels; empty for none
+    QString title; ///< above the panels; empty for none
 };
 
 /// One figure's chart (figure indexes model::figureFields), with the lines' legend when asked.

@@ -13,8 +13,8 @@ struct Prefix {
     const char *text;
 };
 
-constexpr std::array<Prefix, 9> prefixes{{{-15, "f"}, {-12, "p"}, {-9, "n"}, {-6, "µ"}, {-3, "m"},
-                                          {0, ""}, {3, "k"}, {6, "M"}, {9, "G"}}};
+constexpr std::array<Prefix, 9> prefixes{
+    {{-15, "f"}, {-12, "p"}, {-9, "n"}, {-6, "µ"}, {-3, "m"}, {0, ""}, {3, "k"}, {6, "M"}, {9, "G"}}};
 
 QString prefixedUnit(const UnitScale &scale, const QString &unit)
 {
@@ -25,8 +25,8 @@ QString prefixedUnit(const UnitScale &scale, const QString &unit)
 
 bool takesPrefix(const QString &unit)
 {
-    return unit.startsWith(QLatin1Char('V')) || unit.startsWith(QLatin1Char('A')) || unit.startsWith(QLatin1Char('W')) ||
-           unit.startsWith(QStringLiteral("Ω"));
+    return unit.startsWith(QLatin1Char('V')) || unit.startsWith(QLatin1Char('A')) ||
+           unit.startsWith(QLatin1Char('W')) || unit.startsWith(QStringLiteral("Ω"));
 }
 
 QString unitText(const QString &unit)

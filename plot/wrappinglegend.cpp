@@ -16,12 +16,12 @@ namespace plot {
 
 namespace {
 
-constexpr double swatchWidth = 22;    // a line's swatch
-constexpr double swatchGap = 5;       // between swatch and name
-constexpr double entryGap = 16;       // between entries in a row
-constexpr double padding = 3;         // around the rows
-constexpr double largestDot = 10;     // a dot swatch's largest diameter
-constexpr double thickestLine = 3;    // a line swatch's thickest pen
+constexpr double swatchWidth = 22; // a line's swatch
+constexpr double swatchGap = 5;    // between swatch and name
+constexpr double entryGap = 16;    // between entries in a row
+constexpr double padding = 3;      // around the rows
+constexpr double largestDot = 10;  // a dot swatch's largest diameter
+constexpr double thickestLine = 3; // a line swatch's thickest pen
 
 // Greedy lines of the pieces, joined by `glue`; a piece wider than the width keeps its own line.
 QStringList fill(const QStringList &pieces, const QString &glue, const QFontMetricsF &metrics, double width)

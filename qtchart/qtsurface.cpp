@@ -9,9 +9,9 @@ namespace {
 
 // Pixel conventions of the surface.
 namespace conventions {
-constexpr int maxPenWidth = 256;               // bounds the work of one wide line
-constexpr chart::Coord farAway = 1LL << 40;    // beyond any surface and pen width, yet safe to add to
-constexpr QRgb windowText = qRgb(0, 0, 0);     // the system's window-text colour
+constexpr int maxPenWidth = 256;            // bounds the work of one wide line
+constexpr chart::Coord farAway = 1LL << 40; // beyond any surface and pen width, yet safe to add to
+constexpr QRgb windowText = qRgb(0, 0, 0);  // the system's window-text colour
 } // namespace conventions
 
 QRgb toQRgb(chart::Rgb color)
@@ -30,8 +30,7 @@ int clipped(chart::Coord v, int limit)
 }
 
 // Fills columns x1..x2-1 and rows y1..y2-1, as far as they lie on the image.
-void fillClipped(QImage &image, chart::Coord x1, chart::Coord y1, chart::Coord x2, chart::Coord y2,
-                 QRgb color)
+void fillClipped(QImage &image, chart::Coord x1, chart::Coord y1, chart::Coord x2, chart::Coord y2, QRgb color)
 {
     const int left = clipped(x1, image.width());
     const int right = clipped(x2, image.width());
@@ -50,8 +49,8 @@ using UWide = unsigned __int128;
 // square of the pen's width. Only the steps whose square can reach the image are walked, so
 // coordinates anywhere in the 64-bit range cost no more than a line across the image; the
 // 128-bit arithmetic keeps the step positions exact over that range.
-void drawLine(QImage &image, chart::Coord x0, chart::Coord y0, chart::Coord x1, chart::Coord y1,
-              int penWidth, QRgb color)
+void drawLine(QImage &image, chart::Coord x0, chart::Coord y0, chart::Coord x1, chart::Coord y1, int penWidth,
+              QRgb color)
 {
     const Wide dx = Wide(x1) - x0;
     const Wide dy = Wide(y1) - y0;
@@ -138,8 +137,7 @@ void QtSurface::rectangle(chart::Coord x1, chart::Coord y1, chart::Coord x2, cha
     const chart::Coord bottom = std::max(nearby(y1), nearby(y2));
     // The outline lies inside the rectangle, as wide as the pen.
     fillClipped(m_image, left, top, right, bottom, toQRgb(m_pen));
-    fillClipped(m_image, left + m_penWidth, top + m_penWidth, right - m_penWidth, bottom - m_penWidth,
-                toQRgb(m_brush));
+    fillClipped(m_image, left + m_penWidth, top + m_penWidth, right - m_penWidth, bottom - m_penWidth, toQRgb(m_brush));
     notifyChanged();
 }
 

@@ -107,9 +107,9 @@ CoefficientFile readCoefficientsJson(std::string_view text, fit::Procedure proce
             continue;
         const bool second = procedure == fit::Procedure::Two;
         // Procedure 2 takes Rs_prime and kappa_prime for Rs and kappa; the others take Rs and kappa.
-        const bool taken = row.procedureTwo ? second
+        const bool taken = row.procedureTwo                                                          ? second
                            : (std::string(row.option) == "Rs" || std::string(row.option) == "kappa") ? !second
-                                                                                                   : true;
+                                                                                                     : true;
         const std::optional<double> value = number(json[row.name], row.name);
         if (!taken || !value)
             continue;

@@ -44,8 +44,8 @@ std::vector<std::string> datasheetNotes(const DatasheetReport &r)
     std::vector<std::string> notes;
     const fit::DatasheetDevice &f = r.found;
     if (r.sheet.betaVoc) {
-        const bool resistance = f.limit == fit::DatasheetLimit::SeriesResistance ||
-                                f.limit == fit::DatasheetLimit::ShuntResistance;
+        const bool resistance =
+            f.limit == fit::DatasheetLimit::SeriesResistance || f.limit == fit::DatasheetLimit::ShuntResistance;
         if (f.limit != fit::DatasheetLimit::None)
             notes.push_back("no device meets both the four STC conditions and beta_Voc " + volts(*r.sheet.betaVoc) +
                             (resistance ? " (a fill factor too high for that coefficient)" : "") + ": the nearest, " +

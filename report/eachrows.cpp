@@ -28,7 +28,8 @@ std::string eachRowText(const fit::EachRow &row)
     for (const double fit::FitResult::*value : {&fit::FitResult::rmse, &fit::FitResult::maxResidual})
         text += ',' + (fitted ? fp::shortestText((*row.result).*value) : std::string());
     for (std::size_t k = 0; k < model::ratingFigureCount; ++k) {
-        const std::optional<double> figure = fitted ? model::exactFigure(*row.figures, model::figureFields[k]) : std::nullopt;
+        const std::optional<double> figure =
+            fitted ? model::exactFigure(*row.figures, model::figureFields[k]) : std::nullopt;
         text += ',' + (figure ? fp::shortestText(*figure) : std::string());
     }
     return text + ',' + platform::csvField(row.error) + '\n';

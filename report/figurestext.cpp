@@ -76,9 +76,7 @@ std::string exactFiguresText(const model::ExactFigures &figures, const model::Ex
         errors ? std::optional(model::asCurveFigures(*errors)) : std::nullopt;
     return figureLines(
         model::asCurveFigures(figures),
-        [](const model::FigureField &, double value) {
-            return std::isnan(value) ? std::string("-") : tenDigits(value);
-        },
+        [](const model::FigureField &, double value) { return std::isnan(value) ? std::string("-") : tenDigits(value); },
         uncertainties ? &*uncertainties : nullptr);
 }
 

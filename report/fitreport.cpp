@@ -97,7 +97,8 @@ std::string fitText(const FitReport &report)
         }
     }
     if (report.cells > 1)
-        text += padded("cells", 6) + std::to_string(report.cells) + " in series: the parameters are one cell's, the figures the module's\n";
+        text += padded("cells", 6) + std::to_string(report.cells) +
+                " in series: the parameters are one cell's, the figures the module's\n";
     text += '\n';
     return text + exactFiguresText(report.figures, report.figureErrors);
 }

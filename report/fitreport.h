@@ -17,10 +17,10 @@ namespace report {
 
 /// One curve of a fit across conditions as the report lists it.
 struct ConditionsCurveReport {
-    std::string file;       ///< as the manifest or the command line names it
-    double G = 0;           ///< W/m²
-    double Tcell = 0;       ///< K
-    fit::CurveShare share;  ///< its RMSE and points
+    std::string file;                                    ///< as the manifest or the command line names it
+    double G = 0;                                        ///< W/m²
+    double Tcell = 0;                                    ///< K
+    fit::CurveShare share;                               ///< its RMSE and points
     fit::CurrentSign sign = fit::CurrentSign::Generated; ///< the sign its file was read in
     bool signForced = false;
 };
@@ -36,7 +36,7 @@ struct ConditionsReport {
 struct FitReport {
     const fit::FitResult &result;
     const fit::MeasuredCurve &curve;
-    const model::ExactFigures &figures; ///< of the fitted cell, or of the module of --cells cells
+    const model::ExactFigures &figures;       ///< of the fitted cell, or of the module of --cells cells
     const std::vector<std::string> &warnings; ///< the fit's and the figures'
     int cells = 1;                            ///< cells in series the curve was measured on
     /// A fit across conditions (curve is then its first curve); none: the fit at T and 1000 W/m².

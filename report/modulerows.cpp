@@ -13,8 +13,8 @@ std::string moduleEachHeader()
 std::string moduleRowText(const fit::ModuleRow &row)
 {
     const fit::LibraryModule &m = *row.module;
-    std::string text = platform::csvField(m.name()) + ',' + platform::csvField(m.technology()) + ',' +
-                       platform::csvField(m.fields[2]);
+    std::string text =
+        platform::csvField(m.name()) + ',' + platform::csvField(m.technology()) + ',' + platform::csvField(m.fields[2]);
     if (row.device) {
         const model::DeviceParameters &d = row.device->device;
         const model::ExactFigures &f = row.device->figures;

@@ -99,9 +99,8 @@ std::function<double(double)> relativeNoise(double noise)
 std::function<double(double)> deliveredWithNoise(unsigned seed, double sigma)
 {
     auto random = std::make_shared<std::mt19937_64>(seed);
-    return [random, noise = std::normal_distribution<double>(0, sigma)](double I) mutable {
-        return -I + noise(*random);
-    };
+    return
+        [random, noise = std::normal_distribution<double>(0, sigma)](double I) mutable { return -I + noise(*random); };
 }
 
 void fitMeasured(AnalysisWindow &window, const QString &path, bool twoDiodes)
@@ -116,7 +115,8 @@ void fitMeasured(AnalysisWindow &window, const QString &path, bool twoDiodes)
 void showPicture(AnalysisWindow &window, const QString &picture, const QTemporaryDir &directory)
 {
     if (picture == "fit") {
-        const std::array<QString, 7> cell{"25.52", "1.2174e-8", "0.029811", "0.0365469", "52.88979", "1.475956", "306.15"};
+        const std::array<QString, 7> cell{"25.52",    "1.2174e-8", "0.029811", "0.0365469",
+                                          "52.88979", "1.475956",  "306.15"};
         model::CellParameters measured;
         for (std::size_t i = 0; i < cell.size(); ++i)
             measured.*model::parameterFields[i].value = cell[i].toDouble();
@@ -136,24 +136,23 @@ void showPicture(AnalysisWindow &window, const QString &picture, const QTemporar
             window.plotTabs->setCurrentWidget(window.conditionsPage);
     } else if (picture == "twodiode") {
         const model::CellParameters cell{25.52, 2e-10, 0.0298, 0.04, 60, 1.2, 306.15};
-        const QString path = writtenTable(directory, "cell.csv", twoDiodeCurve(cell, {3e-7, 2}, -0.1, 0.6, 36),
-                                          relativeNoise(3e-4));
+        const QString path =
+            writtenTable(directory, "cell.csv", twoDiodeCurve(cell, {3e-7, 2}, -0.1, 0.6, 36), relativeNoise(3e-4));
         window.takeParameters(startingTexts);
         fitMeasured(window, path, true);
     } else if (picture == "dark") {
         const model::CellParameters cell{model::CellParameters{}.S, 1e-12, 0, 0.05, 2000, 1, 300};
-        const QString path = writtenTable(directory, "dark.csv", twoDiodeCurve(cell, {1e-8, 2}, 0.02, 0.75, 40),
-                                          relativeNoise(5e-3));
+        const QString path =
+            writtenTable(directory, "dark.csv", twoDiodeCurve(cell, {1e-8, 2}, 0.02, 0.75, 40), relativeNoise(5e-3));
         fitMeasured(window, path, true);
     } else if (picture == "translated") {
         model::DeviceParameters device;
         device.cell = {25.52, 5e-9, 0.0298, 0.04, 60, 1.4, 298.15};
         device.conditions.G = 800;
         device.conditions.Tcell = 318.15;
-        const QString path =
-            writtenTable(directory, "warm.csv", model::ExactDevice(device).curve(-0.1, 0.02, 0, 32),
-                         deliveredWithNoise(5, 1e-3),
-                         "Instrument: solar simulator\nIrradiance: 800 W/m2\nTemperature: 45 °C\nV,I\n");
+        const QString path = writtenTable(
+            directory, "warm.csv", model::ExactDevice(device).curve(-0.1, 0.02, 0, 32), deliveredWithNoise(5, 1e-3),
+            "Instrument: solar simulator\nIrradiance: 800 W/m2\nTemperature: 45 °C\nV,I\n");
         window.takeParameters({"25.52", "1e-8", "0.03", "0.1", "52", "1.5", "298.15"});
         fitMeasured(window, path, false);
     } else {

@@ -18,8 +18,7 @@ CellGrid::CellGrid(const model::DeviceParameters &base, std::vector<VaryRange> r
     for (std::size_t i = 0; i < m_ranges.size(); ++i) {
         for (std::size_t j = 0; j < i; ++j) {
             if (m_ranges[i].parameter == m_ranges[j].parameter)
-                throw StudyRefusal(std::string(parameterName(m_ranges[i].parameter)) +
-                                   " is varied more than once");
+                throw StudyRefusal(std::string(parameterName(m_ranges[i].parameter)) + " is varied more than once");
         }
         // Both factors are at most maximumCells here, so the product cannot wrap.
         if (m_ranges[i].count > maximumCells || m_size * m_ranges[i].count > maximumCells)

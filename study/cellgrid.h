@@ -41,7 +41,10 @@ private:
 /// The grid's cells in index order (from a copy of the grid: it is small).
 class GridCells : public CellSource {
 public:
-    explicit GridCells(CellGrid grid) : m_grid(std::move(grid)) {}
+    explicit GridCells(CellGrid grid)
+        : m_grid(std::move(grid))
+    {
+    }
 
     std::uint64_t size() const override { return m_grid.size(); }
     bool next(model::DeviceParameters &device) override;

@@ -14,7 +14,6 @@ namespace study {
 
 namespace {
 
-
 } // namespace
 
 CellsFile::CellsFile(const std::string &path, const model::DeviceParameters &base)
@@ -38,8 +37,8 @@ void CellsFile::open()
     // The file is read twice, so a pipe or a directory will not do.
     std::error_code error;
     if (!std::filesystem::is_regular_file(m_path, error))
-        throw CellsFileError("cannot read '" + m_path + "': " +
-                             (std::filesystem::exists(m_path, error) ? "not a regular file" : "no such file"));
+        throw CellsFileError("cannot read '" + m_path +
+                             "': " + (std::filesystem::exists(m_path, error) ? "not a regular file" : "no such file"));
     m_lines.reset();
     m_file = std::ifstream(m_path, std::ios::binary);
     m_lineNumber = 0;

@@ -47,7 +47,7 @@ private:
     model::DeviceParameters m_base;
     std::ifstream m_file;
     std::optional<platform::LineSource> m_lines;
-    std::vector<std::size_t> m_columns; ///< the parameter of each column
+    std::vector<std::size_t> m_columns;     ///< the parameter of each column
     std::vector<std::string_view> m_fields; ///< the fields of the line read last
     std::uint64_t m_lineNumber = 0;
     std::uint64_t m_size = 0;

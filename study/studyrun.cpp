@@ -49,8 +49,7 @@ public:
 // the sink are kept here and rethrown by run(), so none crosses oneTBB's threads.
 class StudyPipeline {
 public:
-    StudyPipeline(CellSource &source, const std::function<void(const StudyRow &)> &sink,
-                  const StudySettings &settings)
+    StudyPipeline(CellSource &source, const std::function<void(const StudyRow &)> &sink, const StudySettings &settings)
         : m_source(source)
         , m_sink(sink)
         , m_settings(settings)
@@ -70,7 +69,8 @@ public:
             const auto chain =
                 tbb::make_filter<void, Rows *>(tbb::filter_mode::serial_in_order,
                                                [this](tbb::flow_control &control) { return read(control); }) &
-                tbb::make_filter<Rows *, Rows *>(tbb::filter_mode::parallel, [this](Rows *rows) { return compute(rows); }) &
+                tbb::make_filter<Rows *, Rows *>(tbb::filter_mode::parallel,
+                                                 [this](Rows *rows) { return compute(rows); }) &
                 tbb::make_filter<Rows *, void>(tbb::filter_mode::serial_in_order, [this](Rows *rows) { handOn(rows); });
             publish(&studyStart);
             tbb::parallel_pipeline(tokens, chain);
@@ -174,11 +174,14 @@ StudySummary writeStudyTable(CellSource &source, std::ostream &out, const StudyS
     const bool secondDiode = source.hasSecondDiode();
     put(studyHeader(false, secondDiode));
     std::string line;
-    return runStudy(source, [&](const StudyRow &row) {
-        line.clear();
-        appendRowText(line, row, false, secondDiode);
-        put(line);
-    }, settings);
+    return runStudy(
+        source,
+        [&](const StudyRow &row) {
+            line.clear();
+            appendRowText(line, row, false, secondDiode);
+            put(line);
+        },
+        settings);
 }
 
 } // namespace study

@@ -16,7 +16,7 @@ namespace study {
 /// How a study runs.
 struct StudySettings {
     StudyMode mode = StudyMode::GridSearch;
-    int jobs = 0;        ///< threads computing cells; 0 or less: one per processor
+    int jobs = 0;         ///< threads computing cells; 0 or less: one per processor
     int cellsPerTask = 0; ///< cells handed to a thread at once; 0 or less: chosen by the mode
     /// Called after each group of rows is handed on, with the number of rows handed on so far;
     /// from one thread at a time.

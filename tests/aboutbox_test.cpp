@@ -55,7 +55,8 @@ void TestAboutBox::headingClickShowsTheBoxCentred()
     QCOMPARE(QApplication::focusWidget(), box.OKButton);
     QVERIFY(box.OKButton->isDefault());
     const QPoint offCentre = box.frameGeometry().center() - box.screen()->availableGeometry().center();
-    QVERIFY2(offCentre.manhattanLength() <= 1, qPrintable(QString("off by %1, %2").arg(offCentre.x()).arg(offCentre.y())));
+    QVERIFY2(offCentre.manhattanLength() <= 1,
+             qPrintable(QString("off by %1, %2").arg(offCentre.x()).arg(offCentre.y())));
     QVERIFY(windows.form.isVisible());
 }
 

@@ -184,7 +184,8 @@ void TestAnalysisFaults::otherSeparatorIsReadOrRefused()
 void TestAnalysisFaults::pointsStayAtTheirOwnConditionsBeforeAFit()
 {
     // The window's cell is not the measured one (its Rs of 10 Ω moved the trial's points to -1.5 V).
-    const Measurement m = measurement(warmCell(), "Irradiance: 800 W/m2\nTemperature: 318 K\n", -0.05, 0.62, 40, 0, true);
+    const Measurement m =
+        measurement(warmCell(), "Irradiance: 800 W/m2\nTemperature: 318 K\n", -0.05, 0.62, 40, 0, true);
     QTemporaryDir directory;
     QVERIFY(directory.isValid());
     AnalysisWindow window;
@@ -248,7 +249,8 @@ void TestAnalysisFaults::darkCurveMovesWithoutThePhotocurrent()
     QVERIFY(window.measuredPanel->darkBox->isChecked());
     window.measuredPanel->fitButton->click();
     QTRY_VERIFY_WITH_TIMEOUT(!window.task->isRunning(), workTimeout);
-    QVERIFY2(window.statusBar()->currentMessage().startsWith("フィットしました"), qPrintable(window.statusBar()->currentMessage()));
+    QVERIFY2(window.statusBar()->currentMessage().startsWith("フィットしました"),
+             qPrintable(window.statusBar()->currentMessage()));
 
     // Moved from 318 K to 25 °C by the fitted cell: each voltage by its temperature, each current
     // as it was (the lit cell's α Isc ΔT would have added about -0.4 mA to all of them).
@@ -263,7 +265,8 @@ void TestAnalysisFaults::darkCurveMovesWithoutThePhotocurrent()
     // The residuals stay at the curve's own 318 K: the dark fit's relative residuals are small.
     for (const plot::FitPoint &p : window.residuals())
         if (std::fabs(p.I) > 1e-9)
-            QVERIFY2(std::fabs(p.Ifit / p.I - 1) < 1e-3, qPrintable(QString("%1 against %2 at %3 V").arg(p.Ifit).arg(p.I).arg(p.V)));
+            QVERIFY2(std::fabs(p.Ifit / p.I - 1) < 1e-3,
+                     qPrintable(QString("%1 against %2 at %3 V").arg(p.Ifit).arg(p.I).arg(p.V)));
 }
 
 void TestAnalysisFaults::matrixDotsAreWholeAtTheEnds()

@@ -195,7 +195,8 @@ void TestAnalysisWindow::textThatIsNoNumberKeepsTheWindowsValue()
     QCOMPARE(shown.Rsh, 50e3);
     QCOMPARE(shown.T, 310.0);
     const QString message = window.statusBar()->currentMessage();
-    QVERIFY2(message.contains("Jph の 'abc'") && message.contains("Rsh の ''") && message.contains("解析ウィンドウの値のまま"),
+    QVERIFY2(message.contains("Jph の 'abc'") && message.contains("Rsh の ''") &&
+                 message.contains("解析ウィンドウの値のまま"),
              qPrintable(message));
 }
 
@@ -339,7 +340,7 @@ void TestAnalysisWindow::boxesStepByDecadesOrLeadingDigits()
     AnalysisWindow window;
     const std::size_t seven = window.parameterBoxes.size();
     ParameterSpinBox *box = std::size_t(parameter) < seven ? window.parameterBoxes[std::size_t(parameter)]
-                                                            : window.secondDiodeBoxes[std::size_t(parameter) - seven];
+                                                           : window.secondDiodeBoxes[std::size_t(parameter) - seven];
     QVERIFY(box->setValueText(text));
     box->stepBy(steps);
     QCOMPARE(box->text(), stepped);
@@ -491,7 +492,8 @@ void TestAnalysisWindow::syntheticCurveIsFittedOnTheWorkerThread()
         setOpenDialogHook([&path](QWidget *, const OpenTarget &, const QString &) { return path; });
     window.openMeasured();
     setOpenDialogHook(previous);
-    QVERIFY2(window.measuredPanel->curveLabel->text().contains("40 点"), qPrintable(window.measuredPanel->curveLabel->text()));
+    QVERIFY2(window.measuredPanel->curveLabel->text().contains("40 点"),
+             qPrintable(window.measuredPanel->curveLabel->text()));
     QCOMPARE(window.plotData().measuredPoints.size(), std::size_t(40));
     QCOMPARE(window.residuals().size(), std::size_t(40));
     QVERIFY(window.residualView->isVisible());
@@ -540,12 +542,30 @@ void TestAnalysisWindow::secondDiodeBoxesReachTheSolver_data()
     QTest::addColumn<QString>("n2");
     QTest::addColumn<QString>("G");
     QTest::addColumn<QString>("refused"); // the name the status bar gives, or empty
-    QTest::newRow("no second diode") << "0" << "2" << "1000" << "";
-    QTest::newRow("recombination diode") << "1e-9" << "2" << "1000" << "";
-    QTest::newRow("strong second diode") << "1e-7" << "2.5" << "1000" << "";
-    QTest::newRow("at 600 W/m^2") << "1e-8" << "1.8" << "600" << "";
-    QTest::newRow("Jo2 below 0") << "-1e-9" << "2" << "1000" << "Jo2";
-    QTest::newRow("n2 of 0") << "1e-9" << "0" << "1000" << "n2";
+    QTest::newRow("no second diode") << "0"
+                                     << "2"
+                                     << "1000"
+                                     << "";
+    QTest::newRow("recombination diode") << "1e-9"
+                                         << "2"
+                                         << "1000"
+                                         << "";
+    QTest::newRow("strong second diode") << "1e-7"
+                                         << "2.5"
+                                         << "1000"
+                                         << "";
+    QTest::newRow("at 600 W/m^2") << "1e-8"
+                                  << "1.8"
+                                  << "600"
+                                  << "";
+    QTest::newRow("Jo2 below 0") << "-1e-9"
+                                 << "2"
+                                 << "1000"
+                                 << "Jo2";
+    QTest::newRow("n2 of 0") << "1e-9"
+                             << "0"
+                             << "1000"
+                             << "n2";
 }
 
 void TestAnalysisWindow::secondDiodeBoxesReachTheSolver()
@@ -584,8 +604,10 @@ void TestAnalysisWindow::secondDiodeBoxesReachTheSolver()
     const model::ExactFigures expected = exact.figures();
     const plot::IvPlotData &data = window.plotData();
     QVERIFY(data.figures);
-    for (const auto &[shown, wanted] : {std::pair{data.figures->Voc, expected.Voc}, {data.figures->Isc, expected.Isc},
-                                        {data.figures->Pmax, expected.Pmax}, {data.figures->Roc, expected.Roc}})
+    for (const auto &[shown, wanted] : {std::pair{data.figures->Voc, expected.Voc},
+                                        {data.figures->Isc, expected.Isc},
+                                        {data.figures->Pmax, expected.Pmax},
+                                        {data.figures->Roc, expected.Roc}})
         QCOMPARE(shown, wanted);
     QVERIFY(!data.curve.empty());
     QCOMPARE(data.curve[data.curve.size() / 2].I, exact.current(data.curve[data.curve.size() / 2].V));
@@ -596,7 +618,8 @@ void TestAnalysisWindow::secondDiodeBoxesReachTheSolver()
     window.gridSearchBox->setChecked(true);
     window.redraw();
     QVERIFY(window.plotData().gridSearchPoints.empty());
-    QVERIFY2(window.statusBar()->currentMessage().contains("1 ダイオード"), qPrintable(window.statusBar()->currentMessage()));
+    QVERIFY2(window.statusBar()->currentMessage().contains("1 ダイオード"),
+             qPrintable(window.statusBar()->currentMessage()));
 }
 
 void TestAnalysisWindow::darkCurveIsFittedOnALogarithmicAxis()
@@ -614,10 +637,9 @@ void TestAnalysisWindow::darkCurveIsFittedOnALogarithmicAxis()
     QTemporaryDir directory;
     QVERIFY(directory.isValid());
     // Its file says it was taken in the dark at 27 °C: a G of 0 is no irradiance to move it by.
-    const QString path = writtenFile(
-        directory, "dark.csv",
-        "Irradiance: 0 W/m2\nTemperature: 26.85 °C\n" +
-            QByteArray::fromStdString(twoDiodeTable(cell, second, 0.02, 0.75, 40, 3e-3)));
+    const QString path = writtenFile(directory, "dark.csv",
+                                     "Irradiance: 0 W/m2\nTemperature: 26.85 °C\n" +
+                                         QByteArray::fromStdString(twoDiodeTable(cell, second, 0.02, 0.75, 40, 3e-3)));
 
     AnalysisWindow window;
     window.show();
@@ -639,7 +661,8 @@ void TestAnalysisWindow::darkCurveIsFittedOnALogarithmicAxis()
     QCOMPARE(window.measuredPanel->fitModel().diodes, fit::DiodeModel::Two);
     window.measuredPanel->fitButton->click();
     QTRY_VERIFY_WITH_TIMEOUT(!window.task->isRunning(), workTimeout);
-    QVERIFY2(window.statusBar()->currentMessage().startsWith("フィットしました"), qPrintable(window.statusBar()->currentMessage()));
+    QVERIFY2(window.statusBar()->currentMessage().startsWith("フィットしました"),
+             qPrintable(window.statusBar()->currentMessage()));
     const model::CellParameters fitted = window.parameters();
     QCOMPARE(fitted.Jph, 0.0);
     QVERIFY2(near(fitted.Rs, cell.Rs, 0.03), qPrintable(QString::number(fitted.Rs)));
@@ -699,8 +722,8 @@ void TestAnalysisWindow::twoDiodeFitFillsTheSecondDiode()
     const double Voc = model::TwoDiodeCell(cell, second).figures().Voc;
     QTemporaryDir directory;
     QVERIFY(directory.isValid());
-    const QString path =
-        writtenFile(directory, "lit.csv", QByteArray::fromStdString(twoDiodeTable(cell, second, -0.1, Voc + 0.02, 60, 0)));
+    const QString path = writtenFile(directory, "lit.csv",
+                                     QByteArray::fromStdString(twoDiodeTable(cell, second, -0.1, Voc + 0.02, 60, 0)));
 
     AnalysisWindow window;
     setParameter(window, "S", "4");
@@ -768,7 +791,8 @@ void TestAnalysisWindow::curveAtItsOwnConditionsIsTranslatedAndFittedBack()
 
     window.measuredPanel->fitButton->click();
     QTRY_VERIFY_WITH_TIMEOUT(!window.task->isRunning(), workTimeout);
-    QVERIFY2(window.statusBar()->currentMessage().startsWith("フィットしました"), qPrintable(window.statusBar()->currentMessage()));
+    QVERIFY2(window.statusBar()->currentMessage().startsWith("フィットしました"),
+             qPrintable(window.statusBar()->currentMessage()));
     // Fitted, they are shown at the window's conditions, translated by the fitted cell, and named so.
     QCOMPARE(window.plotData().names.measured, QString("測定 (→ 1000 W/m², 25 °C)"));
     QVERIFY(window.plotData().measuredPoints[0].V != -0.05);
@@ -781,10 +805,10 @@ void TestAnalysisWindow::curveAtItsOwnConditionsIsTranslatedAndFittedBack()
     // as far as procedure 4 carries them (its Isc within 1 %).
     const double Isc = window.plotData().figures->Isc;
     const auto &points = window.plotData().measuredPoints;
-    const auto atZero = std::min_element(points.begin(), points.end(), [](const auto &a, const auto &b) {
-        return std::fabs(a.V) < std::fabs(b.V);
-    });
-    QVERIFY2(near(-atZero->I, Isc, 0.01), qPrintable(QString("%1 at %2 V for %3").arg(-atZero->I).arg(atZero->V).arg(Isc)));
+    const auto atZero = std::min_element(points.begin(), points.end(),
+                                         [](const auto &a, const auto &b) { return std::fabs(a.V) < std::fabs(b.V); });
+    QVERIFY2(near(-atZero->I, Isc, 0.01),
+             qPrintable(QString("%1 at %2 V for %3").arg(-atZero->I).arg(atZero->V).arg(Isc)));
     // and its Voc within 1 %: the voltage moves with the temperature as the cell's own n and band gap have it.
     const auto past = std::find_if(points.begin(), points.end(), [](const auto &p) { return p.I > 0; });
     QVERIFY(past != points.begin() && past != points.end());
@@ -989,7 +1013,8 @@ void TestAnalysisWindow::curveExportIsTheCommandLinesCurve_data()
     QTest::addColumn<QStringList>("texts");
     QTest::newRow("default cell") << QStringList{};
     // A 25 cm^2 cell and a 36-cell module: the curve goes on to Voc.
-    QTest::newRow("real cell") << QStringList{"25.52", "1.2174e-8", "0.029811", "0.0365469", "52.88979", "1.475956", "306.15"};
+    QTest::newRow("real cell") << QStringList{"25.52",    "1.2174e-8", "0.029811", "0.0365469",
+                                              "52.88979", "1.475956",  "306.15"};
     QTest::newRow("module") << QStringList{"156", "3e-10", "0.035", "0.4", "300", "36", "298"};
     // The conditions after the seven: G, Tcell, cells.
     QTest::newRow("cell at 800 W/m^2 and 320 K")
@@ -1004,7 +1029,8 @@ void TestAnalysisWindow::curveExportIsTheCommandLinesCurve()
     AnalysisWindow window;
     for (qsizetype i = 0; i < texts.size(); ++i) {
         const std::size_t k = std::size_t(i);
-        QVERIFY(k < 7 ? window.parameterBoxes[k]->setValueText(texts[i]) : window.conditionBoxes[k - 7]->setValueText(texts[i]));
+        QVERIFY(k < 7 ? window.parameterBoxes[k]->setValueText(texts[i])
+                      : window.conditionBoxes[k - 7]->setValueText(texts[i]));
     }
     QTemporaryDir directory;
     QVERIFY(directory.isValid());

@@ -31,12 +31,18 @@ void TestApplication::handlerErrorShownInTheErrorBox_data()
 {
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("Japanese") << "0 による浮動小数点数除算" << "0 による浮動小数点数除算.";
-    QTest::newRow("letter") << "Range check error" << "Range check error.";
-    QTest::newRow("full stop") << "Done." << "Done.";
-    QTest::newRow("parenthesis") << "(none)" << "(none)";
-    QTest::newRow("blank") << "trailing " << "trailing ";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("Japanese") << "0 による浮動小数点数除算"
+                              << "0 による浮動小数点数除算.";
+    QTest::newRow("letter") << "Range check error"
+                            << "Range check error.";
+    QTest::newRow("full stop") << "Done."
+                               << "Done.";
+    QTest::newRow("parenthesis") << "(none)"
+                                 << "(none)";
+    QTest::newRow("blank") << "trailing "
+                           << "trailing ";
+    QTest::newRow("empty") << ""
+                           << "";
 }
 
 void TestApplication::handlerErrorShownInTheErrorBox()

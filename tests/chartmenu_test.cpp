@@ -80,8 +80,8 @@ void startAndSave(TForm1 &form, const FieldTexts &texts, const QTemporaryDir &di
 // mirelka-cli for the inputs the window shows, writing cli.csv and cli.png in `directory`.
 CliRun runCliSaving(TForm1 &form, const QTemporaryDir &directory)
 {
-    return runCli(cliArguments(form) + QStringList{"--points", directory.filePath("cli.csv"),
-                                                   "--png", directory.filePath("cli.png")});
+    return runCli(cliArguments(form) +
+                  QStringList{"--points", directory.filePath("cli.csv"), "--png", directory.filePath("cli.png")});
 }
 
 } // namespace
@@ -109,8 +109,8 @@ void TestChartMenu::rightClickOpensTheMenuWaitingForTheFirstStart()
     ChartMenu *menu = windows.form.PopupMenu1;
     rightClickChart(windows.form);
     QTRY_COMPARE(QApplication::activePopupWidget(), menu);
-    QCOMPARE(menuTexts(*menu), QStringList({"画像として保存(&P)...", "CSV で保存(&C)...", "点列をコピー(&D)", "結果をコピー(&R)",
-                                            "-", "解析ウィンドウ(&A)..."}));
+    QCOMPARE(menuTexts(*menu), QStringList({"画像として保存(&P)...", "CSV で保存(&C)...", "点列をコピー(&D)",
+                                            "結果をコピー(&R)", "-", "解析ウィンドウ(&A)..."}));
     for (const QAction *action : menu->actions().first(4))
         QVERIFY2(!action->isEnabled(), qPrintable(action->text()));
     QVERIFY(menu->AnalysisItem->isEnabled());

@@ -45,10 +45,9 @@ TEST_F(ChartPicture, GridAndAxesLieOnTheirPixels)
         QRgb color;
     };
     const Case cases[] = {
-        {0, 110, blue},   {25, 110, blue},  {225, 110, blue}, {26, 110, white},
-        {110, 1, blue},   {110, 2, white},  {110, 226, blue}, {110, 227, white},
-        {110, 50, blue},  {50, 110, blue},  {49, 110, blue},  {110, 49, blue},
-        {249, 1, blue},   {240, 240, white},
+        {0, 110, blue},  {25, 110, blue},  {225, 110, blue},  {26, 110, white},  {110, 1, blue},
+        {110, 2, white}, {110, 226, blue}, {110, 227, white}, {110, 50, blue},   {50, 110, blue},
+        {49, 110, blue}, {110, 49, blue},  {249, 1, blue},    {240, 240, white},
     };
     for (const Case &c : cases)
         EXPECT_EQ(at(c.x, c.y), c.color) << c.x << ", " << c.y;
@@ -88,11 +87,10 @@ TEST_F(ChartPicture, PointsLandOnTruncatedPixelsOrNowhere)
         std::optional<QPoint> pixel;
     };
     const Case cases[] = {
-        {0, 0, QPoint(50, 50)},
-        {-0.202, -0.005, QPoint(0, 133)}, // px -0.5 truncates into column 0
-        {0, 0.0030001, QPoint(50, 0)},    // py -0.0017 truncates into row 0
-        {0.8004, 0, std::nullopt},        // px 250.1 is just off the right edge
-        {0.5, -0.013, std::nullopt},      // below the bottom edge
+        {0, 0, QPoint(50, 50)},        {-0.202, -0.005, QPoint(0, 133)}, // px -0.5 truncates into column 0
+        {0, 0.0030001, QPoint(50, 0)},                                   // py -0.0017 truncates into row 0
+        {0.8004, 0, std::nullopt},                                       // px 250.1 is just off the right edge
+        {0.5, -0.013, std::nullopt},                                     // below the bottom edge
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << "V " << c.V << ", I " << c.I);

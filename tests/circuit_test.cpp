@@ -216,7 +216,13 @@ TEST(Circuit, AUniformModuleIsTheExactModule)
     const std::vector<Uniform> table{
         {"the default cell", {}, {}, 1000, {}, 1, {}},
         {"60 cells, 3 substrings", {243.36, 1e-12, 0.037, 0.005, 10, 1.1, 298.15}, {}, 1000, {}, 60, {20, 20, 20}},
-        {"96 cells at 800 W/m2 and 320 K", {243.36, 1e-12, 0.037, 0.005, 10, 1.1, 298.15}, {}, 800, 320.0, 96, {24, 48, 24}},
+        {"96 cells at 800 W/m2 and 320 K",
+         {243.36, 1e-12, 0.037, 0.005, 10, 1.1, 298.15},
+         {},
+         800,
+         320.0,
+         96,
+         {24, 48, 24}},
         {"two-diode cells", {243.36, 1e-12, 0.037, 0.005, 10, 1.1, 298.15}, {1e-8, 2}, 600, {}, 72, {36, 36}},
     };
     for (const Uniform &u : table) {
@@ -233,9 +239,12 @@ TEST(Circuit, AUniformModuleIsTheExactModule)
         const model::ExactFigures want = model::ExactDevice(device).figures();
         const model::ExactFigures &got = s.figures;
         ASSERT_EQ(s.maxima.size(), 1u);
-        for (const auto &[name, g, w] : {std::tuple{"Voc", got.Voc, want.Voc}, {"Isc", got.Isc, want.Isc},
-                                         {"Pmax", got.Pmax, want.Pmax}, {"FF", *got.FF, *want.FF},
-                                         {"Eff", got.efficiency, want.efficiency}, {"Roc", got.Roc, want.Roc},
+        for (const auto &[name, g, w] : {std::tuple{"Voc", got.Voc, want.Voc},
+                                         {"Isc", got.Isc, want.Isc},
+                                         {"Pmax", got.Pmax, want.Pmax},
+                                         {"FF", *got.FF, *want.FF},
+                                         {"Eff", got.efficiency, want.efficiency},
+                                         {"Roc", got.Roc, want.Roc},
                                          {"Rsc", got.Rsc, want.Rsc}})
             EXPECT_LT(relative(g, w), 1e-12) << name << " " << g << " " << w;
         EXPECT_LT(relative(got.Vmp, want.Vmp), 1e-7);
@@ -311,6 +320,7 @@ TEST(Circuit, RefusesValuesOutsideTheirDomain)
         Field field;
         void (*spoil)(ArrayParameters &);
     };
+    // clang-format off
     const std::vector<Bad> table{
         {Field::Substrings, [](ArrayParameters &p) { p.layout.substrings = {20, 20, 21}; }},
         {Field::Substrings, [](ArrayParameters &p) { p.layout.substrings = {30, 0, 30}; }},
@@ -329,6 +339,7 @@ TEST(Circuit, RefusesValuesOutsideTheirDomain)
         {Field::Shade, [](ArrayParameters &p) { p.shade = {{1, 1, 1, 500, 0.0}}; }},
         {Field::Shade, [](ArrayParameters &p) { p.shade = {{1, 1, 2, 500, {}}, {1, 1, 2, 400, {}}}; }},
     };
+    // clang-format on
     for (const Bad &bad : table) {
         ArrayParameters p = module60();
         bad.spoil(p);
@@ -363,14 +374,17 @@ TEST(BreakdownCell, SolutionsAgreeWithTheReference)
     circuit::CellConstants twoDiodes = lit;
     twoDiodes.Io2 = 1e-6;
     twoDiodes.Vt2 = 0.0516;
-    const std::vector<Cell> table{{"lit", lit}, {"dark", dark}, {"steep breakdown", steep},
-                                  {"pvlib #1757 module", module}, {"two diodes", twoDiodes}};
+    const std::vector<Cell> table{{"lit", lit},
+                                  {"dark", dark},
+                                  {"steep breakdown", steep},
+                                  {"pvlib #1757 module", module},
+                                  {"two diodes", twoDiodes}};
     for (const Cell &c : table) {
         SCOPED_TRACE(c.name);
         const circuit::BreakdownCell cell(c.c);
         const circuit::CellConstants &k = c.c;
-        const mirelka_test::ReferenceCell<HP> hp{k.Iph, k.Io, k.Vt, k.Io2, k.Vt2, k.Rs, k.Gsh, k.Gbr,
-                                                 k.breakdown.a, k.breakdown.Vbr, k.breakdown.m};
+        const mirelka_test::ReferenceCell<HP> hp{k.Iph, k.Io,  k.Vt,          k.Io2,           k.Vt2,        k.Rs,
+                                                 k.Gsh, k.Gbr, k.breakdown.a, k.breakdown.Vbr, k.breakdown.m};
         // The 50-digit solution by Newton steps from the double one.
         const auto root = [](HP x, const auto &g, const auto &dg) {
             for (int i = 0; i < 20; ++i) {
@@ -383,14 +397,16 @@ TEST(BreakdownCell, SolutionsAgreeWithTheReference)
         };
         for (const double I : {-20.0, -12.0, -9.0, -8.1, -4.0, -1e-3, 0.0, 1e-6, 0.5, 3.0, 20.0}) {
             const circuit::JunctionSolution s = cell.solveJunction(I);
-            const HP x = root(HP(s.x), [&](const HP &y) { return hp.f(y) - I; }, [&](const HP &y) { return hp.df(y); });
+            const HP x = root(
+                HP(s.x), [&](const HP &y) { return hp.f(y) - I; }, [&](const HP &y) { return hp.df(y); });
             EXPECT_LE(abs(HP(s.x) - x), 4 * std::numeric_limits<double>::epsilon() * (abs(x) + k.Vt)) << I << " " << s.x;
             EXPECT_LT(relative(s.dI, static_cast<double>(hp.df(x))), 1e-12) << I;
         }
         for (const double V : {-30.0, -6.0, -1.0, 0.0, 0.3, 0.6, 10.0}) {
             const double I = cell.current(V);
-            const HP x = root(HP(V) - HP(k.Rs) * I, [&](const HP &y) { return y + k.Rs * hp.f(y) - V; },
-                              [&](const HP &y) { return 1 + k.Rs * hp.df(y); });
+            const HP x = root(
+                HP(V) - HP(k.Rs) * I, [&](const HP &y) { return y + k.Rs * hp.f(y) - V; },
+                [&](const HP &y) { return 1 + k.Rs * hp.df(y); });
             EXPECT_LT(relative(I, static_cast<double>(hp.f(x))), 1e-12) << V;
         }
     }

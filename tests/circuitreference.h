@@ -286,14 +286,19 @@ public:
     std::vector<Maximum> maxima(int points) const
     {
         if (m_strings.size() == 1)
-            return maximaAlong(points, shortCircuit(0), 0, [&](double I) { return -I * stringVoltage(0, I); },
-                               [&](double I) { return Maximum{stringVoltage(0, I), static_cast<double>(-I * stringVoltageHP(0, I))}; });
-        return maximaAlong(points, 0, openCircuit(), [&](double V) { return -V * current(V); }, [&](double V) {
-            HP I = 0;
-            for (std::size_t s = 0; s < m_strings.size(); ++s)
-                I += stringCurrentHP(s, V);
-            return Maximum{V, static_cast<double>(-V * I)};
-        });
+            return maximaAlong(
+                points, shortCircuit(0), 0, [&](double I) { return -I * stringVoltage(0, I); },
+                [&](double I) {
+                    return Maximum{stringVoltage(0, I), static_cast<double>(-I * stringVoltageHP(0, I))};
+                });
+        return maximaAlong(
+            points, 0, openCircuit(), [&](double V) { return -V * current(V); },
+            [&](double V) {
+                HP I = 0;
+                for (std::size_t s = 0; s < m_strings.size(); ++s)
+                    I += stringCurrentHP(s, V);
+                return Maximum{V, static_cast<double>(-V * I)};
+            });
     }
 
     /// The model current of string s at 0 V.
@@ -340,8 +345,8 @@ private:
             return found->second;
         const circuit::ArrayParameters &p = m_p;
         const model::CellParameters c = model::operatingCell({p.cell, p.second, p.temperature, {G, Tcell, 1}});
-        const double Jo2 = p.second.Jo2 == 0 ? 0
-                                             : model::saturationAtTemperature(p.second.Jo2, p.cell.T, Tcell, p.temperature);
+        const double Jo2 =
+            p.second.Jo2 == 0 ? 0 : model::saturationAtTemperature(p.second.Jo2, p.cell.T, Tcell, p.temperature);
         const HP q(1.6e-19), k(1.38e-23);
         ReferenceCell<HP> hp{HP(c.Jph) * c.S,
                              HP(c.Jo) * c.S,
@@ -355,8 +360,8 @@ private:
                              HP(p.breakdown.Vbr),
                              HP(p.breakdown.m)};
         const auto d = [](const HP &x) { return static_cast<double>(x); };
-        ReferenceCell<double> lo{d(hp.Iph), d(hp.Io), d(hp.Vt), d(hp.Io2), d(hp.Vt2), d(hp.Rs),
-                                 d(hp.Gsh), d(hp.Gbr), d(hp.a), d(hp.Vbr), d(hp.m)};
+        ReferenceCell<double> lo{d(hp.Iph), d(hp.Io),  d(hp.Vt), d(hp.Io2), d(hp.Vt2), d(hp.Rs),
+                                 d(hp.Gsh), d(hp.Gbr), d(hp.a),  d(hp.Vbr), d(hp.m)};
         m_cells.push_back({lo, hp});
         return m_kinds[{G, Tcell}] = static_cast<int>(m_cells.size() - 1);
     }

@@ -43,7 +43,10 @@ TEST(CliPng, WritesTheChartAsFarAsTheRunDrewIt)
     };
     const Case cases[] = {
         {{}, 0, "", true},
-        {{"--S", "0"}, 1, "mirelka-cli: the grid search stopped: 不正な浮動小数点数演算命令.\n", true}, // fails after the sweep
+        {{"--S", "0"},
+         1,
+         "mirelka-cli: the grid search stopped: 不正な浮動小数点数演算命令.\n",
+         true}, // fails after the sweep
         {{"--S", "abc"}, 1, "mirelka-cli: --S: 'abc' is not a number.\n", false},
     };
     QTemporaryDir directory;
@@ -74,8 +77,8 @@ TEST(CliPng, ReportsAFileItCannotWrite)
 {
     const CliRun run = runCli({"--png", "/nonexistent-directory/chart.png"});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_TRUE(run.err.contains(
-        "mirelka-cli: cannot write '/nonexistent-directory/chart.png': No such file or directory.\n"))
+    EXPECT_TRUE(
+        run.err.contains("mirelka-cli: cannot write '/nonexistent-directory/chart.png': No such file or directory.\n"))
         << run.err.toStdString();
 }
 

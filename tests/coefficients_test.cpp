@@ -133,7 +133,7 @@ TEST(Coefficients, TranslateTheModuleSetToItsStcPmax)
     const struct {
         double lowestG;
         fit::Procedure procedure;
-        double Pmax;              // largest relative deviation allowed
+        double Pmax;               // largest relative deviation allowed
         std::optional<double> Voc; // V
     } cases[] = {
         {100, fit::Procedure::One, 0.005, {}},
@@ -142,7 +142,8 @@ TEST(Coefficients, TranslateTheModuleSetToItsStcPmax)
         {400, fit::Procedure::Two, 0.0075, 0.035},
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(std::to_string(c.lowestG) + " W/m2 and up, procedure " + std::to_string(static_cast<int>(c.procedure)));
+        SCOPED_TRACE(std::to_string(c.lowestG) + " W/m2 and up, procedure " +
+                     std::to_string(static_cast<int>(c.procedure)));
         const std::vector<fit::DeviceCurve> curves = moduleset::deviceCurves(c.lowestG);
         const fit::CoefficientSet found = fit::determineCoefficients(curves, {1000, Tref}, moduleset::cells);
         // Rs near the module's 60 × 4.5 mΩ, not at the edge of its range.
@@ -168,7 +169,8 @@ TEST(Coefficients, TranslateTheModuleSetToItsStcPmax)
 // temperatures, ε the value that makes procedure 4 reproduce that line's Voc at every temperature.
 TEST(Coefficients, GiveWhatProcedures2And4Need)
 {
-    const fit::CoefficientSet found = fit::determineCoefficients(moduleset::deviceCurves(100), {1000, Tref}, moduleset::cells);
+    const fit::CoefficientSet found =
+        fit::determineCoefficients(moduleset::deviceCurves(100), {1000, Tref}, moduleset::cells);
     ASSERT_TRUE(found.Voc2.value && found.epsilon.value && found.betaRel.value);
     std::vector<double> Voc;
     for (const double T : model::matrixTemperatures)
@@ -203,7 +205,8 @@ TEST(Coefficients, GiveWhatProcedures2And4Need)
 // values where they fail never count as an agreement.
 TEST(Coefficients, NameTheCurvesATriedValueCouldNotTranslate)
 {
-    const fit::CoefficientSet found = fit::determineCoefficients(moduleset::deviceCurves(100), {1000, Tref}, moduleset::cells);
+    const fit::CoefficientSet found =
+        fit::determineCoefficients(moduleset::deviceCurves(100), {1000, Tref}, moduleset::cells);
     const auto noted = std::find_if(found.notes.begin(), found.notes.end(), [](const std::string &note) {
         return note.starts_with("some values of Rs tried between") && note.find("G100_T298.15") != std::string::npos;
     });
@@ -219,7 +222,8 @@ TEST(Coefficients, ReadsManifests)
         std::ofstream((dir / "m.csv").string(), std::ios::binary) << text;
         return (dir / "m.csv").string();
     };
-    const std::vector<fit::ManifestEntry> e = fit::readManifest(write("T,file,G\r\n# lab 2\n298.15,a.csv,1000\n310,/x/b.csv,800\n"));
+    const std::vector<fit::ManifestEntry> e =
+        fit::readManifest(write("T,file,G\r\n# lab 2\n298.15,a.csv,1000\n310,/x/b.csv,800\n"));
     ASSERT_EQ(e.size(), 2u);
     EXPECT_EQ(e[0].path, (dir / "a.csv").string());
     EXPECT_EQ(e[1].path, "/x/b.csv");

@@ -18,11 +18,11 @@
 
 namespace {
 
+using mirelka_test::HP;
+using mirelka_test::Reference;
 using model::CellParameters;
 using model::DeviceParameters;
 using model::ExactFigures;
-using mirelka_test::HP;
-using mirelka_test::Reference;
 
 constexpr double goal = 1e-12;
 
@@ -61,8 +61,9 @@ double relative(double value, const HP &exact)
     return exact == 0 ? std::fabs(value) : static_cast<double>(abs(HP(value) - exact) / abs(exact));
 }
 
-#define EXPECT_CLOSE(value, exact, what) \
-    EXPECT_LE(relative(value, exact), goal) << (what) << ": " << fp::shortestText(value) << " against " << (exact).str(20)
+#define EXPECT_CLOSE(value, exact, what)                                                                               \
+    EXPECT_LE(relative(value, exact), goal)                                                                            \
+        << (what) << ": " << fp::shortestText(value) << " against " << (exact).str(20)
 
 const model::TemperatureModel silicon{};
 const model::TemperatureModel cdte{1.475, -0.0003, 0.0004};
@@ -133,9 +134,9 @@ TEST(Conditions, ReferenceCellInvertsTheTranslation)
                 Jo2 == 0 ? 0.0 : model::saturationAtTemperature(Jo2, d.cell.T, *d.conditions.Tcell, d.temperature), 2.0};
             const DeviceParameters back =
                 model::referenceCell(operating, d.conditions.G, d.cell.T, d.temperature, second);
-            for (double CellParameters::*p : {&CellParameters::S, &CellParameters::Jo, &CellParameters::Jph,
-                                              &CellParameters::Rs, &CellParameters::Rsh, &CellParameters::n,
-                                              &CellParameters::T}) {
+            for (double CellParameters::*p :
+                 {&CellParameters::S, &CellParameters::Jo, &CellParameters::Jph, &CellParameters::Rs,
+                  &CellParameters::Rsh, &CellParameters::n, &CellParameters::T}) {
                 EXPECT_CLOSE(back.cell.*p, HP(d.cell.*p), name);
             }
             EXPECT_CLOSE(back.second.Jo2, HP(Jo2), name + " Jo2");
@@ -194,22 +195,23 @@ bool sameBytes(double a, double b)
 // At 1000 W/m^2 and the cell's own temperature a single cell is the exact mode's cell, to the bit.
 TEST(Conditions, ReferenceConditionsKeepTheCellsDoubles)
 {
-    for (const CellParameters &p : {siliconCell, smallCell, cdteCell, gaasCell, CellParameters{0.5, 1e-13, 0, 10, 5e4, 1, 300}}) {
+    for (const CellParameters &p :
+         {siliconCell, smallCell, cdteCell, gaasCell, CellParameters{0.5, 1e-13, 0, 10, 5e4, 1, 300}}) {
         for (const std::optional<double> Tcell : {std::optional<double>(), std::optional<double>(p.T)}) {
             DeviceParameters d;
             d.cell = p;
             d.conditions.Tcell = Tcell;
             const CellParameters q = model::operatingCell(d);
-            for (double CellParameters::*field : {&CellParameters::S, &CellParameters::Jo, &CellParameters::Jph,
-                                                  &CellParameters::Rs, &CellParameters::Rsh, &CellParameters::n,
-                                                  &CellParameters::T})
+            for (double CellParameters::*field :
+                 {&CellParameters::S, &CellParameters::Jo, &CellParameters::Jph, &CellParameters::Rs,
+                  &CellParameters::Rsh, &CellParameters::n, &CellParameters::T})
                 EXPECT_TRUE(sameBytes(q.*field, p.*field));
             const model::ExactCell cell(p);
             const model::ExactDevice device(d);
             const ExactFigures a = cell.figures(), b = device.figures();
-            for (double ExactFigures::*figure : {&ExactFigures::Voc, &ExactFigures::Isc, &ExactFigures::Pmax,
-                                                 &ExactFigures::Vmp, &ExactFigures::Imp, &ExactFigures::efficiency,
-                                                 &ExactFigures::Roc, &ExactFigures::Rsc})
+            for (double ExactFigures::*figure :
+                 {&ExactFigures::Voc, &ExactFigures::Isc, &ExactFigures::Pmax, &ExactFigures::Vmp, &ExactFigures::Imp,
+                  &ExactFigures::efficiency, &ExactFigures::Roc, &ExactFigures::Rsc})
                 EXPECT_TRUE(sameBytes(a.*figure, b.*figure)) << p.Jph;
             EXPECT_EQ(a.FF.has_value(), b.FF.has_value());
             if (a.FF && b.FF) {

@@ -105,14 +105,16 @@ Linearised differences(const DeviceParameters &fitted, const std::vector<fit::Co
 
 // The standard errors s^2 (J^T J)^-1 of the logarithms, taken to the parameters.
 std::array<double, fit::oneDiodeCount> differenceErrors(const DeviceParameters &fitted,
-                                                      const std::vector<fit::ConditionsCurve> &curves)
+                                                        const std::vector<fit::ConditionsCurve> &curves)
 {
     const Linearised l = differences(fitted, curves);
     const double n = static_cast<double>(l.r.size());
-    const Eigen::MatrixXd covariance = (l.J.transpose() * l.J).inverse() * (l.r.squaredNorm() / (n - fit::oneDiodeCount));
+    const Eigen::MatrixXd covariance =
+        (l.J.transpose() * l.J).inverse() * (l.r.squaredNorm() / (n - fit::oneDiodeCount));
     std::array<double, fit::oneDiodeCount> errors;
     for (std::size_t k = 0; k < fit::oneDiodeCount; ++k)
-        errors[k] = parameter(fitted.cell, k) * std::sqrt(covariance(static_cast<Eigen::Index>(k), static_cast<Eigen::Index>(k)));
+        errors[k] = parameter(fitted.cell, k) *
+                    std::sqrt(covariance(static_cast<Eigen::Index>(k), static_cast<Eigen::Index>(k)));
     return errors;
 }
 
@@ -128,7 +130,7 @@ TEST(ConditionsFit, RecoversTheDeviceFromCurvesAtManyConditions)
     module36.cell = {156.25, 2e-11, 0.038, 0.004, 4, 1.3, 298.15};
     module36.temperature = {1.121, -0.0002677, 0.0004};
     module36.conditions.cells = 36;
-    const std::vector<Condition> conditions = {{200, 288.15}, {400, 298.15}, {600, 313.15}, {800, 318.15},
+    const std::vector<Condition> conditions = {{200, 288.15},  {400, 298.15},  {600, 313.15}, {800, 318.15},
                                                {1000, 298.15}, {1000, 328.15}, {1100, 338.15}};
     const struct {
         const char *name;
@@ -256,7 +258,8 @@ TEST(ConditionsFit, RefusesWhatItCannotFit)
     cold[0].Tcell = -3;
     shortCurve[1].curve.V.resize(5);
     shortCurve[1].curve.I.resize(5);
-    const std::string oneDiode = "argument: a fit across conditions fits the one-diode model to lit curves, without bounds";
+    const std::string oneDiode =
+        "argument: a fit across conditions fits the one-diode model to lit curves, without bounds";
     EXPECT_EQ(refusal({}, plain), "argument: a fit across conditions needs at least one curve");
     EXPECT_EQ(refusal(curves, twoDiode), oneDiode);
     EXPECT_EQ(refusal(curves, dark), oneDiode);

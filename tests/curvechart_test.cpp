@@ -13,8 +13,7 @@ namespace {
 using Calls = std::vector<std::string>;
 
 // The grid's move/line pairs for the given line positions, drawn with the pen `pen`.
-Calls gridCalls(const std::vector<int> &columns, const std::vector<int> &rows, int W, int H,
-                const std::string &pen)
+Calls gridCalls(const std::vector<int> &columns, const std::vector<int> &rows, int W, int H, const std::string &pen)
 {
     Calls calls;
     for (int x : columns) {
@@ -77,14 +76,16 @@ TEST(CurveChart, DrawsFrameGridAxesAndCaptionsInOrder)
     const Calls grid = gridCalls(columns, rows, 250, 250, "blue/1");
     expected.insert(expected.end(), grid.begin(), grid.end());
     expected.insert(expected.end(), {
-        "width 2",
-        "move 0 50", "line 250 50 blue/2",
-        "move 50 0", "line 50 250 blue/2",
-        "width 1",
-        "text 40 55 0",
-        "text 220 55 V [V]",
-        "text 10 10 I [mA]",
-    });
+                                        "width 2",
+                                        "move 0 50",
+                                        "line 250 50 blue/2",
+                                        "move 50 0",
+                                        "line 50 250 blue/2",
+                                        "width 1",
+                                        "text 40 55 0",
+                                        "text 220 55 V [V]",
+                                        "text 10 10 I [mA]",
+                                    });
     EXPECT_EQ(surface.calls, expected);
 }
 
@@ -138,16 +139,11 @@ TEST(CurveChart, PlotsTheTruncatedHeldCoordinates)
     // The extended evaluation decides the pixel where a double one would not: -0.192 V lands
     // at 1.99999999999999556 (double: 2.0), -8.28 mA at 188.0 (double: 187.99999999999997).
     const Case cases[] = {
-        {0, 0, "pixel 50 50 red"},
-        {0, -0.005, "pixel 50 133 red"},
-        {-0.192, 0, "pixel 1 50 red"},
-        {0, -0.00828, "pixel 50 188 red"},
-        {0, -0.00414, "pixel 50 119 red"},
-        {-0.2, 0, "pixel 0 50 red"},
-        {-0.202, 0, "pixel 0 50 red"},
-        {0.8004, 0, "pixel 250 50 red"},
-        {0, 0.0030001, "pixel 50 0 red"},
-        {-3e16, 5e14, "pixel -7500000000000000000 -8333333333333334016 red"},
+        {0, 0, "pixel 50 50 red"},         {0, -0.005, "pixel 50 133 red"},
+        {-0.192, 0, "pixel 1 50 red"},     {0, -0.00828, "pixel 50 188 red"},
+        {0, -0.00414, "pixel 50 119 red"}, {-0.2, 0, "pixel 0 50 red"},
+        {-0.202, 0, "pixel 0 50 red"},     {0.8004, 0, "pixel 250 50 red"},
+        {0, 0.0030001, "pixel 50 0 red"},  {-3e16, 5e14, "pixel -7500000000000000000 -8333333333333334016 red"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << "V " << c.V << ", I " << c.I);
@@ -168,14 +164,11 @@ TEST(CurveChart, FaultsOnCoordinatesNoPixelCanHold)
         fp::Fault fault;
     };
     const Case cases[] = {
-        {0, inf, fp::Fault::InvalidOperation},
-        {0, -inf, fp::Fault::InvalidOperation},
-        {inf, 0, fp::Fault::InvalidOperation},
-        {nan, 0, fp::Fault::InvalidOperation},
-        {0, nan, fp::Fault::InvalidOperation},
-        {1e18, 0, fp::Fault::InvalidOperation},  // px 2.5e20, beyond 2^63
-        {0, -1e17, fp::Fault::InvalidOperation}, // py 1.7e19
-        {1e308, 0, fp::Fault::Overflow},          // px is finite in extended, too large for a double
+        {0, inf, fp::Fault::InvalidOperation},   {0, -inf, fp::Fault::InvalidOperation},
+        {inf, 0, fp::Fault::InvalidOperation},   {nan, 0, fp::Fault::InvalidOperation},
+        {0, nan, fp::Fault::InvalidOperation},   {1e18, 0, fp::Fault::InvalidOperation}, // px 2.5e20, beyond 2^63
+        {0, -1e17, fp::Fault::InvalidOperation},                                         // py 1.7e19
+        {1e308, 0, fp::Fault::Overflow}, // px is finite in extended, too large for a double
         {0, -1e308, fp::Fault::Overflow},
     };
     for (const Case &c : cases) {

@@ -257,8 +257,9 @@ TEST(CurveFit, WarnsOfWhatTheDataCannotTell)
     r = fit::fitCurve(mirelka_test::litCurve(tight, {}, 26, 1e-2), optionsFor(tight));
     EXPECT_GT(r.standardError[fit::fitted::Rsh], r.cell.Rsh);
     // One sentence either way: a share of the value, or an unbounded error named by its parameter.
-    const std::regex sentence("Rsh is at the edge of what the data can determine: (its standard error is [0-9.e+]+ % of "
-                              "its value|the standard error of Rsh is unbounded)");
+    const std::regex sentence(
+        "Rsh is at the edge of what the data can determine: (its standard error is [0-9.e+]+ % of "
+        "its value|the standard error of Rsh is unbounded)");
     bool warned = false;
     for (const std::string &w : r.warnings)
         warned = warned || std::regex_match(w, sentence);

@@ -108,7 +108,8 @@ TEST(CurveReader, PicksColumnsByNumberOrHeaderName)
     EXPECT_EQ(read(tabs, columns("Voltage; V,Current; A")).V, sixV);
 
     EXPECT_EQ(errorOf(table, columns("U,I (A)")), "c.csv:1: no column named 'U' in the header");
-    EXPECT_EQ(errorOf("V,V,I\n" + table.substr(table.find('\n') + 1), columns("V,I")), "c.csv:1: two columns named 'V' in the header");
+    EXPECT_EQ(errorOf("V,V,I\n" + table.substr(table.find('\n') + 1), columns("V,I")),
+              "c.csv:1: two columns named 'V' in the header");
     EXPECT_EQ(errorOf("1,2\n", columns("V,I")), "c.csv:1: no header line to find the column 'V' in");
     EXPECT_EQ(errorOf(table, columns("2,I (A)")), "c.csv:1: the voltage and the current are the same column");
     EXPECT_EQ(errorOf(table, columns("2,2")), "c.csv: the voltage and the current are the same column");
@@ -161,8 +162,8 @@ std::string rowsIn(double voltageScale, double currentScale, const std::string &
 {
     std::string rows;
     for (std::size_t k = 0; k < sixV.size(); ++k)
-        rows += "0" + delimiter + fp::shortestText(sixV[k] * voltageScale) + delimiter + fp::shortestText(sixI[k] * currentScale) +
-                delimiter + "9\n";
+        rows += "0" + delimiter + fp::shortestText(sixV[k] * voltageScale) + delimiter +
+                fp::shortestText(sixI[k] * currentScale) + delimiter + "9\n";
     return rows;
 }
 
@@ -185,14 +186,18 @@ TEST(CurveReader, FindsTheColumnsByTheirNamesAndUnits)
         {"t,tension (kV),courant (nA),x", 1e-3, 1e9},
         {"t,VOLTAGE_mV,current_uA,x", 1e3, 1e6},
         {"t,mV,mA,x", 1e3, 1e3},
-        {"t,\"V (V)\",\"I (\xCE\xBC" "A)\",x", 1, 1e6},
-        {"t,V (V),I (\xB5" "A),x", 1, 1e6}, // Latin-1
+        {"t,\"V (V)\",\"I (\xCE\xBC"
+         "A)\",x",
+         1, 1e6},
+        {"t,V (V),I (\xB5"
+         "A),x",
+         1, 1e6}, // Latin-1
     };
     for (const auto &k : cases) {
         SCOPED_TRACE(k.header);
         const std::string delimiter = k.header.find(';') != std::string::npos    ? ";"
                                       : k.header.find('\t') != std::string::npos ? "\t"
-                                                                                  : ",";
+                                                                                 : ",";
         const MeasuredCurve m = read(k.header + "\n" + rowsIn(k.voltageScale, k.currentScale, delimiter));
         ASSERT_EQ(m.V.size(), sixV.size());
         for (std::size_t i = 0; i < sixV.size(); ++i) {
@@ -214,28 +219,37 @@ TEST(CurveReader, FindsTheColumnsByTheirNamesAndUnits)
     EXPECT_NEAR(read(milli, units).I[0], -0.5, 1e-15);
     ReadOptions automatic;
     automatic.units = fit::parseUnitChoice("kV,A");
-    EXPECT_EQ(read("V,I\n0,0.5\n1,0.49\n2,0.48\n3,0.4\n4,0.2\n5,-0.1\n", automatic).V[1],
-              1000);
+    EXPECT_EQ(read("V,I\n0,0.5\n1,0.49\n2,0.48\n3,0.4\n4,0.2\n5,-0.1\n", automatic).V[1], 1000);
 
     const struct {
         std::string text;
         ReadOptions options;
         std::string message;
     } refused[] = {
-        {"1,0,0.5,9\n" + rowsIn(1, 1), {}, "c.csv:1: 4 columns and no header naming the voltage and the current; "
-                                           "choose them with --columns V,I"},
-        {"a,b,c,d\n" + rowsIn(1, 1), {}, "c.csv:2: 4 columns and no header naming the voltage and the current; "
-                                         "choose them with --columns V,I"},
-        {"t,V,U,I\n" + rowsIn(1, 1), {}, "c.csv:1: several voltage columns ('V', 'U'); choose the voltage and the "
-                                         "current column with --columns V,I"},
+        {"1,0,0.5,9\n" + rowsIn(1, 1),
+         {},
+         "c.csv:1: 4 columns and no header naming the voltage and the current; "
+         "choose them with --columns V,I"},
+        {"a,b,c,d\n" + rowsIn(1, 1),
+         {},
+         "c.csv:2: 4 columns and no header naming the voltage and the current; "
+         "choose them with --columns V,I"},
+        {"t,V,U,I\n" + rowsIn(1, 1),
+         {},
+         "c.csv:1: several voltage columns ('V', 'U'); choose the voltage and the "
+         "current column with --columns V,I"},
         {"t,V (V),J (mA/cm2),x\n" + rowsIn(1, 1), columns("2,3"),
          "c.csv:1: the current column's unit 'mA/cm2' is not A, mA, µA or nA; give the units with --units V,A"},
-        {"t,V (mA),I (A),x\n" + rowsIn(1, 1), {},
+        {"t,V (mA),I (A),x\n" + rowsIn(1, 1),
+         {},
          "c.csv:1: the voltage column's unit 'mA' is not V, mV, µV or kV; give the units with --units V,A"},
     };
     for (const auto &k : refused)
         EXPECT_EQ(errorOf(k.text, k.options), k.message) << k.text;
-    EXPECT_EQ(fit::parseUnitChoice(" mV , \xC2\xB5" "A").voltage, -3);
+    EXPECT_EQ(fit::parseUnitChoice(" mV , \xC2\xB5"
+                                   "A")
+                  .voltage,
+              -3);
     EXPECT_EQ(fit::parseUnitChoice("kV,nA").current, -9);
     for (const char *bad : {"mV", "mA,mV", "V,A,A", "MV,A", "x,A", ""})
         EXPECT_THROW(fit::parseUnitChoice(bad), std::invalid_argument) << bad;
@@ -280,10 +294,16 @@ TEST(CurveReader, SkipsMetadataLinesAndReportsTheConditions)
         {"Temperature,25,C\nIrradiance,1000,W/m2\n", 1000, 298.15},
         {"", std::nullopt, std::nullopt},
         // Thousands grouped in a table of decimal points; Latin-1 degree and square signs.
-        {"Irradiance: 1,000 W/m2\nTemperature: 25 \xB0" "C\n", 1000, 298.15},
-        {"Irradiance: 1,000.5 W/m2\nTemperature: 25 \xBA" "C\n", 1000.5, 298.15},
+        {"Irradiance: 1,000 W/m2\nTemperature: 25 \xB0"
+         "C\n",
+         1000, 298.15},
+        {"Irradiance: 1,000.5 W/m2\nTemperature: 25 \xBA"
+         "C\n",
+         1000.5, 298.15},
         {"Bestrahlungsst\xE4rke: 1.000,5 W/m\xB2\n", 1000.5, std::nullopt},
-        {"Irradiance = 80 mW/cm\xB2\nT = 77 \xB0" "F\n", 800, 298.15},
+        {"Irradiance = 80 mW/cm\xB2\nT = 77 \xB0"
+         "F\n",
+         800, 298.15},
         {"Irradiance: 1,000,000 mW/m2\n", std::nullopt, std::nullopt},
     };
     for (const auto &k : cases) {
@@ -317,19 +337,24 @@ TEST(CurveReader, WarnsOfConditionsItCannotTrust)
         std::vector<std::string> warnings;
     } cases[] = {
         {"Irradiance: 1,000 W/m2\n" + points, 1000, {}},
-        {"Irradiance: 1,000 W/m2\n" + commas, 1,
+        {"Irradiance: 1,000 W/m2\n" + commas,
+         1,
          {"c.csv:1: an irradiance of 1 W/m^2 ('Irradiance: 1,000 W/m2') lies outside 10 to 2000 W/m^2; check its "
           "number and unit"}},
-        {"Irradiance: 0,8\n" + commas, 0.8,
+        {"Irradiance: 0,8\n" + commas,
+         0.8,
          {"c.csv:1: an irradiance of 0.8 W/m^2 ('Irradiance: 0,8') lies outside 10 to 2000 W/m^2; check its number "
           "and unit"}},
-        {"Irradiance: 2500 W/m2\n" + points, 2500,
+        {"Irradiance: 2500 W/m2\n" + points,
+         2500,
          {"c.csv:1: an irradiance of 2500 W/m^2 ('Irradiance: 2500 W/m2') lies outside 10 to 2000 W/m^2; check its "
           "number and unit"}},
-        {"# lab 3\nTemperature: 25 \xC2\xB0K\nIrradiance: 1000 W/m2\n" + points, 1000,
+        {"# lab 3\nTemperature: 25 \xC2\xB0K\nIrradiance: 1000 W/m2\n" + points,
+         1000,
          {"c.csv:2: the temperature in 'Temperature: 25 \xC2\xB0K' cannot be read (its number or unit), so it is not "
           "used"}},
-        {"Irradiance: 1.000.000\n" + points, std::nullopt,
+        {"Irradiance: 1.000.000\n" + points,
+         std::nullopt,
          {"c.csv:1: the irradiance in 'Irradiance: 1.000.000' cannot be read (its number or unit), so it is not used"}},
         {"t,V,I\n1,0,0.5\n2,0.1,0.49\n3,0.2,0.48\n4,0.3,0.4\n5,0.4,0.2\n6,0.5,-0.1\n", std::nullopt, {}},
     };
@@ -372,7 +397,11 @@ TEST(CurveReader, RefusesBadInputWithFileAndLine)
         {"0.5,1\n0.5,2\n0.5,3\n0.5,4\n0.5,5\n0.5,6\n", "c.csv: all voltages are equal"},
         {std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), "c.csv: binary data, not a text table"},
         {std::string("0,1\n\0", 5), "c.csv: binary data, not a text table"},
-        {std::string("\xFF\xFE" "0\0,\0" "1\0", 8), "c.csv: UTF-16 text; save the file as UTF-8"},
+        {std::string("\xFF\xFE"
+                     "0\0,\0"
+                     "1\0",
+                     8),
+         "c.csv: UTF-16 text; save the file as UTF-8"},
         {std::string(5000, '\n') + "0,1\x01\n", "c.csv:5001: binary data, byte 0x01"},
         {std::string((1 << 20) + 1, '1'), "c.csv:1: a line longer than 1048576 bytes"},
     };

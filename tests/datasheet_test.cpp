@@ -194,8 +194,7 @@ const RefusalCase refusals[] = {
      "the fill factor 0.902500 is above 0.898022, the largest a diode of n = 0.5 allows"},
     {"fill factor 0.94 of 60 cells", 1, 36, 0.99, 34.2, 60, fit::DatasheetFault::FillFactor, "n = 0.5 allows"},
     {"knee too sharp for Rs >= 0", 1, 0.6, 0.9, 0.57, 1, fit::DatasheetFault::SeriesResistance, "needs Rs < 0"},
-    {"Imp too near Isc for Rsh > 0", 1, 0.6, 0.99, 0.48, 1, fit::DatasheetFault::ShuntResistance,
-     "needs Rsh <= 0"},
+    {"Imp too near Isc for Rsh > 0", 1, 0.6, 0.99, 0.48, 1, fit::DatasheetFault::ShuntResistance, "needs Rsh <= 0"},
     {"Isc not above 0", -1, 0.6, 0.5, 0.5, 1, fit::DatasheetFault::Value, "Isc must be a finite number greater than 0"},
     {"Voc not a number", 1, NAN, 0.5, 0.5, 1, fit::DatasheetFault::Value, "Voc must be a finite number greater than 0"},
     {"no cells", 1, 0.6, 0.9, 0.5, 0, fit::DatasheetFault::Value, "cells must be a whole number from 1 to 1000000"},
@@ -246,7 +245,8 @@ TEST(Datasheet, BoundsOfTheIdealityFactor)
         fit::deviceFromDatasheet(s);
         ADD_FAILURE() << "no refusal";
     } catch (const fit::DatasheetRefusal &e) {
-        EXPECT_EQ(std::string(e.what()), "the fill factor 0.902400 is above 0.898022, the largest a diode of n = 0.5 allows");
+        EXPECT_EQ(std::string(e.what()),
+                  "the fill factor 0.902400 is above 0.898022, the largest a diode of n = 0.5 allows");
     }
     const long double x = 0.6L / (0.5L * 1.38e-23L * 298.15L / 1.6e-19L);
     EXPECT_NEAR(static_cast<double>(idealFillFactor(x)), 0.898022, 5e-7);
@@ -269,7 +269,8 @@ TEST(Datasheet, CoefficientOutOfReachTakesTheNearestBound)
         fit::DatasheetLimit limit;
     };
     // Far more negative than any n up to Rs = 0 or Rsh without bound gives; then positive.
-    for (const Case c : {Case{s.beta * 3, fit::DatasheetLimit::ShuntResistance}, Case{-s.beta, fit::DatasheetLimit::IdealityLow}}) {
+    for (const Case c :
+         {Case{s.beta * 3, fit::DatasheetLimit::ShuntResistance}, Case{-s.beta, fit::DatasheetLimit::IdealityLow}}) {
         SCOPED_TRACE(c.beta);
         fit::Datasheet in = datasheetInput(s, d);
         in.betaVoc = c.beta;
@@ -374,7 +375,8 @@ TEST_F(ModuleLibrary, EveryModuleComesBackToItsDevice)
     const fit::ModuleRow &broken = rows.back();
     EXPECT_FALSE(broken.device);
     EXPECT_EQ(broken.error, "Imp (9.5 A) must be less than Isc (9 A)");
-    EXPECT_EQ(report::moduleRowText(broken), "Broken 1,Multi-c-Si,60,,,,,,,,,,,Imp (9.5 A) must be less than Isc (9 A)\n");
+    EXPECT_EQ(report::moduleRowText(broken),
+              "Broken 1,Multi-c-Si,60,,,,,,,,,,,Imp (9.5 A) must be less than Isc (9 A)\n");
     // The quoted name keeps its comma and quotes in the table.
     EXPECT_TRUE(report::moduleRowText(rows[1]).starts_with("\"Desert CdTe 115, \"\"Series 4\"\"\",CdTe,116,"));
 }
@@ -409,11 +411,12 @@ TEST_F(ModuleLibrary, ListsThatCannotBeRead)
         const char *text;
         const char *says;
     };
-    for (const Case c : {Case{"Name,N_s,I_sc_ref,V_oc_ref,I_mp_ref\n",
-                              ":1: the header has no column V_mp_ref (a CEC module list begins Name,BIPV,Date,T_NOCT,A_c,N_s,...)"},
-                         Case{"", ": is empty (no header line)"},
-                         Case{"Name,N_s,I_sc_ref,V_oc_ref,I_mp_ref,V_mp_ref\n\"open,60,1,2,3,4\n",
-                              ":2: a quoted field is not closed on its line"}}) {
+    for (const Case c :
+         {Case{"Name,N_s,I_sc_ref,V_oc_ref,I_mp_ref\n",
+               ":1: the header has no column V_mp_ref (a CEC module list begins Name,BIPV,Date,T_NOCT,A_c,N_s,...)"},
+          Case{"", ": is empty (no header line)"},
+          Case{"Name,N_s,I_sc_ref,V_oc_ref,I_mp_ref,V_mp_ref\n\"open,60,1,2,3,4\n",
+               ":2: a quoted field is not closed on its line"}}) {
         SCOPED_TRACE(c.text);
         std::ofstream(m_path, std::ios::binary) << c.text;
         try {

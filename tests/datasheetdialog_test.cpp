@@ -20,8 +20,8 @@
 namespace {
 
 // A 72-cell module's datasheet, as the dialog's fields take it.
-const char *const sheetTexts[DatasheetDialog::FieldCount] = {"9.6", "45.8", "9.1", "37.9", "0.0048", "-0.14", "1.95",
-                                                             "", ""};
+const char *const sheetTexts[DatasheetDialog::FieldCount] = {"9.6",   "45.8", "9.1", "37.9", "0.0048",
+                                                             "-0.14", "1.95", "",    ""};
 
 void fill(DatasheetDialog &dialog, const char *const texts[], char separator = '.')
 {

@@ -90,8 +90,7 @@ bool exponentReadWhole(const std::string &digits)
 class Grammar {
 public:
     explicit Grammar(char separator)
-        : m_pattern(std::string(" *([+-]?)([0-9]*)(?:[") + separator +
-                    "]([0-9]*))?(?:[eE]([+-]?)([0-9]*))? *")
+        : m_pattern(std::string(" *([+-]?)([0-9]*)(?:[") + separator + "]([0-9]*))?(?:[eE]([+-]?)([0-9]*))? *")
     {
     }
 
@@ -138,10 +137,8 @@ Expected expectedReading(const NumberParts &parts)
     // The value lies in [10^(order - 1), 10^order).
     const long order = static_cast<long>(parts.integer.size()) - static_cast<long>(first) + exponent;
 
-    const std::string normalised = (parts.negative ? "-" : "") +
-                                   (parts.integer.empty() ? "0" : parts.integer) + "." +
-                                   (parts.fraction.empty() ? "0" : parts.fraction) + "e" +
-                                   std::to_string(exponent);
+    const std::string normalised = (parts.negative ? "-" : "") + (parts.integer.empty() ? "0" : parts.integer) + "." +
+                                   (parts.fraction.empty() ? "0" : parts.fraction) + "e" + std::to_string(exponent);
     double value = 0;
     const auto result = std::from_chars(normalised.data(), normalised.data() + normalised.size(), value);
     if (result.ec == std::errc())
@@ -185,13 +182,12 @@ struct ReadingTally {
     void report(const char *name) const
     {
         const double rate = compared ? double(notCorrectlyRounded) / compared : 0;
-        std::cout << "[ reading  ] " << name << ": " << cases << " texts, " << accepted
-                  << " accepted, " << compared << " compared with the correctly rounded value, "
-                  << notCorrectlyRounded << " not correctly rounded (" << rate * 100 << " %)\n";
+        std::cout << "[ reading  ] " << name << ": " << cases << " texts, " << accepted << " accepted, " << compared
+                  << " compared with the correctly rounded value, " << notCorrectlyRounded << " not correctly rounded ("
+                  << rate * 100 << " %)\n";
         ::testing::Test::RecordProperty(std::string(name) + "_cases", std::to_string(cases));
         ::testing::Test::RecordProperty(std::string(name) + "_accepted", std::to_string(accepted));
-        ::testing::Test::RecordProperty(std::string(name) + "_notCorrectlyRounded",
-                                        std::to_string(notCorrectlyRounded));
+        ::testing::Test::RecordProperty(std::string(name) + "_notCorrectlyRounded", std::to_string(notCorrectlyRounded));
     }
 };
 
@@ -238,8 +234,9 @@ bool checkReading(const Grammar &grammar, const std::string &text, char separato
     if (refused)
         ok = ok && got.conversionMessage == notANumber(text);
     EXPECT_TRUE(ok) << "text '" << text << "' with " << separator << ": got "
-                    << (got.value ? fp::shortestText(*got.value)
-                                  : got.fault ? "a fault" : "the conversion error")
+                    << (got.value   ? fp::shortestText(*got.value)
+                        : got.fault ? "a fault"
+                                    : "the conversion error")
                     << ", correctly rounded " << fp::shortestText(expected.value) << " (kind "
                     << static_cast<int>(expected.kind) << ")";
     return ok;
@@ -313,8 +310,8 @@ private:
 
     char junk()
     {
-        static constexpr std::array<char, 16> bytes = {' ', '\t', '+', '-', '.', ',', 'e', 'E',
-                                                        'x', '0', '9', '\0', '\x81', '\x40', '\xff', 'I'};
+        static constexpr std::array<char, 16> bytes = {' ', '\t', '+', '-',  '.',    ',',    'e',    'E',
+                                                       'x', '0',  '9', '\0', '\x81', '\x40', '\xff', 'I'};
         return bytes[upTo(m_random, bytes.size() - 1)];
     }
 
@@ -371,9 +368,8 @@ public:
     {
         // A double's expansion has at most 1074 fraction digits and 309 integer digits.
         std::array<char, 1500> buffer;
-        const auto end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude,
-                                       std::chars_format::fixed, 1074)
-                             .ptr;
+        const auto end =
+            std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude, std::chars_format::fixed, 1074).ptr;
         const std::string text(buffer.data(), end);
         const std::size_t point = text.find('.');
         // A leading 0 leaves room for a carry out of the first digit.
@@ -430,8 +426,7 @@ private:
         const char next = m_digits[index];
         const bool beyond = m_digits.find_first_not_of('0', index + 1) != std::string::npos;
         const bool oddBefore = index > 0 && (m_digits[index - 1] - '0') % 2 == 1;
-        const bool up = next > '5' ||
-                        (next == '5' && (beyond || tie == Tie::AwayFromZero || oddBefore));
+        const bool up = next > '5' || (next == '5' && (beyond || tie == Tie::AwayFromZero || oddBefore));
         std::fill(m_digits.begin() + index, m_digits.end(), '0');
         for (std::size_t i = index; up && i-- > 0;) {
             if (m_digits[i] != '9') {
@@ -483,8 +478,8 @@ double nearDecimalTie(Random &random, int decimals)
 double exactTie(Random &random)
 {
     const int m = 1 + upTo(random, 11);
-    const std::uint64_t k = chance(random, 0.5) ? (random() >> 11 | std::uint64_t{1} << 52 | 1)
-                                                : (random() >> (44 - m) | 1);
+    const std::uint64_t k =
+        chance(random, 0.5) ? (random() >> 11 | std::uint64_t{1} << 52 | 1) : (random() >> (44 - m) | 1);
     const double value = std::ldexp(static_cast<double>(k), -m);
     return chance(random, 0.5) ? -value : value;
 }
@@ -502,8 +497,8 @@ TEST(WriterDifferential, MatchesTheExactExpansionRoundedTwice)
                 const std::string expected = expectedPattern(value, decimals, separator);
                 const std::string got = fp::formatFloat(value, decimals, separator);
                 if (got != expected) {
-                    ADD_FAILURE() << fp::shortestText(value) << " with " << decimals << " decimals: got "
-                                  << got << ", expected " << expected;
+                    ADD_FAILURE() << fp::shortestText(value) << " with " << decimals << " decimals: got " << got
+                                  << ", expected " << expected;
                     return false;
                 }
             }
@@ -520,9 +515,9 @@ TEST(WriterDifferential, MatchesTheExactExpansionRoundedTwice)
     }
     for (int i = 0; i < 2000; ++i)
         ASSERT_TRUE(check(randomDouble(random, belowE18, 2046)));
-    for (const double value : {1e18, -1e18, 999999999999999872.0, 5e-9, -5e-9, 0.0, -0.0, inf, -inf,
-                               std::numeric_limits<double>::quiet_NaN(), maxDouble,
-                               std::numeric_limits<double>::denorm_min()})
+    for (const double value :
+         {1e18, -1e18, 999999999999999872.0, 5e-9, -5e-9, 0.0, -0.0, inf, -inf,
+          std::numeric_limits<double>::quiet_NaN(), maxDouble, std::numeric_limits<double>::denorm_min()})
         ASSERT_TRUE(check(value));
     std::cout << "[ writing  ] " << cases << " doubles (" << scientific
               << " at 1e18 or above), each with 8 and 9 decimals and both separators\n";

@@ -17,10 +17,10 @@
 
 namespace {
 
-using model::CellParameters;
-using model::ExactCell;
 using mirelka_test::HP;
 using mirelka_test::Reference;
+using model::CellParameters;
+using model::ExactCell;
 
 using Cell = mirelka_test::ExactCase;
 using mirelka_test::expectClose;

@@ -96,7 +96,11 @@ struct Breakdown {
         const double B = p * x * u * u * u, dB = p * u * u * (u - m * k * x);
         const double ddB = p * u * m * k * ((m + 1) * k * x - 2 * u);
         const double dddB = p * m * (m + 1) * k * k * (3 * u - (m + 2) * k * x);
-        return {d.Dm1 + B, x * G, dD + G + dB, dD / Vt_ + ddB, dD / Vt_ / Vt_ + dddB,
+        return {d.Dm1 + B,
+                x * G,
+                dD + G + dB,
+                dD / Vt_ + ddB,
+                dD / Vt_ / Vt_ + dddB,
                 std::max(1 / Vt_, (m + 1) / (x - Vbr))};
     }
 
@@ -182,8 +186,8 @@ TEST(ExactSolver, AnEquationWithBreakdownSolvesBothWays)
             const HP scale = abs(I) + cell.Iph_;
             const double e = static_cast<double>(abs(HP(solver.current(V)) - I) / scale);
             mirelka_test::worstError.see(e, name + " current at " + fp::shortestText(V) + " V");
-            EXPECT_LE(e, mirelka_test::exactGoal) << name << " at " << V << " V: " << solver.current(V) << " against "
-                                                  << I.str(20);
+            EXPECT_LE(e, mirelka_test::exactGoal)
+                << name << " at " << V << " V: " << solver.current(V) << " against " << I.str(20);
         }
     }
 }

@@ -76,9 +76,12 @@ TEST(FigureErrors, GradientsMatchDifferencesOfThePreciseFigures)
                 double analytic;
                 double numeric;
             } figures[] = {
-                {"Voc", g.Voc[k], difference(&PreciseFigures::Voc)},   {"Isc", g.Isc[k], difference(&PreciseFigures::Isc)},
-                {"Pmax", g.Pmax[k], difference(&PreciseFigures::Pmax)}, {"FF", g.FF[k], difference(&PreciseFigures::FF)},
-                {"Vmp", g.Vmp[k], difference(&PreciseFigures::Vmp)},   {"Imp", g.Imp[k], difference(&PreciseFigures::Imp)},
+                {"Voc", g.Voc[k], difference(&PreciseFigures::Voc)},
+                {"Isc", g.Isc[k], difference(&PreciseFigures::Isc)},
+                {"Pmax", g.Pmax[k], difference(&PreciseFigures::Pmax)},
+                {"FF", g.FF[k], difference(&PreciseFigures::FF)},
+                {"Vmp", g.Vmp[k], difference(&PreciseFigures::Vmp)},
+                {"Imp", g.Imp[k], difference(&PreciseFigures::Imp)},
             };
             for (const auto &f : figures)
                 EXPECT_NEAR(f.analytic, f.numeric, 1e-6 * std::fabs(f.numeric) + 1e-12) << f.name;
@@ -159,10 +162,10 @@ TEST(FigureErrors, MonteCarloSpreadOfTheReferenceFiguresAcrossConditions)
             at.conditions.Tcell = Tcell;
             const model::ExactDevice d(at);
             const model::ExactFigures f = d.figures();
-            curves.push_back({mirelka_test::syntheticCurve([&](double V) { return d.current(V); }, -0.02 * f.Voc,
-                                                           1.02 * f.Voc, 30,
-                                                           {noise, 0, seed * 3 + static_cast<unsigned>(curves.size())}),
-                              G, Tcell, ""});
+            curves.push_back(
+                {mirelka_test::syntheticCurve([&](double V) { return d.current(V); }, -0.02 * f.Voc, 1.02 * f.Voc, 30,
+                                              {noise, 0, seed * 3 + static_cast<unsigned>(curves.size())}),
+                 G, Tcell, ""});
         }
         const fit::ConditionsFitResult r = fit::fitConditions(curves, options, device.temperature);
         model::DeviceParameters fitted = device;

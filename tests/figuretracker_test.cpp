@@ -46,7 +46,8 @@ TEST(FigureTracker, WithoutAPointBelowZeroVocIsTheLastPointAboveZero)
 
 TEST(FigureTracker, ShortCircuitFigures)
 {
-    const FigureTracker t = track({{-0.001, -0.0050001}, {-0.0005, -0.005}, {1e-16, -0.0049990}, {0.0005, -0.0049980}, {0.2, -0.004}});
+    const FigureTracker t =
+        track({{-0.001, -0.0050001}, {-0.0005, -0.005}, {1e-16, -0.0049990}, {0.0005, -0.0049980}, {0.2, -0.004}});
     EXPECT_EQ(t.figures().Isc, 0.0049990);
     // The last point below 0 V pairs with the first above it; later points above 0 V do not count.
     EXPECT_NEAR(t.figures().Rsc, (1e-16 + 0.0005) / (-0.0049990 + 0.005), 1e-6);
@@ -74,7 +75,8 @@ TEST(FigureTracker, FinishFaultsOnAMissingFigure)
     EXPECT_EQ(finishFault(delivering, 0.5), std::nullopt);
     EXPECT_EQ(finishFault(delivering, 0), fp::Fault::DivisionByZero);
     EXPECT_EQ(finishFault({{1e-17, -0.005}, {0.5, -0.004}}, 0.5), fp::Fault::DivisionByZero) << "no Voc";
-    EXPECT_EQ(finishFault({{0.5, -0.004}, {0.6, -0.0001}, {0.601, 0.0001}}, 0.5), fp::Fault::DivisionByZero) << "no Isc";
+    EXPECT_EQ(finishFault({{0.5, -0.004}, {0.6, -0.0001}, {0.601, 0.0001}}, 0.5), fp::Fault::DivisionByZero)
+        << "no Isc";
     EXPECT_EQ(finishFault({}, 0.5), fp::Fault::InvalidOperation) << "nothing at all";
 }
 

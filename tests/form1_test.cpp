@@ -42,14 +42,14 @@ void TestForm1::controlsSitAtTheirPlaces()
     Windows windows;
     const TForm1 &f = windows.form;
     const std::vector<std::pair<const QWidget *, QRect>> bounds{
-        {f.Edit1, {32, 48, 113, 20}},    {f.Edit4, {248, 48, 113, 20}},   {f.Edit5, {248, 88, 113, 20}},
-        {f.Edit7, {32, 152, 113, 20}},   {f.Edit8, {72, 232, 113, 20}},   {f.Edit14, {72, 424, 113, 20}},
+        {f.Edit1, {32, 48, 113, 20}},     {f.Edit4, {248, 48, 113, 20}},    {f.Edit5, {248, 88, 113, 20}},
+        {f.Edit7, {32, 152, 113, 20}},    {f.Edit8, {72, 232, 113, 20}},    {f.Edit14, {72, 424, 113, 20}},
         {f.Button1, {376, 344, 145, 73}}, {f.Button2, {560, 344, 105, 73}}, {f.PaintBox1, {400, 40, 250, 250}},
     };
     for (const auto &[control, rect] : bounds)
         QCOMPARE(control->geometry(), rect);
     const std::vector<std::pair<const QWidget *, QPoint>> corners{
-        {f.Label22, {32, 16}}, {f.Label15, {88, 192}}, {f.Label5, {208, 96}},
+        {f.Label22, {32, 16}},  {f.Label15, {88, 192}},  {f.Label5, {208, 96}},
         {f.Label12, {16, 360}}, {f.Label17, {208, 264}}, {f.Label23, {456, 304}},
     };
     for (const auto &[label, corner] : corners)
@@ -61,14 +61,18 @@ void TestForm1::textsAtStartUp()
     Windows windows;
     const TForm1 &f = windows.form;
     const std::vector<std::pair<const QLineEdit *, QString>> fields{
-        {f.Edit1, "0.5"}, {f.Edit2, "1e-13"}, {f.Edit3, "10e-3"}, {f.Edit4, "10"},
-        {f.Edit5, "50e3"}, {f.Edit6, "1"}, {f.Edit7, "300"}, {f.Edit8, "Edit8"}, {f.Edit14, "Edit14"},
+        {f.Edit1, "0.5"}, {f.Edit2, "1e-13"}, {f.Edit3, "10e-3"}, {f.Edit4, "10"},      {f.Edit5, "50e3"},
+        {f.Edit6, "1"},   {f.Edit7, "300"},   {f.Edit8, "Edit8"}, {f.Edit14, "Edit14"},
     };
     for (const auto &[field, text] : fields)
         QCOMPARE(field->text(), text);
     const std::vector<std::pair<const QLabel *, QString>> labels{
-        {f.Label22, "太陽電池のＩ－Ｖ特性の測定"}, {f.Label15, "　測定結果"}, {f.Label17, "[A]"},
-        {f.Label21, "［Ω〕"}, {f.Label6, "Ｊo "}, {f.Label24, ""},
+        {f.Label22, "太陽電池のＩ－Ｖ特性の測定"},
+        {f.Label15, "　測定結果"},
+        {f.Label17, "[A]"},
+        {f.Label21, "［Ω〕"},
+        {f.Label6, "Ｊo "},
+        {f.Label24, ""},
     };
     for (const auto &[label, text] : labels)
         QCOMPARE(label->text(), text);
@@ -146,9 +150,8 @@ void TestForm1::tabRunsThroughFieldsAndButtons()
     Windows windows;
     showActive(windows.form);
     const TForm1 &f = windows.form;
-    const std::vector<QWidget *> order{f.Edit2,  f.Edit3,  f.Edit4,  f.Edit5,  f.Edit6,  f.Edit7,
-                                       f.Button1, f.Edit8, f.Edit9,  f.Edit10, f.Edit11, f.Edit12,
-                                       f.Edit13, f.Edit14, f.Button2, f.Edit1};
+    const std::vector<QWidget *> order{f.Edit2, f.Edit3,  f.Edit4,  f.Edit5,  f.Edit6,  f.Edit7,  f.Button1, f.Edit8,
+                                       f.Edit9, f.Edit10, f.Edit11, f.Edit12, f.Edit13, f.Edit14, f.Button2, f.Edit1};
     for (QWidget *next : order) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), next);

@@ -88,8 +88,8 @@ TEST(Iec60891, ProceduresAgreeWithTheirRestatement)
 {
     const struct {
         double G1, T1, G2, T2;
-    } moves[] = {{800, 318.15, 1000, 298.15}, {1000, 298.15, 700, 323.15}, {1000, 298.15, 1000, 298.15},
-                 {450, 280, 1100, 305}};
+    } moves[] = {
+        {800, 318.15, 1000, 298.15}, {1000, 298.15, 700, 323.15}, {1000, 298.15, 1000, 298.15}, {450, 280, 1100, 305}};
     for (const Procedure p : {Procedure::One, Procedure::Two, Procedure::Four}) {
         for (const auto &m : moves) {
             for (const auto sign : {fit::CurrentSign::Generated, fit::CurrentSign::Model}) {
@@ -101,7 +101,8 @@ TEST(Iec60891, ProceduresAgreeWithTheirRestatement)
                 ASSERT_EQ(out.V.size(), curve.V.size());
                 for (std::size_t k = 0; k < curve.V.size(); ++k) {
                     const Point want = restated(p, curve.V[k], -curve.I[k], m.G1, m.T1, m.G2, m.T2);
-                    EXPECT_NEAR(out.V[k], static_cast<double>(want.V), 1e-12 * std::fabs(static_cast<double>(want.V)) + 1e-15);
+                    EXPECT_NEAR(out.V[k], static_cast<double>(want.V),
+                                1e-12 * std::fabs(static_cast<double>(want.V)) + 1e-15);
                     const double I = sign == fit::CurrentSign::Generated ? out.I[k] : -out.I[k];
                     EXPECT_NEAR(I, static_cast<double>(want.I), 1e-12 * std::fabs(static_cast<double>(want.I)) + 1e-15);
                 }
@@ -241,21 +242,30 @@ TEST(Iec60891, RefusesPointsBeyondTheDoubleRange)
         TranslationRequest request;
         std::string field, message;
     } cases[] = {
-        {{Procedure::One, {1e-300, 298.15}, {1e300, 298.15}, allCoefficients()}, "G",
+        {{Procedure::One, {1e-300, 298.15}, {1e300, 298.15}, allCoefficients()},
+         "G",
          "the translated curve leaves the range of a double at the measured point of 0.3 V"},
-        {{Procedure::Four, {1e-300, 298.15}, {1e300, 298.15}, allCoefficients()}, "G",
+        {{Procedure::Four, {1e-300, 298.15}, {1e300, 298.15}, allCoefficients()},
+         "G",
          "the translated curve leaves the range of a double at the measured point of 0.3 V"},
-        {{Procedure::One, {1000, 298.15}, {1000, 308.15}, huge()}, "Rs",
+        {{Procedure::One, {1000, 298.15}, {1000, 308.15}, huge()},
+         "Rs",
          "the translated curve leaves the range of a double at the measured point of 0.3 V"},
-        {{Procedure::Two, {1000, 298.15}, {1000, 308.15}, with({{"Voc2", 1e300}, {"beta-rel", 1e300}})}, "beta-rel",
+        {{Procedure::Two, {1000, 298.15}, {1000, 308.15}, with({{"Voc2", 1e300}, {"beta-rel", 1e300}})},
+         "beta-rel",
          "the translated curve leaves the range of a double at the measured point of 0.3 V"},
-        {{Procedure::Four, {1000, 298.15}, {1000, 308.15}, with({{"epsilon", 1e308}, {"cells", 1e10}})}, "epsilon",
+        {{Procedure::Four, {1000, 298.15}, {1000, 308.15}, with({{"epsilon", 1e308}, {"cells", 1e10}})},
+         "epsilon",
          "the translated curve leaves the range of a double at the measured point of 0.3 V"},
-        {{Procedure::Two, {1000, 298.15}, {1000, 308.15}, with({{"alpha-rel", 0.5}})}, "alpha-rel",
+        {{Procedure::Two, {1000, 298.15}, {1000, 308.15}, with({{"alpha-rel", 0.5}})},
+         "alpha-rel",
          "alpha-rel makes 1 + alpha-rel (T1 - T2) -4, not above 0"},
-        {{Procedure::Two, {1000, 298.15}, {2000, 298.15}, with({{"B1", -10}})}, "B1",
-         "B1 and B2 make f = 1 + B1 ln(G2/G1) + B2 ln(G2/G1)^2 " + fp::shortestText(1 - 10 * std::log(2) - 0.005 * std::log(2) * std::log(2)) + ", not above 0"},
-        {{Procedure::One, {1000, 298.15}, {1000, 308.15}, with({{"kappa", INFINITY}})}, "kappa",
+        {{Procedure::Two, {1000, 298.15}, {2000, 298.15}, with({{"B1", -10}})},
+         "B1",
+         "B1 and B2 make f = 1 + B1 ln(G2/G1) + B2 ln(G2/G1)^2 " +
+             fp::shortestText(1 - 10 * std::log(2) - 0.005 * std::log(2) * std::log(2)) + ", not above 0"},
+        {{Procedure::One, {1000, 298.15}, {1000, 308.15}, with({{"kappa", INFINITY}})},
+         "kappa",
          "kappa must be a finite number (it is inf)"},
     };
     for (const auto &c : cases) {

@@ -168,8 +168,8 @@ TEST_F(IvPlot, NoCurvePassesThroughALabel)
                 for (qsizetype k = 1; k < line->count(); ++k) {
                     const QPointF from = chart.mapToPosition(line->at(k - 1), line);
                     const QPointF to = chart.mapToPosition(line->at(k), line);
-                    EXPECT_FALSE(plot::clipSegment(from, to, boxes[b])) << line->name().toStdString() << " through "
-                                                                        << marks->marks()[b].label.toStdString();
+                    EXPECT_FALSE(plot::clipSegment(from, to, boxes[b]))
+                        << line->name().toStdString() << " through " << marks->marks()[b].label.toStdString();
                 }
             }
         }
@@ -224,8 +224,7 @@ TEST_F(IvPlot, ComparisonLayersAreDrawnAndNamed)
     data.fittedCurve = m_cell.curve(0, 0.001, 661);
     data.names.measured = QStringLiteral("測定値");
     const QChart &chart = laidOut(data);
-    EXPECT_EQ(legendNames(chart),
-              (QStringList{"I–V", "P–V", "Jph = 8e-3", "n = 1.2", "grid search", "測定値", "fit"}));
+    EXPECT_EQ(legendNames(chart), (QStringList{"I–V", "P–V", "Jph = 8e-3", "n = 1.2", "grid search", "測定値", "fit"}));
     int scatterPoints = 0;
     for (QAbstractSeries *series : chart.series()) {
         if (auto *dots = qobject_cast<QScatterSeries *>(series))
@@ -240,10 +239,9 @@ TEST_F(IvPlot, LongKeptCurveNamesWrapWholeAboveThePlotArea)
 {
     plotsamples::IdealCell weaker = m_cell;
     weaker.Iph = 4e-3;
-    const QStringList names{
-        "S=1 cm^2, Jo=2e-13 A/cm^2, Jph=0.012 A/cm^2, Rs=12 Ω, Rsh=60000 Ω, n=1.2, T=310 K",
-        "Jo=5e-12 A/cm^2, Jo2=1e-9 A/cm^2, n2=2.5, G=800 W/m^2, Tcell=330 K",
-        "Rs=25 Ω, Rsh=3000 Ω, n=1.35, cells=36"};
+    const QStringList names{"S=1 cm^2, Jo=2e-13 A/cm^2, Jph=0.012 A/cm^2, Rs=12 Ω, Rsh=60000 Ω, n=1.2, T=310 K",
+                            "Jo=5e-12 A/cm^2, Jo2=1e-9 A/cm^2, n2=2.5, G=800 W/m^2, Tcell=330 K",
+                            "Rs=25 Ω, Rsh=3000 Ω, n=1.35, cells=36"};
     plot::IvPlotData data;
     data.curve = m_cell.curve(-0.2, 0.001, 1001);
     data.figures = m_cell.figures();
@@ -389,8 +387,8 @@ TEST(DarkPlot, ResidualsAreTheFitsRelativeDifferenceInEveryDecade)
             EXPECT_EQ(dark[k], 0) << "at 0 V";
             continue;
         }
-        const long double logs = std::log(std::fabs(static_cast<long double>(p.Ifit))) -
-                                 std::log(std::fabs(static_cast<long double>(p.I)));
+        const long double logs =
+            std::log(std::fabs(static_cast<long double>(p.Ifit))) - std::log(std::fabs(static_cast<long double>(p.I)));
         EXPECT_NEAR(dark[k], static_cast<double>((p.I < 0 ? -100 : 100) * logs), 1e-6)
             << "at " << p.V << " V, " << p.I << " A";
         EXPECT_NEAR(std::fabs(dark[k]), 100 * std::log1p(0.01), 1e-6) << "at " << p.V << " V";
@@ -428,8 +426,9 @@ TEST(DarkPlot, ResidualsNearZeroAmperesStayFinite)
         double I, Ifit;
         bool drawn;
     } cases[] = {
-        {0, 0, true},         {0, 5e-6, true},   {5e-6, 0, true},    {4.5e-44, 5e-6, true}, {-1e-11, 2e-12, true},
-        {1e-300, -1e-300, true}, {0.3, 0.31, true}, {-2e-4, -1.9e-4, true}, {1e-6, nan, false},     {1e-6, inf, false},
+        {0, 0, true},          {0, 5e-6, true},         {5e-6, 0, true},   {4.5e-44, 5e-6, true},
+        {-1e-11, 2e-12, true}, {1e-300, -1e-300, true}, {0.3, 0.31, true}, {-2e-4, -1.9e-4, true},
+        {1e-6, nan, false},    {1e-6, inf, false},
     };
     plot::FitPlotData data;
     data.logarithmic = true;
@@ -498,7 +497,8 @@ TEST(ConditionsPlot, EveryCurveIsNamedOrKeyed)
         {many,
          {"100 W/m²", "200 W/m²", "400 W/m²", "600 W/m²", "800 W/m²", "1000 W/m²", "1100 W/m²", "288.15 K", "298.15 K",
           "323.15 K", "348.15 K"},
-         7, 4},
+         7,
+         4},
     };
     for (const auto &c : cases) {
         const plot::FitPlotData data = conditionsData(c.conditions);
@@ -513,15 +513,18 @@ TEST(ConditionsPlot, EveryCurveIsNamedOrKeyed)
         // A colour stands for one irradiance only, a shape for one temperature.
         for (std::size_t a = 0; a < data.groups.size() && c.conditions.size() > plot::colourEachUpTo; ++a)
             for (std::size_t b = 0; b < data.groups.size(); ++b) {
-                EXPECT_EQ(data.groups[a].colour == data.groups[b].colour, c.conditions[a].first == c.conditions[b].first);
-                EXPECT_EQ(data.groups[a].shape == data.groups[b].shape, c.conditions[a].second == c.conditions[b].second);
+                EXPECT_EQ(data.groups[a].colour == data.groups[b].colour,
+                          c.conditions[a].first == c.conditions[b].first);
+                EXPECT_EQ(data.groups[a].shape == data.groups[b].shape,
+                          c.conditions[a].second == c.conditions[b].second);
             }
 
         const std::unique_ptr<plot::PlotFigure> figure = plot::buildFitFigure(data);
         figure->layout(plot::ivPlotSize);
         const QChart &chart = *figure->charts().front();
         EXPECT_EQ(legendNames(chart), QStringList{"fit"} + c.legend);
-        EXPECT_EQ(chart.legend()->alignment(), c.legend.size() + 1 >= plot::legendBesideFrom ? Qt::AlignRight : Qt::AlignTop);
+        EXPECT_EQ(chart.legend()->alignment(),
+                  c.legend.size() + 1 >= plot::legendBesideFrom ? Qt::AlignRight : Qt::AlignTop);
         // Every label is whole: none is elided to fit.
         for (QLegendMarker *marker : chart.legend()->markers())
             if (marker->isVisible())

@@ -40,7 +40,8 @@ TEST(JsonText, StringsReadBackWhateverTheyHold)
 
 TEST(JsonText, NumbersReadBackExactlyAndKeysKeepTheirOrder)
 {
-    const double values[] = {0.65529501706, 1e-13, 5e-324, 1.7976931348623157e308, -2.5e-7, 1000, 0.1 + 0.2, 123456789012345680000.0};
+    const double values[] = {0.65529501706, 1e-13, 5e-324,    1.7976931348623157e308,
+                             -2.5e-7,       1000,  0.1 + 0.2, 123456789012345680000.0};
     for (const double value : values) {
         SCOPED_TRACE(value);
         const std::string text = report::jsonText(report::jsonNumber(value));

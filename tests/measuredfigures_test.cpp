@@ -42,14 +42,21 @@ struct Figure {
 };
 
 const Figure figures[] = {
-    {"Isc", [](const fit::MeasuredFigures &f) { return f.Isc; }, [](const model::ExactFigures &e) { return e.Isc; }, 1e-6},
-    {"Voc", [](const fit::MeasuredFigures &f) { return f.Voc; }, [](const model::ExactFigures &e) { return e.Voc; }, 2e-4},
-    {"Pmax", [](const fit::MeasuredFigures &f) { return f.Pmax; }, [](const model::ExactFigures &e) { return e.Pmax; }, 2e-5},
-    {"Vmp", [](const fit::MeasuredFigures &f) { return f.Vmp; }, [](const model::ExactFigures &e) { return e.Vmp; }, 2e-4},
-    {"Imp", [](const fit::MeasuredFigures &f) { return f.Imp; }, [](const model::ExactFigures &e) { return e.Imp; }, 2e-4},
+    {"Isc", [](const fit::MeasuredFigures &f) { return f.Isc; }, [](const model::ExactFigures &e) { return e.Isc; },
+     1e-6},
+    {"Voc", [](const fit::MeasuredFigures &f) { return f.Voc; }, [](const model::ExactFigures &e) { return e.Voc; },
+     2e-4},
+    {"Pmax", [](const fit::MeasuredFigures &f) { return f.Pmax; }, [](const model::ExactFigures &e) { return e.Pmax; },
+     2e-5},
+    {"Vmp", [](const fit::MeasuredFigures &f) { return f.Vmp; }, [](const model::ExactFigures &e) { return e.Vmp; },
+     2e-4},
+    {"Imp", [](const fit::MeasuredFigures &f) { return f.Imp; }, [](const model::ExactFigures &e) { return e.Imp; },
+     2e-4},
     {"FF", [](const fit::MeasuredFigures &f) { return f.FF; }, [](const model::ExactFigures &e) { return *e.FF; }, 3e-4},
-    {"Rsc", [](const fit::MeasuredFigures &f) { return f.Rsc; }, [](const model::ExactFigures &e) { return e.Rsc; }, 0.01},
-    {"Roc", [](const fit::MeasuredFigures &f) { return f.Roc; }, [](const model::ExactFigures &e) { return e.Roc; }, 0.05},
+    {"Rsc", [](const fit::MeasuredFigures &f) { return f.Rsc; }, [](const model::ExactFigures &e) { return e.Rsc; },
+     0.01},
+    {"Roc", [](const fit::MeasuredFigures &f) { return f.Roc; }, [](const model::ExactFigures &e) { return e.Roc; },
+     0.05},
 };
 
 // Without noise the local fits land on the exact figures: a cell swept by 1 mV, and the module

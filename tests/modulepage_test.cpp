@@ -170,17 +170,28 @@ void TestModulePage::typedArrangementsAreReadOrRefused_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("read"); // as written back; empty: refused
-    QTest::newRow("with ×") << "6 × 10" << "6 × 10";
-    QTest::newRow("with x") << "6x10" << "6 × 10";
-    QTest::newRow("with * and blanks") << "  8 * 12 " << "8 × 12";
-    QTest::newRow("halves") << "6 × 12 × 2" << "6 × 12 × 2";
-    QTest::newRow("one half") << "6 X 10 x 1" << "6 × 10";
-    QTest::newRow("three halves") << "6 × 10 × 3" << "";
-    QTest::newRow("no columns") << "0 × 10" << "";
-    QTest::newRow("one number") << "60" << "";
-    QTest::newRow("words") << "six × ten" << "";
-    QTest::newRow("negative") << "-6 × 10" << "";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("with ×") << "6 × 10"
+                            << "6 × 10";
+    QTest::newRow("with x") << "6x10"
+                            << "6 × 10";
+    QTest::newRow("with * and blanks") << "  8 * 12 "
+                                       << "8 × 12";
+    QTest::newRow("halves") << "6 × 12 × 2"
+                            << "6 × 12 × 2";
+    QTest::newRow("one half") << "6 X 10 x 1"
+                              << "6 × 10";
+    QTest::newRow("three halves") << "6 × 10 × 3"
+                                  << "";
+    QTest::newRow("no columns") << "0 × 10"
+                                << "";
+    QTest::newRow("one number") << "60"
+                                << "";
+    QTest::newRow("words") << "six × ten"
+                           << "";
+    QTest::newRow("negative") << "-6 × 10"
+                              << "";
+    QTest::newRow("empty") << ""
+                           << "";
 }
 
 void TestModulePage::typedArrangementsAreReadOrRefused()
@@ -225,12 +236,12 @@ void TestModulePage::presetsCoverTheirShadows_data()
                                 << std::vector<int>{20, 21, 22, 23, 24, 25, 26, 27, 28, 29};
     // Centres below the line from (0, 1/2) to (1/2, 0) of the module's width and height from the lower left.
     QTest::newRow("diagonal") << ShadowPreset::Diagonal << sixty << 60 << std::vector<int>{6, 7, 8, 9, 10, 11, 12, 29};
-    QTest::newRow("lower edge of a short last column") << ShadowPreset::LowerEdge << CellArrangement{4, 10, 1} << 37
-                                                       << std::vector<int>{9, 10, 29, 30};
-    QTest::newRow("lower edge of half cells") << ShadowPreset::LowerEdge << CellArrangement{6, 10, 2} << 120
-                                              << std::vector<int>{19, 20, 59, 60, 99, 100};
-    QTest::newRow("diagonal of one cell") << ShadowPreset::Diagonal << CellArrangement{1, 1, 1} << 1
-                                          << std::vector<int>{0};
+    QTest::newRow("lower edge of a short last column")
+        << ShadowPreset::LowerEdge << CellArrangement{4, 10, 1} << 37 << std::vector<int>{9, 10, 29, 30};
+    QTest::newRow("lower edge of half cells")
+        << ShadowPreset::LowerEdge << CellArrangement{6, 10, 2} << 120 << std::vector<int>{19, 20, 59, 60, 99, 100};
+    QTest::newRow("diagonal of one cell")
+        << ShadowPreset::Diagonal << CellArrangement{1, 1, 1} << 1 << std::vector<int>{0};
 }
 
 void TestModulePage::presetsCoverTheirShadows()
@@ -321,8 +332,8 @@ void TestModulePage::placesAreFoundUnderThePointer()
             const QRectF cell = geometry.placeRect(place);
             QVERIFY(geometry.moduleRect().contains(cell));
             // Each corner of a cell, and the gaps around it, are its own.
-            for (const QPointF point : {cell.topLeft() + QPointF(0.5, 0.5), cell.bottomRight() - QPointF(0.5, 0.5),
-                                        cell.center()})
+            for (const QPointF point :
+                 {cell.topLeft() + QPointF(0.5, 0.5), cell.bottomRight() - QPointF(0.5, 0.5), cell.center()})
                 QCOMPARE(geometry.placeAt(point), std::optional<CellPlace>(place));
             QVERIFY(geometry.tileRect(place).contains(cell));
         }
@@ -362,21 +373,43 @@ void TestModulePage::fieldsAreTakenOrRefused_data()
 {
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("shown");       // the field afterwards
+    QTest::addColumn<QString>("shown");          // the field afterwards
     QTest::addColumn<std::vector<int>>("sizes"); // the substrings afterwards
-    QTest::addColumn<QString>("status");      // part of the status bar's message; empty: none
+    QTest::addColumn<QString>("status");         // part of the status bar's message; empty: none
     const std::vector<int> pairs{20, 20, 20};
-    QTest::newRow("even count") << "substrings" << "4" << "4" << std::vector<int>{15, 15, 15, 15} << "";
-    QTest::newRow("uneven count") << "substrings" << "7" << "7" << std::vector<int>{9, 9, 9, 9, 8, 8, 8} << "";
-    QTest::newRow("sizes") << "substrings" << "12, 36,12" << "12, 36,12" << std::vector<int>{12, 36, 12} << "";
-    QTest::newRow("sizes short") << "substrings" << "20,20" << "" << pairs << "20,20";
-    QTest::newRow("a size 0") << "substrings" << "60,0" << "" << pairs << "'0'";
-    QTest::newRow("too many") << "substrings" << "61" << "" << pairs << "61";
-    QTest::newRow("words") << "substrings" << "three" << "" << pairs << "three";
-    QTest::newRow("narrower") << "arrangement" << "5 × 12" << "5 × 12" << std::vector<int>{24, 24, 12} << "";
-    QTest::newRow("too few places") << "arrangement" << "5 × 10" << "6 × 10" << pairs << "5 × 10";
-    QTest::newRow("an empty column") << "arrangement" << "7 × 10" << "6 × 10" << pairs << "7 × 10";
-    QTest::newRow("no arrangement") << "arrangement" << "6 by 10" << "6 × 10" << pairs << "6 by 10";
+    QTest::newRow("even count") << "substrings"
+                                << "4"
+                                << "4" << std::vector<int>{15, 15, 15, 15} << "";
+    QTest::newRow("uneven count") << "substrings"
+                                  << "7"
+                                  << "7" << std::vector<int>{9, 9, 9, 9, 8, 8, 8} << "";
+    QTest::newRow("sizes") << "substrings"
+                           << "12, 36,12"
+                           << "12, 36,12" << std::vector<int>{12, 36, 12} << "";
+    QTest::newRow("sizes short") << "substrings"
+                                 << "20,20"
+                                 << "" << pairs << "20,20";
+    QTest::newRow("a size 0") << "substrings"
+                              << "60,0"
+                              << "" << pairs << "'0'";
+    QTest::newRow("too many") << "substrings"
+                              << "61"
+                              << "" << pairs << "61";
+    QTest::newRow("words") << "substrings"
+                           << "three"
+                           << "" << pairs << "three";
+    QTest::newRow("narrower") << "arrangement"
+                              << "5 × 12"
+                              << "5 × 12" << std::vector<int>{24, 24, 12} << "";
+    QTest::newRow("too few places") << "arrangement"
+                                    << "5 × 10"
+                                    << "6 × 10" << pairs << "5 × 10";
+    QTest::newRow("an empty column") << "arrangement"
+                                     << "7 × 10"
+                                     << "6 × 10" << pairs << "7 × 10";
+    QTest::newRow("no arrangement") << "arrangement"
+                                    << "6 by 10"
+                                    << "6 × 10" << pairs << "6 by 10";
 }
 
 void TestModulePage::fieldsAreTakenOrRefused()
@@ -406,13 +439,14 @@ void TestModulePage::curveIsTheCommandLines_data()
     QTest::addColumn<QString>("substrings");
     QTest::addColumn<bool>("bypass");
     QTest::addColumn<QStringList>("breakdown"); // a, Vbr, m
-    QTest::newRow("one cell, no light") << int(ShadowPreset::OneCell) << 0 << "" << true << QStringList{"0", "-5.5", "3.28"};
+    QTest::newRow("one cell, no light") << int(ShadowPreset::OneCell) << 0 << "" << true
+                                        << QStringList{"0", "-5.5", "3.28"};
     QTest::newRow("a column, breakdown") << int(ShadowPreset::OneColumn) << 35 << "" << true
                                          << QStringList{"0.1", "-18", "3.28"};
     QTest::newRow("diagonal, 24/12/24") << int(ShadowPreset::Diagonal) << 50 << "24,12,24" << true
                                         << QStringList{"0.05", "-5.5", "3"};
-    QTest::newRow("soiled edge, no diodes") << int(ShadowPreset::LowerEdge) << 20 << "2" << false
-                                            << QStringList{"0.1", "-5.5", "3.28"};
+    QTest::newRow("soiled edge, no diodes")
+        << int(ShadowPreset::LowerEdge) << 20 << "2" << false << QStringList{"0.1", "-5.5", "3.28"};
 }
 
 // The page's curve is mirelka-cli module's for the same module and shade file, point for point.
@@ -449,10 +483,13 @@ void TestModulePage::curveIsTheCommandLines()
     QStringList sizeTexts;
     for (int size : sizes)
         sizeTexts << QString::number(size);
-    arguments << "--cells" << "60" << "--substrings" << sizeTexts.join(',') << "--bypass"
+    arguments << "--cells"
+              << "60"
+              << "--substrings" << sizeTexts.join(',') << "--bypass"
               << (bypass ? page.bypassVoltageBox->text() : QString("none")) << "--breakdown-factor" << breakdown[0]
               << "--breakdown-voltage" << breakdown[1] << "--breakdown-exp" << breakdown[2] << "--shade" << shadePath
-              << "--points" << "-";
+              << "--points"
+              << "-";
     const CliRun cli = runCli(arguments);
     QVERIFY2(cli.finished && cli.exitCode == 0, cli.err.constData());
     QCOMPARE(QByteArray::fromStdString(page.curveText()), cli.out);

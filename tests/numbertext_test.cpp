@@ -205,7 +205,9 @@ TEST(TextToFloat, RejectsMalformedTextsQuotingThemWhole)
         {"\u30001", '.'},
         {"1\u3000", '.'},
         {"1\0"s, '.'},
-        {"\0"s "1", '.'},
+        {"\0"s
+         "1",
+         '.'},
         {"1\xff", '.'},
         {"\x80", '.'},
         {"1e5000", '.'},
@@ -399,18 +401,9 @@ TEST(MessageText, AppendsFullStopAfterBytesAboveIt)
         std::string message;
         std::string expected;
     } cases[] = {
-        {"", ""},
-        {"abc", "abc."},
-        {"code 1", "code 1."},
-        {"エラー", "エラー."},
-        {"done.", "done."},
-        {"(x)", "(x)"},
-        {"stop!", "stop!"},
-        {"a ", "a "},
-        {"a,", "a,"},
-        {"a-", "a-"},
-        {"a/", "a/."},
-        {"a\xff", "a\xff."},
+        {"", ""},           {"abc", "abc."}, {"code 1", "code 1."}, {"エラー", "エラー."},
+        {"done.", "done."}, {"(x)", "(x)"},  {"stop!", "stop!"},    {"a ", "a "},
+        {"a,", "a,"},       {"a-", "a-"},    {"a/", "a/."},         {"a\xff", "a\xff."},
     };
     for (const auto &c : cases)
         EXPECT_EQ(fp::withFullStop(c.message), c.expected) << c.message;

@@ -18,7 +18,6 @@ private:
     std::unique_ptr<QGuiApplication> m_application;
 };
 
-const testing::Environment *const environment =
-    testing::AddGlobalTestEnvironment(new OffscreenEnvironment);
+const testing::Environment *const environment = testing::AddGlobalTestEnvironment(new OffscreenEnvironment);
 
 } // namespace

@@ -41,9 +41,8 @@ struct Span {
     double low, high;
 };
 
-const Span spans[] = {{0, 5.5e-3},   {-1.2e-3, 5.5e-3}, {-0.2, 0.8},  {0.6553, 0.6553}, {0, 0},
-                      {-7, -3},      {1e-14, 3e-14},    {-1e6, 17.3}, {0.123, 0.1234},  {-2.5e-9, 2.5e-9},
-                      {0.1, 10},     {3, 1}};
+const Span spans[] = {{0, 5.5e-3},    {-1.2e-3, 5.5e-3}, {-0.2, 0.8},     {0.6553, 0.6553},  {0, 0},    {-7, -3},
+                      {1e-14, 3e-14}, {-1e6, 17.3},      {0.123, 0.1234}, {-2.5e-9, 2.5e-9}, {0.1, 10}, {3, 1}};
 
 TEST(NiceRange, CoversTheSpanWithRoundEndsAndFourToEightIntervals)
 {
@@ -129,9 +128,8 @@ TEST(UnitScale, PrefixesOnlyOutsideTheComfortableRange)
         double largest;
         const char *prefix;
     };
-    const Case cases[] = {{0.8, ""},   {5.5e-3, "m"}, {0.099, "m"}, {4.5e-5, "µ"}, {3e-10, "p"},
-                          {17.3, ""},  {9999, ""},    {5e4, "k"},   {2e7, "M"},    {0, ""},
-                          {-6e-3, "m"}};
+    const Case cases[] = {{0.8, ""},  {5.5e-3, "m"}, {0.099, "m"}, {4.5e-5, "µ"}, {3e-10, "p"}, {17.3, ""},
+                          {9999, ""}, {5e4, "k"},    {2e7, "M"},   {0, ""},       {-6e-3, "m"}};
     for (const Case &c : cases) {
         const plot::UnitScale scale = plot::unitScaleFor(c.largest);
         EXPECT_EQ(scale.prefix, QString::fromUtf8(c.prefix)) << c.largest;

@@ -79,10 +79,10 @@ TEST(PlotPictures, PngAndSvgReadBackAtTheAskedSize)
         QByteArray defaultPng;
     };
     const Case cases[] = {
-        {"I–V", [](QSize s) { return plot::renderPng(ivData(), s); }, [](QSize s) { return plot::renderSvg(ivData(), s); },
-         QSize(800, 600), plot::renderPng(ivData())},
-        {"fit", [](QSize s) { return plot::renderPng(fitData(), s); }, [](QSize s) { return plot::renderSvg(fitData(), s); },
-         QSize(800, 600), plot::renderPng(fitData())},
+        {"I–V", [](QSize s) { return plot::renderPng(ivData(), s); },
+         [](QSize s) { return plot::renderSvg(ivData(), s); }, QSize(800, 600), plot::renderPng(ivData())},
+        {"fit", [](QSize s) { return plot::renderPng(fitData(), s); },
+         [](QSize s) { return plot::renderSvg(fitData(), s); }, QSize(800, 600), plot::renderPng(fitData())},
         {"study", [](QSize s) { return plot::renderPng(studyData(), s); },
          [](QSize s) { return plot::renderSvg(studyData(), s); }, QSize(1200, 800), plot::renderPng(studyData())},
     };

@@ -24,12 +24,24 @@ std::vector<std::string> picture(const QImage &image)
         std::string row;
         for (int x = 0; x < image.width(); ++x) {
             switch (image.pixel(x, y) & 0xffffff) {
-            case grey & 0xffffff: row += '.'; break;
-            case 0xffffff: row += 'w'; break;
-            case 0x000000: row += 'k'; break;
-            case 0x0000ff: row += 'b'; break;
-            case 0xff0000: row += 'r'; break;
-            default: row += '?'; break;
+            case grey & 0xffffff:
+                row += '.';
+                break;
+            case 0xffffff:
+                row += 'w';
+                break;
+            case 0x000000:
+                row += 'k';
+                break;
+            case 0x0000ff:
+                row += 'b';
+                break;
+            case 0xff0000:
+                row += 'r';
+                break;
+            default:
+                row += '?';
+                break;
             }
         }
         rows.push_back(row);
@@ -54,31 +66,16 @@ TEST(QtSurface, DrawsByThePaintBoxPixelConventions)
     const Case cases[] = {
         {"rectangle: outline with the pen, inside with the brush, right and bottom edges left out",
          [](QtSurface &s) { s.rectangle(1, 1, 6, 5); },
-         {"........",
-          ".kkkkk..",
-          ".kwwwk..",
-          ".kwwwk..",
-          ".kkkkk..",
-          "........"}},
+         {"........", ".kkkkk..", ".kwwwk..", ".kwwwk..", ".kkkkk..", "........"}},
         {"rectangle with its corners given the other way round",
          [](QtSurface &s) { s.rectangle(6, 5, 1, 1); },
-         {"........",
-          ".kkkkk..",
-          ".kwwwk..",
-          ".kwwwk..",
-          ".kkkkk..",
-          "........"}},
+         {"........", ".kkkkk..", ".kwwwk..", ".kwwwk..", ".kkkkk..", "........"}},
         {"rectangle reaching far beyond the surface",
          [](QtSurface &s) {
              s.setPenColor(chart::blue);
              s.rectangle(-far, 2, edge, edge);
          },
-         {"........",
-          "........",
-          "bbbbbbbb",
-          "wwwwwwww",
-          "wwwwwwww",
-          "wwwwwwww"}},
+         {"........", "........", "bbbbbbbb", "wwwwwwww", "wwwwwwww", "wwwwwwww"}},
         {"lines leave out their end points and move the position there",
          [](QtSurface &s) {
              s.setPenColor(chart::blue);
@@ -86,12 +83,7 @@ TEST(QtSurface, DrawsByThePaintBoxPixelConventions)
              s.lineTo(5, 1);
              s.lineTo(5, 4);
          },
-         {"........",
-          ".bbbbb..",
-          ".....b..",
-          ".....b..",
-          "........",
-          "........"}},
+         {"........", ".bbbbb..", ".....b..", ".....b..", "........", "........"}},
         {"lines drawn leftward and upward",
          [](QtSurface &s) {
              s.setPenColor(chart::blue);
@@ -100,12 +92,7 @@ TEST(QtSurface, DrawsByThePaintBoxPixelConventions)
              s.moveTo(0, 5);
              s.lineTo(0, 0);
          },
-         {"........",
-          "b.......",
-          "b.......",
-          "b.......",
-          "b.bbbbb.",
-          "b......."}},
+         {"........", "b.......", "b.......", "b.......", "b.bbbbb.", "b......."}},
         {"a slanted line steps like Bresenham's; a line to its own start draws nothing",
          [](QtSurface &s) {
              s.setPenColor(chart::blue);
@@ -114,12 +101,7 @@ TEST(QtSurface, DrawsByThePaintBoxPixelConventions)
              s.moveTo(3, 4);
              s.lineTo(3, 4);
          },
-         {"bb......",
-          "..bbbb..",
-          "......b.",
-          "........",
-          "........",
-          "........"}},
+         {"bb......", "..bbbb..", "......b.", "........", "........", "........"}},
         {"lines between far-away ends keep their exact course across the surface",
          [](QtSurface &s) {
              s.setPenColor(chart::blue);
@@ -132,29 +114,19 @@ TEST(QtSurface, DrawsByThePaintBoxPixelConventions)
              s.moveTo(2, -far);
              s.lineTo(4, far);
          },
-         {"b..b...b",
-          ".b.b...b",
-          "bbbbbbbb",
-          "...b...b",
-          "...bb..b",
-          "...b.b.b"}},
+         {"b..b...b", ".b.b...b", "bbbbbbbb", "...b...b", "...bb..b", "...b.b.b"}},
         {"pixels and text off the surface are not drawn",
          [](QtSurface &s) {
              s.setPixel(7, 5, chart::red);
-             for (const auto &[x, y] : {std::pair<Coord, Coord>{-1, 0}, {8, 0}, {0, 6}, {0, -1},
-                                        {-edge, edge}, {edge, -edge}}) {
+             for (const auto &[x, y] :
+                  {std::pair<Coord, Coord>{-1, 0}, {8, 0}, {0, 6}, {0, -1}, {-edge, edge}, {edge, -edge}}) {
                  s.setPixel(x, y, chart::red);
                  // Far along the same direction, without overflowing at the edges.
                  const auto further = [](Coord c) { return c > -far && c < far ? c * 1000 : c; };
                  s.textOut(further(x), further(y), "I [mA]");
              }
          },
-         {"........",
-          "........",
-          "........",
-          "........",
-          "........",
-          ".......r"}},
+         {"........", "........", "........", "........", "........", ".......r"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

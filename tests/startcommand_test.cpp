@@ -77,12 +77,18 @@ void TestStartCommand::failedStartReportsOnceAndKeepsTheFigures_data()
     QTest::addColumn<QString>("message");
     QTest::addColumn<bool>("whileReading"); // the fields after it are not read
 
-    QTest::newRow("comma for the point") << 0 << "0,5" << "'0,5' は浮動小数点数ではありません." << true;
-    QTest::newRow("empty Jph") << 2 << "" << "'' は浮動小数点数ではありません." << true;
-    QTest::newRow("blanks kept in the quote") << 5 << " 1 x " << "' 1 x ' は浮動小数点数ではありません." << true;
-    QTest::newRow("Rs beyond the doubles") << 3 << "1e400" << "浮動小数点数のオーバーフロー." << true;
-    QTest::newRow("zero Rsh") << 4 << "0" << "0 による浮動小数点数除算." << false;
-    QTest::newRow("no current converges") << 2 << "20e-3" << "どの電圧でも電流が収束しませんでした." << false;
+    QTest::newRow("comma for the point") << 0 << "0,5"
+                                         << "'0,5' は浮動小数点数ではありません." << true;
+    QTest::newRow("empty Jph") << 2 << ""
+                               << "'' は浮動小数点数ではありません." << true;
+    QTest::newRow("blanks kept in the quote") << 5 << " 1 x "
+                                              << "' 1 x ' は浮動小数点数ではありません." << true;
+    QTest::newRow("Rs beyond the doubles") << 3 << "1e400"
+                                           << "浮動小数点数のオーバーフロー." << true;
+    QTest::newRow("zero Rsh") << 4 << "0"
+                              << "0 による浮動小数点数除算." << false;
+    QTest::newRow("no current converges") << 2 << "20e-3"
+                                          << "どの電圧でも電流が収束しませんでした." << false;
 }
 
 void TestStartCommand::failedStartReportsOnceAndKeepsTheFigures()

@@ -55,12 +55,52 @@ const std::array<FieldTexts, 7> fieldTexts{{
 
 // Malformed texts, texts at the edges of the number range, and zeros, for any field.
 const QStringList anyField{
-    "", " ", "+", "-", ".", "-.", "+.", "e5", "E", "+-1", "- 1", "1 e-13", "0. 5", " 1 2 ",
-    "\t0.5", "0.5\t", "0,5", "1,5e3", "1.2.3", "０．５", "　0.5", "0x10", "INF", "NAN",
-    "1e4999", "1e5000", "1e500", "1e4932", "-1e309", "1e-400", "1e-4999", "4.9e-324",
-    "0", "-0", "0.", "5.", ".5", "1e", "1e+", "1e-", "1e499",
-    QString(400, '9'), QString(5000, '9'), "0." + QString(400, '0') + "5",
-    "1" + QString(300, '0'), QString(60, '3') + "e-60",
+    "",
+    " ",
+    "+",
+    "-",
+    ".",
+    "-.",
+    "+.",
+    "e5",
+    "E",
+    "+-1",
+    "- 1",
+    "1 e-13",
+    "0. 5",
+    " 1 2 ",
+    "\t0.5",
+    "0.5\t",
+    "0,5",
+    "1,5e3",
+    "1.2.3",
+    "０．５",
+    "　0.5",
+    "0x10",
+    "INF",
+    "NAN",
+    "1e4999",
+    "1e5000",
+    "1e500",
+    "1e4932",
+    "-1e309",
+    "1e-400",
+    "1e-4999",
+    "4.9e-324",
+    "0",
+    "-0",
+    "0.",
+    "5.",
+    ".5",
+    "1e",
+    "1e+",
+    "1e-",
+    "1e499",
+    QString(400, '9'),
+    QString(5000, '9'),
+    "0." + QString(400, '0') + "5",
+    "1" + QString(300, '0'),
+    QString(60, '3') + "e-60",
 };
 
 /// What a Start left: the boxes as "caption: text", then the seven result texts.
@@ -101,8 +141,8 @@ StartOutcome expectedOutcome(const TForm1 &form, char separator)
 {
     using model::CellParameters;
     constexpr std::array<double CellParameters::*, 7> members{
-        &CellParameters::S, &CellParameters::Jo, &CellParameters::Jph, &CellParameters::Rs,
-        &CellParameters::Rsh, &CellParameters::n, &CellParameters::T};
+        &CellParameters::S,   &CellParameters::Jo, &CellParameters::Jph, &CellParameters::Rs,
+        &CellParameters::Rsh, &CellParameters::n,  &CellParameters::T};
     StartOutcome expected{{}, QStringList(7, untouched)};
     try {
         CellParameters parameters;
@@ -117,7 +157,8 @@ StartOutcome expectedOutcome(const TForm1 &form, char separator)
         const model::CurveFigures figures = model::runCharacteristic(parameters, hooks).figures;
         expected.results.clear();
         for (const model::FigureField &figure : model::figureFields)
-            expected.results << QString::fromStdString(fp::formatFloat(figures.*figure.value, figure.decimals, separator));
+            expected.results << QString::fromStdString(
+                fp::formatFloat(figures.*figure.value, figure.decimals, separator));
     } catch (const std::exception &error) {
         expected.boxes << boxLine(mainCaption, QString::fromStdString(fp::withFullStop(error.what())));
     }
@@ -135,9 +176,9 @@ QString messageKind(const QString &text, const TForm1 &form)
                                                QRegularExpression::DotMatchesEverythingOption);
     const QRegularExpressionMatch match = conversion.match(text);
     const auto fields = inputs(form);
-    const bool quotesAField = match.hasMatch() && std::any_of(fields.begin(), fields.end(), [&](const QLineEdit *field) {
-        return field->text() == match.captured(1);
-    });
+    const bool quotesAField =
+        match.hasMatch() && std::any_of(fields.begin(), fields.end(),
+                                        [&](const QLineEdit *field) { return field->text() == match.captured(1); });
     return quotesAField ? "'…' は浮動小数点数ではありません." : QString();
 }
 
@@ -195,7 +236,8 @@ void TestStress::manyStartsOnOneWindow()
     long afterFirstKb = 0;
     for (int run = 0; run < starts; ++run) {
         typeInputs(form, generator);
-        for (QLineEdit *result : {form.Edit8, form.Edit9, form.Edit10, form.Edit11, form.Edit12, form.Edit13, form.Edit14})
+        for (QLineEdit *result :
+             {form.Edit8, form.Edit9, form.Edit10, form.Edit11, form.Edit12, form.Edit13, form.Edit14})
             result->setText(untouched);
         const StartOutcome expected = expectedOutcome(form, separator);
 
@@ -212,7 +254,8 @@ void TestStress::manyStartsOnOneWindow()
         const QString context = QString("Start %1\n").arg(run) + describe(form, shown);
 
         // An overflowing exponential is reported at most once, before anything else.
-        const bool overflowed = !shown.boxes.isEmpty() && shown.boxes.first() == boxLine(expOverflowCaption, expOverflowText);
+        const bool overflowed =
+            !shown.boxes.isEmpty() && shown.boxes.first() == boxLine(expOverflowCaption, expOverflowText);
         const QStringList errors = shown.boxes.mid(overflowed ? 1 : 0);
         expOverflows += overflowed;
         if (errors.isEmpty()) {
@@ -234,8 +277,8 @@ void TestStress::manyStartsOnOneWindow()
     }
     const long endKb = residentKb();
 
-    qInfo("%d Starts: %d with figures; %d exp overflow boxes, %d of them before figures", starts,
-          successes, expOverflows, figuresAfterOverflow);
+    qInfo("%d Starts: %d with figures; %d exp overflow boxes, %d of them before figures", starts, successes,
+          expOverflows, figuresAfterOverflow);
     for (const auto &[message, count] : messages)
         qInfo("%5d x %s", count, qPrintable(message));
     qInfo("resident memory after the first Start %ld kB, after the last %ld kB", afterFirstKb, endKb);

@@ -26,7 +26,8 @@ using study::parseVaryRange;
 std::vector<study::StudyRow> collect(study::CellSource &source, const study::StudySettings &settings = {})
 {
     std::vector<study::StudyRow> rows;
-    study::runStudy(source, [&](const study::StudyRow &row) { rows.push_back(row); }, settings);
+    study::runStudy(
+        source, [&](const study::StudyRow &row) { rows.push_back(row); }, settings);
     return rows;
 }
 
@@ -79,9 +80,8 @@ TEST(StudyGrid, ValuesAreEvenlySpacedOrEvenInTheLogarithm)
         double previous = r.from;
         for (std::uint64_t i = 0; i < r.count; ++i) {
             const long double t = static_cast<long double>(i) / (r.count - 1);
-            const long double expected = r.logarithmic
-                                             ? r.from * std::pow(static_cast<long double>(r.to) / r.from, t)
-                                             : r.from + (static_cast<long double>(r.to) - r.from) * t;
+            const long double expected = r.logarithmic ? r.from * std::pow(static_cast<long double>(r.to) / r.from, t)
+                                                       : r.from + (static_cast<long double>(r.to) - r.from) * t;
             const long double scale = r.logarithmic ? std::fabs(expected) : std::max(std::fabs(r.from), std::fabs(r.to));
             EXPECT_LE(std::fabs(r.value(i) - expected), 4e-16L * scale + 1e-15L * std::fabs(expected) * r.logarithmic)
                 << "value " << i;
@@ -105,7 +105,8 @@ TEST(StudyGrid, Refusals)
         std::vector<std::string> varies;
         std::string message;
     } cases[] = {
-        {{"Rq=1:2:3"}, "'Rq=1:2:3': unknown parameter 'Rq' (one of S, Jo, Jph, Rs, Rsh, n, T, G, Tcell, cells, Jo2, n2)"},
+        {{"Rq=1:2:3"},
+         "'Rq=1:2:3': unknown parameter 'Rq' (one of S, Jo, Jph, Rs, Rsh, n, T, G, Tcell, cells, Jo2, n2)"},
         {{"rs=1:2:3"}, "unknown parameter 'rs'"},
         {{"Rs=1:2:0"}, "'Rs=1:2:0': COUNT must be at least 1"},
         {{"Rs=1:2:-4"}, "COUNT must be at least 1"},
@@ -346,8 +347,8 @@ protected:
     }
     void TearDown() override { std::filesystem::remove(m_path); }
 
-    std::string m_path = (std::filesystem::temp_directory_path() /
-                          ("mirelka-cells-" + std::to_string(::getpid()) + ".csv")).string();
+    std::string m_path =
+        (std::filesystem::temp_directory_path() / ("mirelka-cells-" + std::to_string(::getpid()) + ".csv")).string();
 };
 
 TEST_F(CellsFileTest, RowsOverrideNamedParametersOfTheBaseCell)
@@ -452,10 +453,8 @@ TEST(StudyExact, ConditionsAreParametersOfTheStudy)
         const char *text;
         const char *message;
     } refused[] = {
-        {"cells=1:72:3", "cells takes whole numbers"},
-        {"cells=1:60:7", "cells takes whole numbers"},
-        {"cells=0:10:11", "cells takes whole numbers"},
-        {"cells=1:64:3:log", "cells takes whole numbers"},
+        {"cells=1:72:3", "cells takes whole numbers"},      {"cells=1:60:7", "cells takes whole numbers"},
+        {"cells=0:10:11", "cells takes whole numbers"},     {"cells=1:64:3:log", "cells takes whole numbers"},
         {"Tcell=1:2:3:lin", "expected NAME=FROM:TO:COUNT"},
     };
     for (const auto &r : refused) {

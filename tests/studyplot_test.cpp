@@ -95,9 +95,9 @@ TEST(StudyPlot, LogarithmicRangeGetsALogarithmicAxisAndOneLinePerValue)
 TEST(StudyPlot, MissingFiguresLeaveGaps)
 {
     plot::StudyPlotData data = logStudy();
-    data.lines[1].figures[2] = {};          // a failed cell: every figure missing
-    data.lines[2].figures[3][FF].reset();   // a cell without a fill factor
-    data.lines[0].figures[1] = {};          // isolates the line's first point ...
+    data.lines[1].figures[2] = {};        // a failed cell: every figure missing
+    data.lines[2].figures[3][FF].reset(); // a cell without a fill factor
+    data.lines[0].figures[1] = {};        // isolates the line's first point ...
     const std::unique_ptr<QChart> voc = plot::buildStudyChart(data, Voc, false);
     // ... which shows as a lone dot; the failed cell splits its line in two.
     EXPECT_EQ(piecesOf(*voc), (std::vector<int>{1, 3, 2, 2, 5}));

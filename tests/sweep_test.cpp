@@ -28,7 +28,8 @@ Sweep sweep(const CellParameters &p, SearchMode mode = SearchMode::Bounded)
     Sweep s;
     fp::LimitedExp exp([&] { ++s.reports; });
     try {
-        s.tried = model::runSweep(p, exp, [&](const SweepPoint &point) { s.points.push_back(point); }, mode);
+        s.tried = model::runSweep(
+            p, exp, [&](const SweepPoint &point) { s.points.push_back(point); }, mode);
     } catch (const fp::FloatingPointError &e) {
         s.error = e.what();
     }
@@ -137,15 +138,16 @@ TEST(Sweep, BoundedSearchEqualsTheStepByStepSearch)
         using fp::shortestText;
         const std::string cell = "S=" + shortestText(p.S) + " Jo=" + shortestText(p.Jo) +
                                  " Jph=" + shortestText(p.Jph) + " Rs=" + shortestText(p.Rs) +
-                                 " Rsh=" + shortestText(p.Rsh) + " n=" + shortestText(p.n) +
-                                 " T=" + shortestText(p.T);
+                                 " Rsh=" + shortestText(p.Rsh) + " n=" + shortestText(p.n) + " T=" + shortestText(p.T);
         EXPECT_EQ(bounded.error, stepped.error) << cell;
         EXPECT_EQ(bounded.tried, stepped.tried) << cell;
         EXPECT_EQ(bounded.reports, stepped.reports) << cell;
         ASSERT_EQ(bounded.points.size(), stepped.points.size()) << cell;
         for (std::size_t i = 0; i < bounded.points.size(); ++i) {
-            ASSERT_EQ(std::bit_cast<std::uint64_t>(bounded.points[i].V), std::bit_cast<std::uint64_t>(stepped.points[i].V));
-            ASSERT_EQ(std::bit_cast<std::uint64_t>(bounded.points[i].I), std::bit_cast<std::uint64_t>(stepped.points[i].I))
+            ASSERT_EQ(std::bit_cast<std::uint64_t>(bounded.points[i].V),
+                      std::bit_cast<std::uint64_t>(stepped.points[i].V));
+            ASSERT_EQ(std::bit_cast<std::uint64_t>(bounded.points[i].I),
+                      std::bit_cast<std::uint64_t>(stepped.points[i].I))
                 << cell << " point " << i;
             ASSERT_EQ(bounded.points[i].converged, stepped.points[i].converged) << cell << " point " << i;
         }
@@ -160,7 +162,8 @@ TEST(Sweep, FaultsEndTheRunAtTheFirstFaultingStep)
         const char *message;
         std::size_t pointsBefore;
     };
-    const auto cell = [](double CellParameters::*field, double value, double CellParameters::*field2 = nullptr, double value2 = 0) {
+    const auto cell = [](double CellParameters::*field, double value, double CellParameters::*field2 = nullptr,
+                         double value2 = 0) {
         CellParameters p;
         p.*field = value;
         if (field2)
@@ -171,17 +174,23 @@ TEST(Sweep, FaultsEndTheRunAtTheFirstFaultingStep)
         {"Rsh = 0", cell(&CellParameters::Rsh, 0), "0 による浮動小数点数除算", 0},
         {"n = 0", cell(&CellParameters::n, 0), "0 による浮動小数点数除算", 0},
         {"T = 0", cell(&CellParameters::T, 0), "0 による浮動小数点数除算", 0},
-        {"n*T underflows to 0", cell(&CellParameters::n, 1e-200, &CellParameters::T, 1e-200), "0 による浮動小数点数除算", 0},
-        {"n*k*T beyond a double", cell(&CellParameters::n, 1e300, &CellParameters::T, 1e300), "浮動小数点数のオーバーフロー", 0},
-        {"Jo*S beyond a double", cell(&CellParameters::Jo, 1e300, &CellParameters::S, 1e300), "浮動小数点数のオーバーフロー", 0},
-        {"a/b beyond a double", [] {
+        {"n*T underflows to 0", cell(&CellParameters::n, 1e-200, &CellParameters::T, 1e-200),
+         "0 による浮動小数点数除算", 0},
+        {"n*k*T beyond a double", cell(&CellParameters::n, 1e300, &CellParameters::T, 1e300),
+         "浮動小数点数のオーバーフロー", 0},
+        {"Jo*S beyond a double", cell(&CellParameters::Jo, 1e300, &CellParameters::S, 1e300),
+         "浮動小数点数のオーバーフロー", 0},
+        {"a/b beyond a double",
+         [] {
              CellParameters p;
              p.n = 1e-290;
              p.T = 1e-10;
              p.Rs = 1e10;
              return p;
-         }(), "浮動小数点数のオーバーフロー", 0},
-        {"exp overflow times Io = 0", cell(&CellParameters::Rs, 5000, &CellParameters::Jo, 0), "不正な浮動小数点数演算命令", 0},
+         }(),
+         "浮動小数点数のオーバーフロー", 0},
+        {"exp overflow times Io = 0", cell(&CellParameters::Rs, 5000, &CellParameters::Jo, 0),
+         "不正な浮動小数点数演算命令", 0},
     };
     for (const Case &c : cases) {
         const Sweep s = sweep(c.p);

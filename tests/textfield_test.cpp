@@ -44,10 +44,7 @@ TEST(TextFields, QuotesAFieldOnlyWhenItMust)
         const char *text;
         const char *field;
     } cases[] = {
-        {"curves/c1.csv", "curves/c1.csv"},
-        {"", ""},
-        {"a,b", "\"a,b\""},
-        {"say \"hi\"", "\"say \"\"hi\"\"\""},
+        {"curves/c1.csv", "curves/c1.csv"}, {"", ""}, {"a,b", "\"a,b\""}, {"say \"hi\"", "\"say \"\"hi\"\"\""},
         {"two\nlines", "\"two\nlines\""},
     };
     for (const auto &c : cases)

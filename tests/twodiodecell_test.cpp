@@ -14,16 +14,16 @@
 
 namespace {
 
+using mirelka_test::HP;
+using mirelka_test::Reference;
 using model::CellParameters;
 using model::SecondDiode;
 using model::TwoDiodeCell;
-using mirelka_test::HP;
-using mirelka_test::Reference;
 
 using Cell = mirelka_test::ExactCase;
+using mirelka_test::exactGoal;
 using mirelka_test::expectClose;
 using mirelka_test::expectCurrent;
-using mirelka_test::exactGoal;
 using mirelka_test::relative;
 
 const std::vector<Cell> &cells()
@@ -70,12 +70,12 @@ TEST(TwoDiodeCell, CurvesAreSolutionsAndSlicesAgree)
         const std::vector<model::CurvePoint> whole = cell.curve(d.from, d.step, d.count);
         ASSERT_EQ(whole.size(), d.count);
         for (std::size_t i = 0; i < whole.size(); i += 37)
-            expectCurrent(whole[i].I, ref.current(whole[i].V), ref, std::string(c.name) + " curve at " +
-                                                                      fp::shortestText(whole[i].V) + " V");
+            expectCurrent(whole[i].I, ref.current(whole[i].V), ref,
+                          std::string(c.name) + " curve at " + fp::shortestText(whole[i].V) + " V");
         const std::vector<model::CurvePoint> coarse = cell.curve(-2 * Voc - 1, (4 * Voc + 2) / 40, 41);
         for (const model::CurvePoint &point : coarse)
-            expectCurrent(point.I, ref.current(point.V), ref, std::string(c.name) + " coarse curve at " +
-                                                                fp::shortestText(point.V) + " V");
+            expectCurrent(point.I, ref.current(point.V), ref,
+                          std::string(c.name) + " coarse curve at " + fp::shortestText(point.V) + " V");
         for (std::size_t first : {std::size_t(0), d.count / 3, d.count - 7}) {
             const std::vector<model::CurvePoint> slice = cell.curve(d.from, d.step, first, 7);
             for (std::size_t i = 0; i < slice.size(); ++i) {
@@ -98,9 +98,9 @@ TEST(TwoDiodeCell, WithoutASecondDiodeIsTheOneDiodeCell)
         const TwoDiodeCell two(c.p, {0, c.d.n2});
         const model::ExactCell one(c.p);
         const model::ExactFigures a = two.figures(), b = one.figures();
-        for (double model::ExactFigures::*field : {&model::ExactFigures::Voc, &model::ExactFigures::Isc,
-                                                   &model::ExactFigures::Pmax, &model::ExactFigures::Vmp,
-                                                   &model::ExactFigures::Roc, &model::ExactFigures::Rsc})
+        for (double model::ExactFigures::*field :
+             {&model::ExactFigures::Voc, &model::ExactFigures::Isc, &model::ExactFigures::Pmax,
+              &model::ExactFigures::Vmp, &model::ExactFigures::Roc, &model::ExactFigures::Rsc})
             EXPECT_TRUE(sameBits(a.*field, b.*field)) << c.name;
         for (double V : {-1.0, 0.0, 0.3, 0.6, 5.0}) {
             EXPECT_TRUE(sameBits(two.current(V), one.current(V))) << c.name << " " << V;
@@ -119,10 +119,8 @@ TEST(TwoDiodeCell, RefusesASecondDiodeOutsideItsDomain)
         const char *message;
     };
     const Case cases[] = {
-        {{-1e-9, 2}, "Jo2 must be 0 or greater"},
-        {{NAN, 2}, "Jo2 must be 0 or greater"},
-        {{1e-9, 0}, "n2 must be greater than 0"},
-        {{1e-9, -2}, "n2 must be greater than 0"},
+        {{-1e-9, 2}, "Jo2 must be 0 or greater"},        {{NAN, 2}, "Jo2 must be 0 or greater"},
+        {{1e-9, 0}, "n2 must be greater than 0"},        {{1e-9, -2}, "n2 must be greater than 0"},
         {{1e-9, INFINITY}, "n2 must be greater than 0"},
     };
     for (const Case &c : cases) {

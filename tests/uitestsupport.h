@@ -93,7 +93,11 @@ inline Pixels expectedCurve(const model::CellParameters &parameters, int W, int 
 {
     class PixelRecorder : public RecordingSurface {
     public:
-        PixelRecorder(int width, int height) : m_width(width), m_height(height) {}
+        PixelRecorder(int width, int height)
+            : m_width(width)
+            , m_height(height)
+        {
+        }
         void setPixel(chart::Coord x, chart::Coord y, chart::Rgb color) override
         {
             if (color == chart::red && x >= 0 && y >= 0 && x < m_width && y < m_height)
@@ -138,16 +142,16 @@ inline QString writtenFile(const QTemporaryDir &directory, const QString &name, 
 }
 
 /// A test program whose application object is the window program's, with every unexpected box a failure.
-#define MIRELKA_TEST_MAIN(TestClass)                                                               \
-    int main(int argc, char *argv[])                                                               \
-    {                                                                                              \
-        int applicationArgc = 1;                                                                   \
-        char applicationPath[] = "/opt/tools/MIRELKA.X86";                                         \
-        char *applicationArgv[] = {applicationPath, nullptr};                                      \
-        MirelkaApplication application(applicationArgc, applicationArgv);                         \
-        setMessageBoxHook([](QMessageBox::Icon, const QString &caption, const QString &text) {     \
-            QTest::qFail(qPrintable("unexpected box " + caption + ": " + text), __FILE__, __LINE__); \
-        });                                                                                        \
-        TestClass test;                                                                            \
-        return QTest::qExec(&test, argc, argv);                                                    \
+#define MIRELKA_TEST_MAIN(TestClass)                                                                                   \
+    int main(int argc, char *argv[])                                                                                   \
+    {                                                                                                                  \
+        int applicationArgc = 1;                                                                                       \
+        char applicationPath[] = "/opt/tools/MIRELKA.X86";                                                             \
+        char *applicationArgv[] = {applicationPath, nullptr};                                                          \
+        MirelkaApplication application(applicationArgc, applicationArgv);                                              \
+        setMessageBoxHook([](QMessageBox::Icon, const QString &caption, const QString &text) {                         \
+            QTest::qFail(qPrintable("unexpected box " + caption + ": " + text), __FILE__, __LINE__);                   \
+        });                                                                                                            \
+        TestClass test;                                                                                                \
+        return QTest::qExec(&test, argc, argv);                                                                        \
     }

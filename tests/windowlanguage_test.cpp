@@ -356,8 +356,7 @@ void TestWindowLanguage::windowSpeaksOneLanguage()
     const QStringList foreign = foreignTexts(seen, language);
     QVERIFY2(foreign.isEmpty(), qPrintable(foreign.join("\n")));
     // and the texts are the language's own, not the other's left untranslated.
-    QVERIFY(!foreignTexts(seen, language == WindowLanguage::English ? WindowLanguage::Japanese
-                                                                     : WindowLanguage::English)
+    QVERIFY(!foreignTexts(seen, language == WindowLanguage::English ? WindowLanguage::Japanese : WindowLanguage::English)
                  .isEmpty());
 }
 
@@ -405,11 +404,11 @@ void TestWindowLanguage::errorsAreWordedInTheWindowsLanguage_data()
     QTest::addColumn<QString>("english");
     // The grid search's own messages in the main window's words.
     for (const fp::Fault fault : {fp::Fault::InvalidOperation, fp::Fault::DivisionByZero, fp::Fault::Overflow})
-        QTest::addRow("fault %d", int(fault)) << Failure([fault] { fp::raise(fault); })
-                                              << QString::fromUtf8(fp::faultMessage(fault))
-                                              << QString(fault == fp::Fault::InvalidOperation ? "invalid floating-point operation"
-                                                         : fault == fp::Fault::DivisionByZero ? "floating-point division by zero"
-                                                                                              : "floating-point overflow");
+        QTest::addRow("fault %d", int(fault))
+            << Failure([fault] { fp::raise(fault); }) << QString::fromUtf8(fp::faultMessage(fault))
+            << QString(fault == fp::Fault::InvalidOperation ? "invalid floating-point operation"
+                       : fault == fp::Fault::DivisionByZero ? "floating-point division by zero"
+                                                            : "floating-point overflow");
     QTest::newRow("no convergence") << Failure([] { throw model::NoConvergenceError(); })
                                     << QString::fromUtf8(model::NoConvergenceError().what())
                                     << QString("the current converged at no voltage");
@@ -422,12 +421,12 @@ void TestWindowLanguage::errorsAreWordedInTheWindowsLanguage_data()
         model::DeviceParameters device;
         model::setCondition(device, model::conditionFields[2], 1.5);
     }) << QString("cells は 1 から 1000000 までの整数でなければなりません")
-       << QString("cells must be a whole number from 1 to 1000000");
+                           << QString("cells must be a whole number from 1 to 1000000");
     QTest::newRow("file") << Failure([] { throw FileWriteError("/no/such/folder/a.csv"); })
                           << QString("'/no/such/folder/a.csv' に書き込めません")
                           << QString("Cannot write '/no/such/folder/a.csv'");
-    QTest::newRow("other") << Failure([] { throw std::runtime_error("as it says"); })
-                           << QString("as it says") << QString("as it says");
+    QTest::newRow("other") << Failure([] { throw std::runtime_error("as it says"); }) << QString("as it says")
+                           << QString("as it says");
 }
 
 void TestWindowLanguage::errorsAreWordedInTheWindowsLanguage()
@@ -450,9 +449,9 @@ void TestWindowLanguage::everyDomainRuleHasTheLibrarysEnglish()
 {
     // The English window says what the command line says.
     LanguageChoice choice(WindowLanguage::English);
-    for (const char *rule : {model::rule::finite, model::rule::nonNegative, model::rule::positive,
-                             model::rule::finitePositive, model::rule::finiteNonNegative, model::rule::withinDouble,
-                             model::cellsRule}) {
+    for (const char *rule :
+         {model::rule::finite, model::rule::nonNegative, model::rule::positive, model::rule::finitePositive,
+          model::rule::finiteNonNegative, model::rule::withinDouble, model::cellsRule}) {
         const model::DomainError error("Jo * S", rule);
         QCOMPARE(windowMessage(error), QString::fromUtf8(error.what()));
     }
@@ -463,13 +462,14 @@ void TestWindowLanguage::everyDomainRuleHasTheLibrarysEnglish()
 void TestWindowLanguage::startOptionsAreReadOrRefused_data()
 {
     QTest::addColumn<QStringList>("arguments");
-    QTest::addColumn<int>("exitCode"); // -1: the windows start
+    QTest::addColumn<int>("exitCode");  // -1: the windows start
     QTest::addColumn<QString>("shown"); // the answer holds it; or the options as "analysis language"
     QTest::newRow("none") << QStringList{} << -1 << "0 -";
     QTest::newRow("analysis") << QStringList{"--analysis"} << -1 << "1 -";
     QTest::newRow("English") << QStringList{"--language", "en"} << -1 << "0 en";
     QTest::newRow("Japanese with =") << QStringList{"--analysis", "--language=ja"} << -1 << "1 ja";
-    QTest::newRow("Qt's options") << QStringList{"-platform", "offscreen", "-reverse", "--style", "Fusion"} << -1 << "0 -";
+    QTest::newRow("Qt's options") << QStringList{"-platform", "offscreen", "-reverse", "--style", "Fusion"} << -1
+                                  << "0 -";
     QTest::newRow("help") << QStringList{"--help"} << 0 << "Usage: mirelka [--analysis] [--language ja|en]";
     QTest::newRow("-h") << QStringList{"--analysis", "-h"} << 0 << "--language ja|en";
     QTest::newRow("version") << QStringList{"--version"} << 0 << QString("mirelka %1\n").arg(mirelka::version);
@@ -489,9 +489,7 @@ void TestWindowLanguage::startOptionsAreReadOrRefused()
     if (exitCode < 0) {
         QVERIFY(std::holds_alternative<StartOptions>(read));
         const StartOptions &options = std::get<StartOptions>(read);
-        const QString language = !options.language                               ? "-"
-                                 : *options.language == WindowLanguage::English ? "en"
-                                                                                 : "ja";
+        const QString language = !options.language ? "-" : *options.language == WindowLanguage::English ? "en" : "ja";
         QCOMPARE(QString("%1 %2").arg(int(options.analysis)).arg(language), shown);
         return;
     }
@@ -508,9 +506,11 @@ void TestWindowLanguage::programAnswersWithoutADisplay_data()
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("out");
     QTest::addColumn<QString>("err");
-    QTest::newRow("help") << QStringList{"--help"} << 0 << "Usage: mirelka" << "";
+    QTest::newRow("help") << QStringList{"--help"} << 0 << "Usage: mirelka"
+                          << "";
     QTest::newRow("version") << QStringList{"--version"} << 0 << QString("mirelka %1\n").arg(mirelka::version) << "";
-    QTest::newRow("unknown") << QStringList{"--bogus"} << 2 << "" << "mirelka: unknown option '--bogus'";
+    QTest::newRow("unknown") << QStringList{"--bogus"} << 2 << ""
+                             << "mirelka: unknown option '--bogus'";
 }
 
 void TestWindowLanguage::programAnswersWithoutADisplay()

@@ -138,7 +138,8 @@ void runSession()
     pickFromChartMenu(Qt::Key_A);
     AnalysisWindow *analysis = Form1->analysisWindow();
     expect(analysis && QTest::qWaitForWindowExposed(analysis), "解析ウィンドウ opens the analysis window");
-    expect(analysis->parameters().Rsh == 0 && shownBoxes().size() == 1, "the analysis window takes the fields, Rsh 0 too, without a box");
+    expect(analysis->parameters().Rsh == 0 && shownBoxes().size() == 1,
+           "the analysis window takes the fields, Rsh 0 too, without a box");
     analysis->close();
     expect(!analysis->isVisible(), "the analysis window closes");
 

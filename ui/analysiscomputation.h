@@ -79,8 +79,8 @@ model::DeviceParameters deviceAtTaken(const CurveConditions &taken, const model:
 
 /// A measured curve as it is shown against a device.
 struct ShownCurve {
-    fit::MeasuredCurve curve;  ///< currents in the model's sign
-    bool translated = false;   ///< whether it was moved to the device's conditions
+    fit::MeasuredCurve curve;          ///< currents in the model's sign
+    bool translated = false;           ///< whether it was moved to the device's conditions
     std::vector<std::string> warnings; ///< the translation's, each a sentence without its full stop
 };
 

@@ -59,12 +59,12 @@
 
 namespace {
 
-constexpr OpenTarget measuredFile{QT_TRANSLATE_NOOP("AnalysisWindow", "測定データを開く"),
-                                   QT_TRANSLATE_NOOP("AnalysisWindow", "測定データ (*.csv *.txt *.dat *.tsv);;すべてのファイル (*)"),
-                                   "AnalysisWindow"};
+constexpr OpenTarget measuredFile{
+    QT_TRANSLATE_NOOP("AnalysisWindow", "測定データを開く"),
+    QT_TRANSLATE_NOOP("AnalysisWindow", "測定データ (*.csv *.txt *.dat *.tsv);;すべてのファイル (*)"), "AnalysisWindow"};
 constexpr OpenTarget shadeOpenFile{QT_TRANSLATE_NOOP("AnalysisWindow", "影を開く"),
-                                    QT_TRANSLATE_NOOP("AnalysisWindow", "影の CSV (*.csv);;すべてのファイル (*)"),
-                                    "AnalysisWindow"};
+                                   QT_TRANSLATE_NOOP("AnalysisWindow", "影の CSV (*.csv);;すべてのファイル (*)"),
+                                   "AnalysisWindow"};
 constexpr QSize defaultSize{1280, 800};
 constexpr int statusTimeout = 0; // messages stay until the next one
 constexpr int matrixDigits = 7;
@@ -84,8 +84,8 @@ QString columnHeader(const char *name, const char *unit)
 // The settings of this window; the main window keeps none.
 std::unique_ptr<QSettings> windowSettings()
 {
-    auto settings = std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Mirelka"),
-                                                QStringLiteral("mirelka"));
+    auto settings = std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
+                                                QStringLiteral("Mirelka"), QStringLiteral("mirelka"));
     settings->beginGroup(QStringLiteral("AnalysisWindow"));
     return settings;
 }
@@ -373,21 +373,21 @@ QWidget *AnalysisWindow::makeSidePanel(char separator)
     connect(measuredPanel->clearButton, &QPushButton::clicked, this, [this] { handle(&AnalysisWindow::closeMeasured); });
     connect(measuredPanel, &MeasuredPanel::curveConditionsChanged, this, &AnalysisWindow::scheduleRedraw);
     // A dark fit is seen best on the logarithmic axis.
-    connect(measuredPanel, &MeasuredPanel::fitModelChanged, this,
-            [this] {
-                logCurrentBox->setChecked(measuredPanel->fitModel().dark);
-                scheduleRedraw();
-            });
+    connect(measuredPanel, &MeasuredPanel::fitModelChanged, this, [this] {
+        logCurrentBox->setChecked(measuredPanel->fitModel().dark);
+        scheduleRedraw();
+    });
     connect(studyPanel->runButton, &QPushButton::clicked, this, [this] { handle(&AnalysisWindow::startStudy); });
-    connect(studyPanel->parameterBox, &QComboBox::currentIndexChanged, this,
-            [this] { offerStudyRange(); });
-    connect(studyPanel->figureBox, &QComboBox::currentIndexChanged, this, [this] { handle(&AnalysisWindow::showStudy); });
+    connect(studyPanel->parameterBox, &QComboBox::currentIndexChanged, this, [this] { offerStudyRange(); });
+    connect(studyPanel->figureBox, &QComboBox::currentIndexChanged, this,
+            [this] { handle(&AnalysisWindow::showStudy); });
     return sideSplitter;
 }
 
 void AnalysisWindow::makeMenus()
 {
-    const auto add = [this](QMenu *menu, const QString &text, const QKeySequence &keys, void (AnalysisWindow::*handler)()) {
+    const auto add = [this](QMenu *menu, const QString &text, const QKeySequence &keys,
+                            void (AnalysisWindow::*handler)()) {
         QAction *action = menu->addAction(text);
         action->setShortcut(keys);
         connect(action, &QAction::triggered, this, [this, handler] { handle(handler); });
@@ -653,8 +653,7 @@ bool AnalysisWindow::startWork(Work work, const std::function<void(TaskControl &
     progressBar->setValue(0);
     progressBar->setVisible(true);
     cancelButton->setVisible(true);
-    statusBar()->showMessage(work == Work::Fit ? tr("フィット中...") : tr("パラメータ掃引中..."),
-                             statusTimeout);
+    statusBar()->showMessage(work == Work::Fit ? tr("フィット中...") : tr("パラメータ掃引中..."), statusTimeout);
     return true;
 }
 
@@ -755,7 +754,8 @@ void AnalysisWindow::redraw()
     m_gridSearch.reset();
     // The grid search solves one cell of one diode: the cell translated to the conditions.
     if (gridSearchBox->isChecked() && shown && shown->second.Jo2 != 0)
-        m_gridSearch = analysis::GridSearchView{{}, std::nullopt, tr("1 ダイオードのセルだけと比べます (Jo2 が 0 のとき)").toStdString()};
+        m_gridSearch = analysis::GridSearchView{
+            {}, std::nullopt, tr("1 ダイオードのセルだけと比べます (Jo2 が 0 のとき)").toStdString()};
     else if (gridSearchBox->isChecked() && shown && shown->conditions.cells == 1 && m_exact.figures)
         m_gridSearch = analysis::runGridSearch(model::operatingCell(*shown));
     else if (gridSearchBox->isChecked())

@@ -51,11 +51,11 @@ class PlotView;
 
 namespace analysiswindow {
 inline constexpr SaveTarget plotFile{QT_TRANSLATE_NOOP("AnalysisWindow", "図を保存"),
-                                     QT_TRANSLATE_NOOP("AnalysisWindow", "PNG 画像 (*.png);;SVG 画像 (*.svg)"), "iv.png",
-                                     "png", "AnalysisWindow"};
+                                     QT_TRANSLATE_NOOP("AnalysisWindow", "PNG 画像 (*.png);;SVG 画像 (*.svg)"),
+                                     "iv.png", "png", "AnalysisWindow"};
 inline constexpr SaveTarget curveFile{QT_TRANSLATE_NOOP("AnalysisWindow", "曲線を CSV で書き出し"),
-                                      QT_TRANSLATE_NOOP("AnalysisWindow", "CSV ファイル (*.csv)"), "iv-exact.csv", "csv",
-                                      "AnalysisWindow"};
+                                      QT_TRANSLATE_NOOP("AnalysisWindow", "CSV ファイル (*.csv)"), "iv-exact.csv",
+                                      "csv", "AnalysisWindow"};
 inline constexpr SaveTarget moduleFile{QT_TRANSLATE_NOOP("AnalysisWindow", "モジュールの図を保存"),
                                        QT_TRANSLATE_NOOP("AnalysisWindow", "PNG 画像 (*.png);;SVG 画像 (*.svg)"),
                                        "module.png", "png", "AnalysisWindow"};
@@ -83,22 +83,22 @@ public:
     /// Eg, dEgdT and alpha (model::conditionFields after the conditions), on the conditions page:
     /// how the cell follows Tcell.
     std::array<ParameterSpinBox *, model::conditionFields.size() - analysis::operatingConditionCount> temperatureBoxes{};
-    QPushButton *keepButton = nullptr;    ///< 固定
-    QPushButton *clearButton = nullptr;   ///< 全消去
-    QCheckBox *gridSearchBox = nullptr;   ///< the grid search's points and figures
-    QCheckBox *logCurrentBox = nullptr;   ///< |I| on a logarithmic axis (on by itself for a dark curve)
+    QPushButton *keepButton = nullptr;  ///< 固定
+    QPushButton *clearButton = nullptr; ///< 全消去
+    QCheckBox *gridSearchBox = nullptr; ///< the grid search's points and figures
+    QCheckBox *logCurrentBox = nullptr; ///< |I| on a logarithmic axis (on by itself for a dark curve)
     FiguresPane *figuresPane = nullptr;
     MeasuredPanel *measuredPanel = nullptr;
     StudyPanel *studyPanel = nullptr;
-    QTabWidget *plotTabs = nullptr;       ///< the I–V page, the study page, the conditions page and the module page
+    QTabWidget *plotTabs = nullptr; ///< the I–V page, the study page, the conditions page and the module page
     plot::PlotView *plotView = nullptr;
     QChartView *residualView = nullptr;
     plot::PlotView *studyView = nullptr;
-    QWidget *conditionsPage = nullptr;    ///< the IEC 61853-1 matrix as a table and a plot
+    QWidget *conditionsPage = nullptr; ///< the IEC 61853-1 matrix as a table and a plot
     QTableWidget *matrixTable = nullptr;
     QLabel *coefficientsLabel = nullptr;
     plot::FigureView *matrixView = nullptr;
-    ModulePage *modulePage = nullptr;     ///< the module of the cells, shaded by hand
+    ModulePage *modulePage = nullptr; ///< the module of the cells, shaded by hand
     QProgressBar *progressBar = nullptr;
     QPushButton *cancelButton = nullptr;
     BackgroundTask *task = nullptr;
@@ -203,9 +203,9 @@ private:
     std::vector<Kept> m_kept;
     std::shared_ptr<const fit::MeasuredCurve> m_measured;
     std::optional<analysis::ShownCurve> m_shownMeasured; // m_measured as the I–V plot shows it
-    analysis::CurveConditions m_taken; // the conditions m_measured was taken at, where known
-    bool m_fitted = false;             // m_measured was fitted: the boxes hold its cell
-    QString m_refusal;                 // a typed text a box refused, until a box changes again
+    analysis::CurveConditions m_taken;                   // the conditions m_measured was taken at, where known
+    bool m_fitted = false;                               // m_measured was fitted: the boxes hold its cell
+    QString m_refusal;                                   // a typed text a box refused, until a box changes again
     std::vector<plot::FitPoint> m_residuals;
     plot::IvPlotData m_plotData;
     plot::StudyPlotData m_studyData;

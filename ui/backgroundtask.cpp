@@ -11,7 +11,8 @@ void TaskControl::report(double share)
         return;
     BackgroundTask *task = m_task;
     // Dropped by Qt when the task is gone before the window's thread gets to it.
-    QMetaObject::invokeMethod(task, [task, share] { emit task->progressed(share); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        task, [task, share] { emit task->progressed(share); }, Qt::QueuedConnection);
 }
 
 BackgroundTask::BackgroundTask(QObject *parent)

@@ -22,7 +22,10 @@ public:
 
 private:
     friend class BackgroundTask;
-    explicit TaskControl(class BackgroundTask *task) : m_task(task) {}
+    explicit TaskControl(class BackgroundTask *task)
+        : m_task(task)
+    {
+    }
 
     class BackgroundTask *m_task;
     std::atomic<bool> m_cancelled{false};

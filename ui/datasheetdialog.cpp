@@ -29,9 +29,9 @@ struct FieldText {
 };
 
 constexpr FieldText fieldTexts[DatasheetDialog::FieldCount] = {
-    {"Isc", "A", false},      {"Voc", "V", false},      {"Imp", "A", false},
-    {"Vmp", "V", false},      {"alpha_sc", "A/K", true}, {"beta_voc", "V/K", true},
-    {"area", "m²", true},     {"Eg", "eV", true},        {"dEgdT", "1/K", true},
+    {"Isc", "A", false},  {"Voc", "V", false},       {"Imp", "A", false},
+    {"Vmp", "V", false},  {"alpha_sc", "A/K", true}, {"beta_voc", "V/K", true},
+    {"area", "m²", true}, {"Eg", "eV", true},        {"dEgdT", "1/K", true},
 };
 
 } // namespace
@@ -109,7 +109,8 @@ fit::Datasheet DatasheetDialog::datasheet() const
         const QString text = fields[i]->text().trimmed();
         if (text.isEmpty()) {
             if (!fieldTexts[i].optional)
-                throw std::runtime_error(tr("%1 がありません").arg(QString::fromLatin1(fieldTexts[i].name)).toStdString());
+                throw std::runtime_error(
+                    tr("%1 がありません").arg(QString::fromLatin1(fieldTexts[i].name)).toStdString());
             continue;
         }
         try {

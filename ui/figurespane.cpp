@@ -12,7 +12,7 @@ namespace {
 
 enum Column { ExactColumn, GridSearchColumn, UnitColumn, UncertaintyColumn, ColumnCount };
 constexpr int uncertaintyDigits = 3; // as the command line's fit report writes them
-constexpr int exactDigits = 10; // as `mirelka-cli --exact` writes the figures
+constexpr int exactDigits = 10;      // as `mirelka-cli --exact` writes the figures
 const QString missing = QStringLiteral("-");
 
 } // namespace
@@ -60,9 +60,9 @@ void FiguresPane::setUncertainties(const std::optional<model::ExactFigures> &err
     for (int row = 0; row < rowCount(); ++row) {
         const double error = values ? (*values).*model::figureFields[std::size_t(row)].value : NAN;
         setCell(row, UncertaintyColumn,
-                std::isnan(error)     ? QString()
-                : std::isinf(error)   ? tr("決まらない")
-                                      : "± " + significantNumberText(error, uncertaintyDigits, m_separator));
+                std::isnan(error)   ? QString()
+                : std::isinf(error) ? tr("決まらない")
+                                    : "± " + significantNumberText(error, uncertaintyDigits, m_separator));
     }
 }
 
@@ -98,6 +98,7 @@ void FiguresPane::setCell(int row, int column, const QString &text)
         return;
     }
     auto *cell = new QTableWidgetItem(text);
-    cell->setTextAlignment(column == UnitColumn || column == UncertaintyColumn ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignRight | Qt::AlignVCenter);
+    cell->setTextAlignment(column == UnitColumn || column == UncertaintyColumn ? Qt::AlignLeft | Qt::AlignVCenter
+                                                                               : Qt::AlignRight | Qt::AlignVCenter);
     setItem(row, column, cell);
 }

@@ -17,7 +17,8 @@ public:
     /// Throws FileWriteError, and then the next dialog starts where this one did.
     void save(QWidget *parent, const SaveTarget &target, const FileWriter &write);
     /// The same with the writer `writerFor` makes for the chosen path (e.g. a format by its suffix).
-    void saveByPath(QWidget *parent, const SaveTarget &target, const std::function<FileWriter(const QString &path)> &writerFor);
+    void saveByPath(QWidget *parent, const SaveTarget &target,
+                    const std::function<FileWriter(const QString &path)> &writerFor);
 
     /// The folder the next dialog starts in.
     QString folder() const;

@@ -21,8 +21,9 @@ constexpr std::array<WarningPattern, 9> patterns{{
      QT_TRANSLATE_NOOP("LibraryWarning", "%1 はデータから定まる限界にあります: 標準誤差が値の %2 です")},
     {R"(^(\w+) lies at its bound (\S+)$)", QT_TRANSLATE_NOOP("LibraryWarning", "%1 が境界 %2 にあります")},
     {R"(^(\w+) is (\S+), beyond a cell's \(below (\S+)\): a module's curve is fitted with its cells in series$)",
-     QT_TRANSLATE_NOOP("LibraryWarning",
-                       "%1 が %2 で、セル一枚の範囲 (%3 未満) を超えています: モジュールの曲線は直列のセル数を入れて当てはめます")},
+     QT_TRANSLATE_NOOP(
+         "LibraryWarning",
+         "%1 が %2 で、セル一枚の範囲 (%3 未満) を超えています: モジュールの曲線は直列のセル数を入れて当てはめます")},
     {R"(^the fit did not converge: .*$)", QT_TRANSLATE_NOOP("LibraryWarning", "当てはめは収束しませんでした")},
     {R"(^the measured current never changes sign; Voc is extrapolated$)",
      QT_TRANSLATE_NOOP("LibraryWarning", "測定電流の符号が変わりません。Voc は外挿です")},

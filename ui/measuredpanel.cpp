@@ -119,15 +119,16 @@ MeasuredPanel::MeasuredPanel(char separator, QWidget *parent)
 void MeasuredPanel::showCurve(const QString &fileName, const fit::MeasuredCurve *curve)
 {
     m_hasCurve = curve != nullptr;
-    curveLabel->setText(curve ? tr("%1: %2 点、電流の向き %3")
-                                    .arg(fileName)
-                                    .arg(curve->V.size())
-                                    .arg(curve->sign == fit::CurrentSign::Generated ? tr("発電 (generated)")
-                                                                                    : tr("モデル (model)"))
-                              : tr("測定曲線のファイル (V と I の列) を開いてください。"));
+    curveLabel->setText(
+        curve ? tr("%1: %2 点、電流の向き %3")
+                    .arg(fileName)
+                    .arg(curve->V.size())
+                    .arg(curve->sign == fit::CurrentSign::Generated ? tr("発電 (generated)") : tr("モデル (model)"))
+              : tr("測定曲線のファイル (V と I の列) を開いてください。"));
     const auto conditionText = [this](const std::optional<double> &value) {
-        return value ? shortestNumberText(fp::textToFloat(fp::significantText(*value, conditionDigits), '.'), m_separator)
-                     : QString();
+        return value
+                   ? shortestNumberText(fp::textToFloat(fp::significantText(*value, conditionDigits), '.'), m_separator)
+                   : QString();
     };
     irradianceField->setText(curve ? conditionText(curve->irradiance) : QString());
     temperatureField->setText(curve ? conditionText(curve->temperature) : QString());

@@ -38,9 +38,9 @@ public:
     QLabel *curveLabel = nullptr;
     QLineEdit *irradianceField = nullptr;  ///< the G the curve was taken at, W/m^2; empty: unknown
     QLineEdit *temperatureField = nullptr; ///< its cell temperature, K; empty: unknown
-    QComboBox *diodesBox = nullptr;      ///< one diode or two
-    QCheckBox *darkBox = nullptr;        ///< a dark curve
-    QTableWidget *resultTable = nullptr; ///< Jo … n (Jo2, n2), RMSE and the largest residual
+    QComboBox *diodesBox = nullptr;        ///< one diode or two
+    QCheckBox *darkBox = nullptr;          ///< a dark curve
+    QTableWidget *resultTable = nullptr;   ///< Jo … n (Jo2, n2), RMSE and the largest residual
     QLabel *warningLabel = nullptr;
 
     /// The model chosen for the fit.

@@ -8,8 +8,7 @@
 #include <functional>
 
 /// Shows one modal box with an OK button and returns when it has been answered.
-using MessageBoxHook =
-    std::function<void(QMessageBox::Icon icon, const QString &caption, const QString &text)>;
+using MessageBoxHook = std::function<void(QMessageBox::Icon icon, const QString &caption, const QString &text)>;
 
 /// Shows a modal box through the current hook.
 void showMessageBox(QMessageBox::Icon icon, const QString &caption, const QString &text);

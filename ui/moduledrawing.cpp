@@ -16,7 +16,7 @@ namespace {
 constexpr double gapShare = 0.07;      // between cells
 constexpr double halvesShare = 0.55;   // between the halves of a half-cell module
 constexpr double frameShare = 0.22;    // the module's frame
-constexpr double diodeBandHeight = 30;      // pixels above the module
+constexpr double diodeBandHeight = 30; // pixels above the module
 constexpr double scaleWidth = 96;      // pixels right of the module: bar, ticks and labels
 constexpr double margin = 6;
 
@@ -179,8 +179,7 @@ ModuleGeometry::ModuleGeometry(const ModuleDrawing &drawing, const QRectF &area)
     const double aspect = a.halves > 1 ? 2.0 : 1.0;
     const int length = a.columnLength();
     const double widthUnits = a.columns * aspect + (a.columns - 1) * gapShare + 2 * frameShare;
-    const double heightUnits =
-        length + (length - a.halves) * gapShare + (a.halves - 1) * halvesShare + 2 * frameShare;
+    const double heightUnits = length + (length - a.halves) * gapShare + (a.halves - 1) * halvesShare + 2 * frameShare;
     const double unit = std::max(0.0, std::min(room.width() / widthUnits, room.height() / heightUnits));
     m_height = unit;
     m_width = unit * aspect;

@@ -200,7 +200,8 @@ QWidget *ModulePage::makeControls(char separator)
     }};
     auto *breakdownLayout = new QGridLayout(breakdownGroup);
     for (std::size_t i = 0; i < fields.size(); ++i) {
-        breakdownBoxes[i] = new ParameterSpinBox(fields[i].defaultText, stepping::Scale::Linear, separator, breakdownGroup);
+        breakdownBoxes[i] =
+            new ParameterSpinBox(fields[i].defaultText, stepping::Scale::Linear, separator, breakdownGroup);
         breakdownBoxes[i]->setToolTip(tr(fields[i].tip));
         breakdownLayout->addWidget(new QLabel(QString::fromLatin1(fields[i].name), breakdownGroup), int(i), 0);
         breakdownLayout->addWidget(breakdownBoxes[i], int(i), 1);
@@ -526,8 +527,9 @@ plot::IvPlotData ModulePage::curveData() const
     if (!m_result->array->parameters().shade.empty()) {
         data.references.push_back({tr("影なし"), m_result->unshadedCurve});
         if (m_result->unshadedPmax > 0)
-            data.maximumNote = tr("影なしより %1 %")
-                                   .arg(QLocale().toString(100 * (solution.figures.Pmax / m_result->unshadedPmax - 1), 'f', 1));
+            data.maximumNote =
+                tr("影なしより %1 %")
+                    .arg(QLocale().toString(100 * (solution.figures.Pmax / m_result->unshadedPmax - 1), 'f', 1));
     }
     if (m_operating >= 0) {
         data.operatingPoint = solution.curve[std::size_t(m_operating)];
@@ -551,8 +553,8 @@ void ModulePage::showOperatingPoint()
     if (m_result && m_operating >= 0 && m_result->array->parameters().layout.cells == drawing.cells) {
         const model::CurvePoint &p = m_result->solution.curve[std::size_t(m_operating)];
         const std::vector<circuit::CellOperatingPoint> cells = m_result->array->operatingPoints(p.V);
-        const auto hottest = std::max_element(cells.begin(), cells.end(),
-                                              [](const auto &a, const auto &b) { return a.P < b.P; });
+        const auto hottest =
+            std::max_element(cells.begin(), cells.end(), [](const auto &a, const auto &b) { return a.P < b.P; });
         for (const circuit::CellOperatingPoint &cell : cells)
             drawing.values.push_back(drawing.colouring == CellColouring::Power ? cell.P : cell.V);
         for (const circuit::BypassState &diode : m_result->array->bypassStates(p.V))

@@ -40,22 +40,22 @@ class ModulePage : public QWidget {
 public:
     explicit ModulePage(char separator, QWidget *parent = nullptr);
 
-    QComboBox *moduleBox = nullptr;       ///< the usual modules, which set the cell count
-    QLineEdit *arrangementField = nullptr; ///< columns × rows (× halves)
-    QLineEdit *substringsField = nullptr;  ///< a count or the sizes; empty: a pair of columns each
-    QCheckBox *bypassBox = nullptr;        ///< whether the substrings have bypass diodes
-    ParameterSpinBox *bypassVoltageBox = nullptr; ///< their forward voltage Vf, V
+    QComboBox *moduleBox = nullptr;                     ///< the usual modules, which set the cell count
+    QLineEdit *arrangementField = nullptr;              ///< columns × rows (× halves)
+    QLineEdit *substringsField = nullptr;               ///< a count or the sizes; empty: a pair of columns each
+    QCheckBox *bypassBox = nullptr;                     ///< whether the substrings have bypass diodes
+    ParameterSpinBox *bypassVoltageBox = nullptr;       ///< their forward voltage Vf, V
     std::array<ParameterSpinBox *, 3> breakdownBoxes{}; ///< a, Vbr (V), m
-    QSlider *levelSlider = nullptr;        ///< the light a drag or a preset leaves, %
+    QSlider *levelSlider = nullptr;                     ///< the light a drag or a preset leaves, %
     QLabel *levelLabel = nullptr;
     std::array<QPushButton *, 4> presetButtons{}; ///< in the order of ShadowPreset
     QPushButton *clearButton = nullptr;
     QPushButton *openShadeButton = nullptr;
     QPushButton *saveShadeButton = nullptr;
-    QComboBox *colouringBox = nullptr;     ///< the cells coloured by power or by voltage
+    QComboBox *colouringBox = nullptr; ///< the cells coloured by power or by voltage
     ModuleGridView *gridView = nullptr;
-    QPushButton *copyButton = nullptr;     ///< the figures and maxima as text
-    ModuleCurveView *curveView = nullptr;  ///< the module's I–V and P–V
+    QPushButton *copyButton = nullptr;    ///< the figures and maxima as text
+    ModuleCurveView *curveView = nullptr; ///< the module's I–V and P–V
 
     /// Takes the cell and conditions the window shows; a new cell count starts an unshaded module.
     void setDevice(const model::DeviceParameters &device);
@@ -133,8 +133,8 @@ private:
     std::optional<ModuleShade> m_dragBase; // the shade before the drag that goes on
     QString m_substringsText;              // the last sizes the field held
     BackgroundTask *m_task = nullptr;
-    std::shared_ptr<ModuleResult> m_computing;  // filled by the running work
-    std::optional<ModuleRequest> m_next;         // asked for while other work ran
+    std::shared_ptr<ModuleResult> m_computing; // filled by the running work
+    std::optional<ModuleRequest> m_next;       // asked for while other work ran
     std::shared_ptr<const ModuleResult> m_result;
     int m_operating = -1;
 };

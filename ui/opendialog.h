@@ -18,8 +18,7 @@ struct OpenTarget {
 };
 
 /// Asks for an existing file for `target`, starting in `folder`; an empty path when cancelled.
-using OpenDialogHook =
-    std::function<QString(QWidget *parent, const OpenTarget &target, const QString &folder)>;
+using OpenDialogHook = std::function<QString(QWidget *parent, const OpenTarget &target, const QString &folder)>;
 
 /// Asks through the current hook.
 QString askOpenFileName(QWidget *parent, const OpenTarget &target, const QString &folder);

@@ -48,6 +48,6 @@ private:
     stepping::Scale m_scale;
     char m_separator;
     double m_value = 0;
-    QString m_text; // the last text that was a number
+    QString m_text;                     // the last text that was a number
     std::optional<QString> m_typedFrom; // m_text before the typing that goes on
 };

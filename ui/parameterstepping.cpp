@@ -10,8 +10,8 @@ namespace {
 
 constexpr double firstStepFromZero = 1e-3;
 constexpr int stepsPerDecade = 10;
-constexpr int logarithmicDigits = 3;   // 1, 1.26, 1.58, 2, 2.51, … per decade
-constexpr int linearDigits = 15;       // clears the sum's binary residue, keeps typed digits
+constexpr int logarithmicDigits = 3; // 1, 1.26, 1.58, 2, 2.51, … per decade
+constexpr int linearDigits = 15;     // clears the sum's binary residue, keeps typed digits
 
 // The value rounded to `digits` significant decimal digits, without the C library's locale.
 double significant(double value, int digits)

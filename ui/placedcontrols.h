@@ -17,7 +17,7 @@ inline void applyWindowLook(QWidget *window)
 }
 
 /// A label at its place with `caption`, sized to it, painting its background in the window colour.
-template<typename Label = QLabel>
+template <typename Label = QLabel>
 Label *placeLabel(QWidget *parent, const layout::LabelPlace &place, const QString &caption)
 {
     auto *label = new Label(caption, parent);
@@ -28,7 +28,7 @@ Label *placeLabel(QWidget *parent, const layout::LabelPlace &place, const QStrin
 }
 
 /// A label at its place with the caption the layout gives it.
-template<typename Label = QLabel>
+template <typename Label = QLabel>
 Label *placeLabel(QWidget *parent, const layout::LabelPlace &place)
 {
     return placeLabel<Label>(parent, place, QString::fromUtf8(place.caption));

@@ -42,5 +42,6 @@ QString referenceName(const model::DeviceParameters &kept, const model::DevicePa
         if (!following && field.get(kept) != field.get(current))
             differences << named(field.name, field.get(kept), field.unit, separator);
     }
-    return differences.isEmpty() ? QCoreApplication::translate("AnalysisWindow", "現在と同じ") : differences.join(QStringLiteral(", "));
+    return differences.isEmpty() ? QCoreApplication::translate("AnalysisWindow", "現在と同じ")
+                                 : differences.join(QStringLiteral(", "));
 }

@@ -7,7 +7,11 @@
 template <typename Function>
 class ReplaceableHook {
 public:
-    explicit ReplaceableHook(Function standard) : m_standard(standard), m_current(std::move(standard)) {}
+    explicit ReplaceableHook(Function standard)
+        : m_standard(standard)
+        , m_current(std::move(standard))
+    {
+    }
 
     /// The function in place now.
     const Function &current() const { return m_current; }

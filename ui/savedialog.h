@@ -24,8 +24,7 @@ struct SaveTarget {
 QString targetText(const char *context, const char *text);
 
 /// Asks for the file to save `target` into, starting in `folder`; an empty path when cancelled.
-using SaveDialogHook =
-    std::function<QString(QWidget *parent, const SaveTarget &target, const QString &folder)>;
+using SaveDialogHook = std::function<QString(QWidget *parent, const SaveTarget &target, const QString &folder)>;
 
 /// Asks through the current hook.
 QString askSaveFileName(QWidget *parent, const SaveTarget &target, const QString &folder);

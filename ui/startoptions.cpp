@@ -8,25 +8,30 @@ namespace {
 
 // The options QGuiApplication and QApplication take for themselves (with one dash or two),
 // and which of them are followed by a value.
-const QSet<QString> qtValueOptions{"platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry",
-                                   "qwindowicon", "qwindowtitle", "geometry", "title", "icon", "display", "name",
-                                   "visual", "style", "stylesheet", "session", "qmljsdebugger"};
+const QSet<QString> qtValueOptions{"platform",        "platformpluginpath",
+                                   "platformtheme",   "plugin",
+                                   "qwindowgeometry", "qwindowicon",
+                                   "qwindowtitle",    "geometry",
+                                   "title",           "icon",
+                                   "display",         "name",
+                                   "visual",          "style",
+                                   "stylesheet",      "session",
+                                   "qmljsdebugger"};
 const QSet<QString> qtFlagOptions{"reverse", "widgetcount", "nograb", "dograb", "sync", "testability"};
 
-const char helpText[] =
-    "Usage: mirelka [--analysis] [--language ja|en]\n"
-    "The window program of Mirelka: a solar cell's I-V characteristic and efficiency from the\n"
-    "seven parameters of the one-diode model, with the grid search's 250 x 250 chart, and the\n"
-    "analysis window (exact curves, fits of measured curves, studies).\n"
-    "\n"
-    "Options:\n"
-    "  --analysis         open the analysis window beside the main window\n"
-    "  --language ja|en   the analysis window's language (default: Japanese under a Japanese\n"
-    "                     locale, English under any other); the main window is Japanese\n"
-    "  -h, --help         print this help and exit\n"
-    "  --version          print the version and exit\n"
-    "Qt's own options (-platform, -style, ...) are passed on to Qt.\n"
-    "The command line program is mirelka-cli.\n";
+const char helpText[] = "Usage: mirelka [--analysis] [--language ja|en]\n"
+                        "The window program of Mirelka: a solar cell's I-V characteristic and efficiency from the\n"
+                        "seven parameters of the one-diode model, with the grid search's 250 x 250 chart, and the\n"
+                        "analysis window (exact curves, fits of measured curves, studies).\n"
+                        "\n"
+                        "Options:\n"
+                        "  --analysis         open the analysis window beside the main window\n"
+                        "  --language ja|en   the analysis window's language (default: Japanese under a Japanese\n"
+                        "                     locale, English under any other); the main window is Japanese\n"
+                        "  -h, --help         print this help and exit\n"
+                        "  --version          print the version and exit\n"
+                        "Qt's own options (-platform, -style, ...) are passed on to Qt.\n"
+                        "The command line program is mirelka-cli.\n";
 
 StartAnswer refusal(const QString &why)
 {

@@ -17,14 +17,16 @@ namespace analysis {
 void checkStudyRequest(const StudyRequest &request)
 {
     if (request.count < 1 || request.count > maximumStudyCells)
-        throw study::StudyRefusal(
-            QCoreApplication::translate("AnalysisWindow", "点数は 1 から %1 までです").arg(maximumStudyCells).toStdString());
+        throw study::StudyRefusal(QCoreApplication::translate("AnalysisWindow", "点数は 1 から %1 までです")
+                                      .arg(maximumStudyCells)
+                                      .toStdString());
     if (!std::isfinite(request.from) || !std::isfinite(request.to))
         throw study::StudyRefusal(
             QCoreApplication::translate("AnalysisWindow", "範囲の両端は有限の数でなければなりません").toStdString());
     if (request.logarithmic && !(request.from > 0 && request.to > 0))
         throw study::StudyRefusal(
-            QCoreApplication::translate("AnalysisWindow", "対数の範囲の両端は 0 より大きくなければなりません").toStdString());
+            QCoreApplication::translate("AnalysisWindow", "対数の範囲の両端は 0 より大きくなければなりません")
+                .toStdString());
 }
 
 std::vector<study::StudyRow> runStudyRequest(const StudyRequest &request, const std::function<void(double)> &progress,
@@ -45,7 +47,8 @@ std::vector<study::StudyRow> runStudyRequest(const StudyRequest &request, const 
     settings.mode = study::StudyMode::Exact;
     settings.progress = [&](std::uint64_t done) { progress(double(done) / double(request.count)); };
     settings.cancelled = cancelled;
-    study::runStudy(cells, [&rows](const study::StudyRow &row) { rows.push_back(row); }, settings);
+    study::runStudy(
+        cells, [&rows](const study::StudyRow &row) { rows.push_back(row); }, settings);
     return rows;
 }
 

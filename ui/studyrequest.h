@@ -16,7 +16,7 @@ namespace analysis {
 /// A study as the window's controls give it.
 struct StudyRequest {
     model::DeviceParameters base; ///< the cell at the conditions it is studied at
-    std::size_t parameter = 0; ///< index of study/parametername.h: one of the seven, Jo2 or n2
+    std::size_t parameter = 0;    ///< index of study/parametername.h: one of the seven, Jo2 or n2
     double from = 0;
     double to = 0;
     std::uint64_t count = 2;

@@ -34,8 +34,7 @@ namespace {
 
 using TabStops = std::map<int, QWidget *>;
 
-QLineEdit *makeField(QWidget *parent, const layout::FieldPlace &place, const QString &text,
-                     TabStops &tabStops)
+QLineEdit *makeField(QWidget *parent, const layout::FieldPlace &place, const QString &text, TabStops &tabStops)
 {
     auto *field = new QLineEdit(text, parent);
     field->setMaxLength(std::numeric_limits<int>::max());
@@ -71,11 +70,10 @@ QWidget *makeClientArea(QWidget *window)
 
 // An input field starts with its parameter's default text, written with the locale's separator
 // so that the untouched window always reads.
-QLineEdit *makeInput(QWidget *parent, const layout::FieldPlace &place, std::size_t parameter,
-                     char separator, TabStops &tabStops)
+QLineEdit *makeInput(QWidget *parent, const layout::FieldPlace &place, std::size_t parameter, char separator,
+                     TabStops &tabStops)
 {
-    return makeField(parent, place, withSeparator(model::parameterFields[parameter].defaultText, separator),
-                     tabStops);
+    return makeField(parent, place, withSeparator(model::parameterFields[parameter].defaultText, separator), tabStops);
 }
 
 QLineEdit *makeResult(QWidget *parent, const layout::FieldPlace &place, TabStops &tabStops)
@@ -294,8 +292,8 @@ void TForm1::showFigures(const model::CurveFigures &figures)
     const std::array<QLineEdit *, 7> results = resultFields();
     for (std::size_t i = 0; i < results.size(); ++i) {
         const model::FigureField &figure = model::figureFields[i];
-        results[i]->setText(QString::fromStdString(
-            fp::formatFloat(figures.*figure.value, figure.decimals, m_separator)));
+        results[i]->setText(
+            QString::fromStdString(fp::formatFloat(figures.*figure.value, figure.decimals, m_separator)));
         // A figure longer than its field shows its leading digits, not its last ones.
         results[i]->setCursorPosition(0);
     }

@@ -35,8 +35,8 @@ namespace form1 {
 
 inline constexpr const char *caption = "Form1";
 inline constexpr QPoint position{312, 182};
-inline constexpr QSize outerSize{696, 472};    // frame included
-inline constexpr QSize contentSize{665, 444};  // smaller client areas scroll
+inline constexpr QSize outerSize{696, 472};   // frame included
+inline constexpr QSize contentSize{665, 444}; // smaller client areas scroll
 inline constexpr QSize fieldSize{113, 20};
 
 inline constexpr LabelPlace Label1{216, 128, "n"};
@@ -88,8 +88,8 @@ inline constexpr FieldPlace Edit14{72, 424, 14, "Edit14"};
 inline constexpr ButtonPlace Button1{{376, 344, 145, 73}, "Start", 7};
 inline constexpr ButtonPlace Button2{{560, 344, 105, 73}, "プログラム終了", 15};
 
-inline constexpr QRect PaintBox1{408, 8, 241, 273};  // as designed, before FormCreate
-inline constexpr int PaintBox1Top = 40;              // FormCreate's four changes
+inline constexpr QRect PaintBox1{408, 8, 241, 273}; // as designed, before FormCreate
+inline constexpr int PaintBox1Top = 40;             // FormCreate's four changes
 inline constexpr int PaintBox1Left = 400;
 inline constexpr int PaintBox1Width = 250;
 inline constexpr int PaintBox1Height = 250;
@@ -102,12 +102,12 @@ inline constexpr const char *caption = "バージョン情報";
 inline constexpr QSize clientSize{298, 213};
 
 inline constexpr QRect Panel1{8, 8, 281, 161};
-inline constexpr QRect ProgramIcon{8, 8, 65, 57};  // inside Panel1, like the four labels
+inline constexpr QRect ProgramIcon{8, 8, 65, 57}; // inside Panel1, like the four labels
 inline constexpr LabelPlace ProductName{88, 16, "Mirelka"};
 inline constexpr LabelPlace Version{88, 40, "Version "}; // followed by the program's version
 inline constexpr LabelPlace Copyright{8, 80, "Copyright (C) Mirelka developers"};
 inline constexpr LabelPlace Comments{12, 104, "太陽電池の変換効率を求めるプログラム"};
-inline constexpr int CommentsWidth = 206;  // word-wrapped to this width
+inline constexpr int CommentsWidth = 206; // word-wrapped to this width
 inline constexpr ButtonPlace OKButton{{111, 180, 75, 25}, "OK", 0};
 
 } // namespace aboutBox

@@ -114,11 +114,12 @@ py::array_t<double> currentsAt(const Doubles &V, const Doubles &IL, const Double
                                const Doubles &Rsh, const Doubles &nNsVth, const Doubles &d2mutau, const Doubles &NsVbi,
                                const Doubles &a, const Doubles &Vbr, const Doubles &m)
 {
-    return walked<circuit::CurrentWalk>(arguments(V, IL, I0, Rs, Rsh, nNsVth, d2mutau, NsVbi, a, Vbr, m),
-                                        [](const circuit::BreakdownCell &cell, double voltage, circuit::CurrentWalk walk) {
-                                            const double I = circuit::currentAlong(cell, voltage, walk);
-                                            return std::pair{-I, walk};
-                                        });
+    return walked<circuit::CurrentWalk>(
+        arguments(V, IL, I0, Rs, Rsh, nNsVth, d2mutau, NsVbi, a, Vbr, m),
+        [](const circuit::BreakdownCell &cell, double voltage, circuit::CurrentWalk walk) {
+            const double I = circuit::currentAlong(cell, voltage, walk);
+            return std::pair{-I, walk};
+        });
 }
 
 py::array_t<double> voltagesAt(const Doubles &I, const Doubles &IL, const Doubles &I0, const Doubles &Rs,
@@ -126,14 +127,14 @@ py::array_t<double> voltagesAt(const Doubles &I, const Doubles &IL, const Double
                                const Doubles &a, const Doubles &Vbr, const Doubles &m)
 {
     return walked<Walk>(arguments(I, IL, I0, Rs, Rsh, nNsVth, d2mutau, NsVbi, a, Vbr, m),
-                  [](const circuit::BreakdownCell &cell, double current, const Walk &walk) {
-                      const double model = -current;
-                      const double start = walk.start(model);
-                      const circuit::JunctionSolution s =
-                          std::isfinite(start) ? cell.solveJunction(model, start) : cell.solveJunction(model);
-                      // dx/dI = 1 / f'
-                      return std::pair{s.x + cell.constants().Rs * model, Walk{model, s.x, 1 / s.dI}};
-                  });
+                        [](const circuit::BreakdownCell &cell, double current, const Walk &walk) {
+                            const double model = -current;
+                            const double start = walk.start(model);
+                            const circuit::JunctionSolution s =
+                                std::isfinite(start) ? cell.solveJunction(model, start) : cell.solveJunction(model);
+                            // dx/dI = 1 / f'
+                            return std::pair{s.x + cell.constants().Rs * model, Walk{model, s.x, 1 / s.dI}};
+                        });
 }
 
 py::tuple maximumPower(const Doubles &IL, const Doubles &I0, const Doubles &Rs, const Doubles &Rsh,
@@ -172,16 +173,16 @@ void addBishop88(py::module_ &module)
 {
     using namespace py::literals;
     module.def("_bishop88_i_from_v", &currentsAt, "voltage"_a, "photocurrent"_a, "saturation_current"_a,
-               "resistance_series"_a, "resistance_shunt"_a, "nNsVth"_a, "d2mutau"_a, "NsVbi"_a,
-               "breakdown_factor"_a, "breakdown_voltage"_a, "breakdown_exp"_a,
+               "resistance_series"_a, "resistance_shunt"_a, "nNsVth"_a, "d2mutau"_a, "NsVbi"_a, "breakdown_factor"_a,
+               "breakdown_voltage"_a, "breakdown_exp"_a,
                "The delivered current at each voltage, as a one-dimensional array.");
     module.def("_bishop88_v_from_i", &voltagesAt, "current"_a, "photocurrent"_a, "saturation_current"_a,
-               "resistance_series"_a, "resistance_shunt"_a, "nNsVth"_a, "d2mutau"_a, "NsVbi"_a,
-               "breakdown_factor"_a, "breakdown_voltage"_a, "breakdown_exp"_a,
+               "resistance_series"_a, "resistance_shunt"_a, "nNsVth"_a, "d2mutau"_a, "NsVbi"_a, "breakdown_factor"_a,
+               "breakdown_voltage"_a, "breakdown_exp"_a,
                "The voltage at each delivered current, as a one-dimensional array.");
     module.def("_bishop88_mpp", &maximumPower, "photocurrent"_a, "saturation_current"_a, "resistance_series"_a,
-               "resistance_shunt"_a, "nNsVth"_a, "d2mutau"_a, "NsVbi"_a, "breakdown_factor"_a,
-               "breakdown_voltage"_a, "breakdown_exp"_a, "i_mp, v_mp and p_mp of each cell, as one-dimensional arrays.");
+               "resistance_shunt"_a, "nNsVth"_a, "d2mutau"_a, "NsVbi"_a, "breakdown_factor"_a, "breakdown_voltage"_a,
+               "breakdown_exp"_a, "i_mp, v_mp and p_mp of each cell, as one-dimensional arrays.");
 }
 
 } // namespace pybindings

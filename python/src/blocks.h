@@ -18,9 +18,7 @@ void inBlocks(std::size_t count, std::size_t block, const Body &body)
         body(std::size_t{0}, count);
         return;
     }
-    tbb::parallel_for(std::size_t{0}, blocks, [&](std::size_t b) {
-        body(b * block, std::min(count, (b + 1) * block));
-    });
+    tbb::parallel_for(std::size_t{0}, blocks, [&](std::size_t b) { body(b * block, std::min(count, (b + 1) * block)); });
 }
 
 } // namespace pybindings

@@ -79,9 +79,9 @@ py::dict operatingArrays(const std::vector<circuit::CellOperatingPoint> &cells)
 
 py::tuple moduleJson(int cells, const std::variant<int, std::vector<int>> &substrings, double S, double Jo, double Jph,
                      double Rs, double Rsh, double n, double T, Value Jo2, Value n2, Value G, Value Tcell, Value Eg,
-                     Value dEgdT, Value alpha, std::optional<double> bypass, std::optional<std::pair<double, double>> bypassDiode,
-                     double a, double Vbr, double m, int modules, int strings, const std::vector<ShadeRow> &shade,
-                     bool operating)
+                     Value dEgdT, Value alpha, std::optional<double> bypass,
+                     std::optional<std::pair<double, double>> bypassDiode, double a, double Vbr, double m, int modules,
+                     int strings, const std::vector<ShadeRow> &shade, bool operating)
 {
     circuit::ArrayParameters p;
     p.cell = {S, Jo, Jph, Rs, Rsh, n, T};
@@ -132,7 +132,8 @@ py::tuple moduleJson(int cells, const std::variant<int, std::vector<int>> &subst
             throw std::invalid_argument("shade[" + std::to_string(e.entry()) + "]: " + e.rule());
         throw std::invalid_argument(std::string(keywordOf(e.field())) + " " + e.rule());
     }
-    return py::make_tuple(json, array(V), array(I), operating ? py::object(operatingArrays(at)) : py::object(py::none()));
+    return py::make_tuple(json, array(V), array(I),
+                          operating ? py::object(operatingArrays(at)) : py::object(py::none()));
 }
 
 } // namespace

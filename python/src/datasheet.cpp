@@ -125,8 +125,16 @@ py::dict libraryColumns(const std::string &path, int jobs)
     columns["Name"] = names;
     columns["Technology"] = technologies;
     columns["N_s"] = cells;
-    for (auto &[name, values] : {std::pair{"S", &S}, {"Jo", &Jo}, {"Jph", &Jph}, {"Rs", &Rs}, {"Rsh", &Rsh},
-                                 {"n", &n}, {"alpha", &alpha}, {"Isc", &Isc}, {"Voc", &Voc}, {"Pmax", &Pmax}})
+    for (auto &[name, values] : {std::pair{"S", &S},
+                                 {"Jo", &Jo},
+                                 {"Jph", &Jph},
+                                 {"Rs", &Rs},
+                                 {"Rsh", &Rsh},
+                                 {"n", &n},
+                                 {"alpha", &alpha},
+                                 {"Isc", &Isc},
+                                 {"Voc", &Voc},
+                                 {"Pmax", &Pmax}})
         columns[name] = py::array_t<double>(static_cast<py::ssize_t>(values->size()), values->data());
     columns["error"] = errors;
     return columns;

@@ -18,7 +18,9 @@ namespace pybindings {
 class SignalRaised {
 public:
     SignalRaised(PyObject *type, PyObject *value, PyObject *traceback)
-        : m_type(type), m_value(value), m_traceback(traceback)
+        : m_type(type)
+        , m_value(value)
+        , m_traceback(traceback)
     {
     }
     /// Sets the exception as Python's current one; needs the GIL.

@@ -307,8 +307,8 @@ void addLab(py::module_ &module)
     const auto none = py::none();
     module.def("_exact", &exact, "S"_a = d.S, "Jo"_a = d.Jo, "Jph"_a = d.Jph, "Rs"_a = d.Rs, "Rsh"_a = d.Rsh,
                "n"_a = d.n, "T"_a = d.T, "G"_a = none, "Tcell"_a = none, "cells"_a = none, "Eg"_a = none,
-               "dEgdT"_a = none, "alpha"_a = none, "from_"_a = none, "step"_a = none, "to"_a = none,
-               "Jo2"_a = none, "n2"_a = none, "The exact figures, the object `mirelka-cli --exact --json` prints.");
+               "dEgdT"_a = none, "alpha"_a = none, "from_"_a = none, "step"_a = none, "to"_a = none, "Jo2"_a = none,
+               "n2"_a = none, "The exact figures, the object `mirelka-cli --exact --json` prints.");
     module.def("_matrix", &matrix, "S"_a = d.S, "Jo"_a = d.Jo, "Jph"_a = d.Jph, "Rs"_a = d.Rs, "Rsh"_a = d.Rsh,
                "n"_a = d.n, "T"_a = d.T, "cells"_a = none, "Eg"_a = none, "dEgdT"_a = none, "alpha"_a = none,
                "The 28 conditions, the object `mirelka-cli matrix --json` prints.");
@@ -317,10 +317,11 @@ void addLab(py::module_ &module)
                "dEgdT"_a = none, "alpha"_a = none, "from_"_a = none, "step"_a = none, "to"_a = none,
                "The exact curve (V, I), the points `mirelka-cli --exact --points` writes.");
     module.def("_fit", &fitCurve, "v"_a, "i"_a, "S"_a, "T"_a, "fix"_a, "sign"_a = none, "cells"_a = 1,
-               "model"_a = "one-diode", "dark"_a = false, "bounds"_a = std::map<std::string, std::pair<double, double>>(),
+               "model"_a = "one-diode", "dark"_a = false,
+               "bounds"_a = std::map<std::string, std::pair<double, double>>(),
                "The fit, the object `mirelka-cli fit --json` prints.");
-    module.def("_fit_conditions", &fitConditions, "curves"_a, "S"_a, "T"_a, "fix"_a, "sign"_a = none,
-               "cells"_a = 1, "Eg"_a = none, "dEgdT"_a = none, "alpha"_a = none,
+    module.def("_fit_conditions", &fitConditions, "curves"_a, "S"_a, "T"_a, "fix"_a, "sign"_a = none, "cells"_a = 1,
+               "Eg"_a = none, "dEgdT"_a = none, "alpha"_a = none,
                "The fit across conditions, the object `mirelka-cli fit --conditions --json` prints.");
     module.def("_fit_row", &fitRow, "path"_a, "name"_a, "G"_a, "T"_a, "S"_a, "cells"_a = 1,
                "One fleet row with its line end.");

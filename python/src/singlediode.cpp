@@ -55,8 +55,8 @@ py::array_t<double> singleDiode(const Doubles &Iph, const Doubles &Io, const Dou
                 }
                 const model::ExactCell cell = exactCell(c);
                 const model::ExactFigures f = cell.figures();
-                const std::array<double, rows> values{f.Isc, f.Voc, f.Imp, f.Vmp, f.Pmax, -cell.current(f.Voc / 2),
-                                                      -cell.current((f.Voc + f.Vmp) / 2)};
+                const std::array<double, rows> values{
+                    f.Isc, f.Voc, f.Imp, f.Vmp, f.Pmax, -cell.current(f.Voc / 2), -cell.current((f.Voc + f.Vmp) / 2)};
                 for (std::size_t j = 0; j < rows; ++j)
                     to[j * count + k] = values[j];
             }
@@ -129,12 +129,10 @@ void addSingleDiode(py::module_ &module)
     module.def("_singlediode", &singleDiode, "photocurrent"_a, "saturation_current"_a, "resistance_series"_a,
                "resistance_shunt"_a, "nNsVth"_a,
                "i_sc, v_oc, i_mp, v_mp, p_mp, i_x, i_xx of each cell, as the rows of a (7, n) array.");
-    module.def("_i_from_v", &currentsAt, "voltage"_a, "photocurrent"_a, "saturation_current"_a,
-               "resistance_series"_a, "resistance_shunt"_a, "nNsVth"_a,
-               "The delivered current at each voltage, as a one-dimensional array.");
-    module.def("_v_from_i", &voltagesAt, "current"_a, "photocurrent"_a, "saturation_current"_a,
-               "resistance_series"_a, "resistance_shunt"_a, "nNsVth"_a,
-               "The voltage at each delivered current, as a one-dimensional array.");
+    module.def("_i_from_v", &currentsAt, "voltage"_a, "photocurrent"_a, "saturation_current"_a, "resistance_series"_a,
+               "resistance_shunt"_a, "nNsVth"_a, "The delivered current at each voltage, as a one-dimensional array.");
+    module.def("_v_from_i", &voltagesAt, "current"_a, "photocurrent"_a, "saturation_current"_a, "resistance_series"_a,
+               "resistance_shunt"_a, "nNsVth"_a, "The voltage at each delivered current, as a one-dimensional array.");
 }
 
 } // namespace pybindings
