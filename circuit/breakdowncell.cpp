@@ -266,29 +266,13 @@ TerminalSolution BreakdownCell::solveTerminal(double V) const
     return {I, x, junction(x).dI};
 }
 
-// The delivered power P = -V f(x) with V = x + Rs f(x) is largest where
-// g = -dP/dx = (1 + Rs f') f + (x + Rs f) f' rises through 0, between x = 0 (g = f (1 + 2 Rs f') < 0
-// for a lit cell: the power rises all the way from there through short circuit) and open circuit
-// (g = x f' > 0). The ideal diode's maximum power point, xoc - Vt ln(1 + xoc / Vt), starts it.
-// g'' = (V + Rs f) f''' + 3 f'' (1 + 2 Rs f') sizes the step after each.
+// The exact solver's search, from the open-circuit junction voltage; a dark cell has none.
 double BreakdownCell::maximumPowerJunction() const
 {
     const double xoc = junctionVoltage(0);
     if (!(xoc > 0) || !(m_f0 < 0))
         return xoc;
-    const double start = xoc - m_c.Vt * std::log1p(xoc / m_c.Vt);
-    return bracketedRoot(0, xoc, start > 0 ? start : xoc / 2,
-                         [&](double x) {
-                             const JunctionPoint p = junction(x);
-                             const double V = x + m_c.Rs * p.I;
-                             const double dV = 1 + m_c.Rs * p.dI;
-                             const double g = dV * p.I + V * p.dI;
-                             const double dg = m_c.Rs * p.ddI * p.I + 2 * dV * p.dI + V * p.ddI;
-                             const double ddg = (V + m_c.Rs * p.I) * p.dddI + 3 * p.ddI * (1 + 2 * m_c.Rs * p.dI);
-                             const double noise = dV * p.noise + eps * (std::fabs(dV * p.I) + std::fabs(V * p.dI));
-                             return Residual{g, dg, ddg, noise, p.rate};
-                         })
-        .x;
+    return model::ExactSolver<const BreakdownCell &>(*this).maximumPowerJunction(xoc);
 }
 
 double currentAlong(const BreakdownCell &cell, double V, CurrentWalk &walk)

@@ -37,9 +37,9 @@
 // - A step ends a search when the next one would be below half an ulp (its size follows from
 //   the curvature, of either sign, while the step moves x by little against 1 / rate), or when
 //   it is within the rounding of one evaluation of the equation, which no step improves on.
-// - The power -V I is concave in V between 0 and Voc where the current rises and is convex, so
-//   the maximum power point is the one sign change of dP/dV there, found by Newton kept inside
-//   [0, Voc] in the same way.
+// - The power is a function of the junction voltage alone, and the maximum power point is the one
+//   sign change of its derivative between x = 0 and open circuit, found by Newton kept inside
+//   that bracket in the same way (maximumPowerJunction).
 //
 // An equation plugs in as, for example, a diode with a shunt solved for the junction voltage:
 //
@@ -250,6 +250,38 @@ public:
     /// dI/dV at terminal voltage V, 1/ohm.
     double conductance(double V) const { return 1 / slopeResistance(V - m_e.Rs() * current(V)); }
 
+    /// The junction voltage of the maximum power point of a lit cell whose open-circuit junction
+    /// voltage is xOpen, V.
+    ///
+    /// The model power P = V f(x), with f(x) = load(x) - Iph and V = x + Rs f, is a function of x
+    /// alone, so no current is solved on the way: one load a step. It is least (the delivered
+    /// power largest) where g = dP/dx = (1 + Rs f') f + V f' rises through 0, between x = 0
+    /// (g = f (1 + 2 Rs f') < 0: the power rises all the way from there through short circuit)
+    /// and open circuit (g = xOpen f' > 0). The ideal diode's maximum power point,
+    /// xOpen - Vt ln(1 + xOpen / Vt), starts the bracketed Newton search;
+    ///     g' = Rs f'' f + 2 (1 + Rs f') f' + V f'',  g'' = (V + Rs f) f''' + 3 f'' (1 + 2 Rs f')
+    /// give its step and the size of the step after it.
+    double maximumPowerJunction(double xOpen) const
+    {
+        const double Rs = m_e.Rs(), Vt = m_e.Vt();
+        const double start = xOpen - Vt * std::log1p(xOpen / Vt);
+        return bracketedNewton(0.0, xOpen, start > 0 && start < xOpen ? start : xOpen / 2, [&](double x) {
+            const JunctionLoad j = m_e.load(x);
+            const double f = j.nonlinear + j.ohmic - m_e.Iph();
+            const double V = x + Rs * f;
+            const double dV = 1 + Rs * j.slope;
+            const double g = dV * f + V * j.slope;
+            const double dg = Rs * j.curvature * f + 2 * dV * j.slope + V * j.curvature;
+            const double ddg = (V + Rs * f) * j.third + 3 * j.curvature * (1 + 2 * Rs * j.slope);
+            const double fNoise =
+                eps * (m_e.Iph() + 4 * std::fabs(j.nonlinear) + std::fabs(j.ohmic) + std::fabs(x) * j.slope);
+            const double noise = dV * fNoise + eps * (std::fabs(dV * f) + std::fabs(V * j.slope));
+            if (!(dg > 0)) // no step to take: the search halves its bracket
+                return NewtonProposal{g, std::numeric_limits<double>::quiet_NaN(), false};
+            return newtonProposal(x, g, dg, ddg, noise, j.rate);
+        });
+    }
+
     /// Voc, Isc, the maximum power point, FF, efficiency (of a cell of `area` cm^2) and the two
     /// slope resistances; throws DomainError when they leave the double range.
     ExactFigures figures(double area) const
@@ -416,20 +448,35 @@ private:
         return newtonProposal(x, j.nonlinear + j.ohmic - through, j.slope, j.curvature, noise, j.rate);
     }
 
-    // The power -V I is largest where h = -dP/dV = I + V dI/dV changes sign, from -Isc at 0 V to
-    // Voc dI/dV at Voc. A Newton search on h kept inside that bracket, halving it when a step
-    // leaves it or shrinks too slowly, finds the maximum power point; each current comes from the
-    // one before it.
+    // The maximum power point from its junction voltage. V = x + Rs f(x) magnifies the rounding of
+    // x by 1 + Rs f': where the series resistance carries the curve (a few times 1 / f' or more),
+    // the search ends on V itself.
     void maximumPower(ExactFigures &f) const
     {
-        const double Rs = m_e.Rs(), Vt = m_e.Vt(), Voc = f.Voc;
+        const double Rs = m_e.Rs();
+        const double x = maximumPowerJunction(f.Voc);
+        const JunctionLoad j = m_e.load(x);
+        double I = j.nonlinear - m_e.Iph() + j.ohmic;
+        double V = x + Rs * I;
+        if (Rs * j.slope > 3)
+            V = maximumPowerTerminal(V, f.Voc, I);
+        f.Vmp = V;
+        f.Imp = -I;
+        f.Pmax = V * -I;
+    }
+
+    // The power -V I is largest where h = -dP/dV = I + V dI/dV changes sign, from -Isc at 0 V to
+    // Voc dI/dV at Voc. A Newton search on h from V, kept inside that bracket and halving it when
+    // a step leaves it or shrinks too slowly; each current comes from the one before it. Gives
+    // the voltage and sets I to the current there.
+    double maximumPowerTerminal(double V, double Voc, double &I) const
+    {
+        const double Rs = m_e.Rs();
         CurveWalk walk;
         double lo = 0, hi = Voc;
-        // The ideal diode's maximum power point is a close start.
-        double V = Voc - Vt * std::log1p(Voc / Vt);
         if (!(V > lo && V < hi))
             V = Voc / 2;
-        double I = 0, lastStep = hi - lo, stepBefore = lastStep;
+        double lastStep = hi - lo, stepBefore = lastStep;
         for (int i = 0; i < 200; ++i) {
             I = nextCurrent(V, walk);
             const JunctionLoad j = m_e.load(V - Rs * I);
@@ -456,9 +503,7 @@ private:
             lastStep = std::fabs(next - V);
             V = next;
         }
-        f.Vmp = V;
-        f.Imp = -I;
-        f.Pmax = V * -I;
+        return V;
     }
 
     Equation m_e;
