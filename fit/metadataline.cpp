@@ -32,7 +32,13 @@ bool contains(std::string_view text, std::string_view part)
 std::optional<MetadataCondition::Kind> kindOf(std::string_view key)
 {
     using Kind = MetadataCondition::Kind;
-    for (const std::string_view word : {"irradiance", "einstrahlung", "bestrahlungsst", "éclairement", "\xE9clairement",
+    // Lowering leaves bytes above ASCII: the French word with either accented initial, in UTF-8
+    // and in Latin-1.
+    for (const std::string_view word : {"irradiance", "einstrahlung", "bestrahlungsst", "éclairement", "Éclairement",
+                                        "\xE9"
+                                        "clairement",
+                                        "\xC9"
+                                        "clairement",
                                         "irradiation", "light intensity"})
         if (contains(key, word))
             return Kind::Irradiance;

@@ -301,6 +301,13 @@ TEST(CurveReader, SkipsMetadataLinesAndReportsTheConditions)
          "C\n",
          1000.5, 298.15},
         {"Bestrahlungsst\xE4rke: 1.000,5 W/m\xB2\n", 1000.5, std::nullopt},
+        {"\xC9"
+         "clairement: 800 W/m\xB2\n",
+         800, std::nullopt},
+        {"\xE9"
+         "clairement (W/m2): 800\n",
+         800, std::nullopt},
+        {"Éclairement: 0,8 kW/m²\n", 800, std::nullopt},
         {"Irradiance = 80 mW/cm\xB2\nT = 77 \xB0"
          "F\n",
          800, 298.15},
