@@ -968,7 +968,8 @@ void TestAnalysisWindow::studyPlotsTheChosenFigure()
         QVERIFY(near(*line.figures[i][0], figures.Voc, 1e-14));
         QVERIFY(near(*line.figures[i][3], *figures.FF, 1e-14));
     }
-    QVERIFY(window.statusBar()->currentMessage().startsWith("12 / 12"));
+    QVERIFY2(window.statusBar()->currentMessage().startsWith("12 / 12"),
+             qPrintable(window.statusBar()->currentMessage()));
 
     panel.countBox->setValue(5);
     panel.fromField->setText("-1");

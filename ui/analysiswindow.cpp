@@ -292,6 +292,9 @@ QWidget *AnalysisWindow::makePlotPanel()
     connect(modulePage, &ModulePage::saveShadeRequested, this, [this] { handle(&AnalysisWindow::saveShade); });
     connect(modulePage, &ModulePage::cellsChosen, this, [this](int cells) { conditionBoxes[2]->setValue(cells); });
     connect(modulePage, &ModulePage::statusChanged, this, [this](const QString &message) {
+        // The page speaks only while it is shown (its work may end after the user moved on).
+        if (plotTabs->currentWidget() != modulePage)
+            return;
         if (message.isEmpty())
             statusBar()->clearMessage();
         else
@@ -785,10 +788,14 @@ void AnalysisWindow::redraw()
         problems << QString::fromStdString(m_exact.error);
     if (m_gridSearch && !m_gridSearch->error.empty())
         problems << tr("格子探索: ") + QString::fromStdString(m_gridSearch->error);
-    if (!problems.isEmpty())
-        statusBar()->showMessage(problems.join(QStringLiteral("  ")), statusTimeout);
-    else if (m_work == Work::None)
+    // A drawing takes back only its own problems: a finished fit's or study's message stays.
+    if (!problems.isEmpty()) {
+        m_shownProblems = problems.join(QStringLiteral("  "));
+        statusBar()->showMessage(m_shownProblems, statusTimeout);
+    } else if (!m_shownProblems.isEmpty() && statusBar()->currentMessage() == m_shownProblems) {
         statusBar()->clearMessage();
+        m_shownProblems.clear();
+    }
 }
 
 plot::IvPlotData AnalysisWindow::ivPlotData(const model::DeviceParameters &device) const

@@ -206,6 +206,7 @@ private:
     analysis::CurveConditions m_taken;                   // the conditions m_measured was taken at, where known
     bool m_fitted = false;                               // m_measured was fitted: the boxes hold its cell
     QString m_refusal;                                   // a typed text a box refused, until a box changes again
+    QString m_shownProblems;                             // the problems a drawing last put in the status bar
     std::vector<plot::FitPoint> m_residuals;
     plot::IvPlotData m_plotData;
     plot::StudyPlotData m_studyData;
