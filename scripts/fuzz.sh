@@ -16,23 +16,32 @@ cmake --build "$build" -j "$(nproc)" >"$build/build.log" 2>&1 || { cat "$build/b
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
-# stat NAME LOG: one of libFuzzer's final statistics
 stat() { sed -n "s/^stat::$1: *//p" "$2" | tail -n 1; }
+
+# Each target runs single-threaded: as many run side by side as the machine has cores.
+run() {
+    local t=$1 corpus="$scratch/$1" artifacts="$build/artifacts/$1/"
+    mkdir -p "$corpus" "$artifacts"
+    cp fuzz/corpus/"$t"/* "$corpus"/
+    local options=(-max_total_time="$seconds" -print_final_stats=1 -timeout=20 -artifact_prefix="$artifacts")
+    # The writer's input is one double.
+    [ "$t" = formatfloat ] && options+=(-max_len=8)
+    local code=0
+    "$build/${t}_fuzz" "${options[@]}" "$corpus" >"$build/$t.log" 2>&1 || code=$?
+    echo "$code" >"$scratch/$t.status"
+}
+for t in "${targets[@]}"; do
+    while [ "$(jobs -rp | wc -l)" -ge "$(nproc)" ]; do wait -n; done
+    run "$t" &
+done
+wait
 
 status=0
 printf '%-18s %12s %8s %6s %7s  %s\n' target executions exec/s cov ft result
 for t in "${targets[@]}"; do
-    corpus="$scratch/$t"
-    artifacts="$build/artifacts/$t/"
     log="$build/$t.log"
-    mkdir -p "$corpus" "$artifacts"
-    cp fuzz/corpus/"$t"/* "$corpus"/
-    options=(-max_total_time="$seconds" -print_final_stats=1 -timeout=20 -artifact_prefix="$artifacts")
-    # The writer's input is one double.
-    [ "$t" = formatfloat ] && options+=(-max_len=8)
-
     result=ok
-    if ! "$build/${t}_fuzz" "${options[@]}" "$corpus" >"$log" 2>&1; then
+    if [ "$(cat "$scratch/$t.status")" != 0 ]; then
         result="FAILED, see $log"
         status=1
     fi

@@ -19,6 +19,7 @@ set(mirelka_offscreen "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8")
 foreach(unit form1 startcommand aboutbox application chartmenu analysiswindow windowlanguage analysisfaults datasheetdialog
     modulepage)
   add_test(NAME ui_${unit}_test COMMAND ui_${unit}_test)
+  set_tests_properties(ui_${unit}_test PROPERTIES COST 10)
   set_tests_properties(ui_${unit}_test PROPERTIES ENVIRONMENT "${mirelka_offscreen}")
 endforeach()
 add_test(NAME ui_startcommand_comma_test
@@ -59,6 +60,7 @@ endif()
 add_executable(ui_stress_test ${CMAKE_CURRENT_LIST_DIR}/stress_test.cpp)
 target_link_libraries(ui_stress_test PRIVATE mirelkaui Qt6::Test)
 add_test(NAME ui_stress_test COMMAND ui_stress_test)
+set_tests_properties(ui_stress_test PROPERTIES COST 20)
 set_tests_properties(ui_stress_test PROPERTIES ENVIRONMENT "${mirelka_offscreen}")
 
 # The window program's own entry driven through one session: Start, a failing Start, the About
