@@ -1,7 +1,6 @@
 """A module, string or array of unlike cells: shaded cells, bypass diodes, reverse breakdown,
 strings in series and parallel, solved exactly as `mirelka-cli module` solves them."""
 
-import json
 import math
 
 from . import _mirelka
@@ -101,11 +100,10 @@ def module(cells, substrings, S=0.5, Jo=1e-13, Jph=10e-3, Rs=10.0, Rsh=50e3, n=1
         bypass_diode = (float(bypass_diode[0]), float(bypass_diode[1]))
     if not isinstance(substrings, int):
         substrings = [int(size) for size in substrings]
-    text, V, I, cells_at = _mirelka._module_json(
+    result, V, I, cells_at = _mirelka._module(
         int(cells), substrings, S, Jo, Jph, Rs, Rsh, n, T, Jo2, n2, G, Tcell, Eg, dEgdT, alpha,
         None if bypass is None else float(bypass), bypass_diode, breakdown_factor, breakdown_voltage, breakdown_exp,
         int(modules), int(strings), _shade_rows(shade), bool(operating))
-    result = json.loads(text)
     result['V'] = V
     result['I'] = I
     if operating:

@@ -42,7 +42,7 @@ void addLab(py::module_ &module);
 /// Adds _bishop88_i_from_v, _bishop88_v_from_i and _bishop88_mpp (pvlib's arguments and sign).
 void addBishop88(py::module_ &module);
 
-/// Adds _module_json: a device of unlike cells.
+/// Adds _module: a device of unlike cells.
 void addCircuit(py::module_ &module);
 
 } // namespace pybindings

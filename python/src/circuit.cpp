@@ -3,6 +3,7 @@
 // outside their domain are refused naming the keyword.
 
 #include "python/src/bindings.h"
+#include "python/src/values.h"
 
 #include "circuit/array.h"
 #include "report/modulereport.h"
@@ -77,11 +78,11 @@ py::dict operatingArrays(const std::vector<circuit::CellOperatingPoint> &cells)
     return out;
 }
 
-py::tuple moduleJson(int cells, const std::variant<int, std::vector<int>> &substrings, double S, double Jo, double Jph,
-                     double Rs, double Rsh, double n, double T, Value Jo2, Value n2, Value G, Value Tcell, Value Eg,
-                     Value dEgdT, Value alpha, std::optional<double> bypass,
-                     std::optional<std::pair<double, double>> bypassDiode, double a, double Vbr, double m, int modules,
-                     int strings, const std::vector<ShadeRow> &shade, bool operating)
+py::tuple moduleReport(int cells, const std::variant<int, std::vector<int>> &substrings, double S, double Jo,
+                       double Jph, double Rs, double Rsh, double n, double T, Value Jo2, Value n2, Value G, Value Tcell,
+                       Value Eg, Value dEgdT, Value alpha, std::optional<double> bypass,
+                       std::optional<std::pair<double, double>> bypassDiode, double a, double Vbr, double m,
+                       int modules, int strings, const std::vector<ShadeRow> &shade, bool operating)
 {
     circuit::ArrayParameters p;
     p.cell = {S, Jo, Jph, Rs, Rsh, n, T};
@@ -106,7 +107,7 @@ py::tuple moduleJson(int cells, const std::variant<int, std::vector<int>> &subst
         p.bypass.Vf = *bypass;
     p.breakdown = {a, Vbr, m};
     std::vector<circuit::CellOperatingPoint> at;
-    std::string json;
+    report::Json json;
     std::vector<double> V, I;
     try {
         p.layout.cells = cells;
@@ -120,7 +121,7 @@ py::tuple moduleJson(int cells, const std::variant<int, std::vector<int>> &subst
         py::gil_scoped_release release;
         const circuit::Array device(p);
         const circuit::ArraySolution s = device.solve();
-        json = report::jsonText(report::moduleJson(s));
+        json = report::moduleJson(s);
         for (const model::CurvePoint &point : s.curve) {
             V.push_back(point.V);
             I.push_back(point.I);
@@ -132,7 +133,7 @@ py::tuple moduleJson(int cells, const std::variant<int, std::vector<int>> &subst
             throw std::invalid_argument("shade[" + std::to_string(e.entry()) + "]: " + e.rule());
         throw std::invalid_argument(std::string(keywordOf(e.field())) + " " + e.rule());
     }
-    return py::make_tuple(json, array(V), array(I),
+    return py::make_tuple(pythonValue(json), array(V), array(I),
                           operating ? py::object(operatingArrays(at)) : py::object(py::none()));
 }
 
@@ -142,13 +143,13 @@ void addCircuit(py::module_ &module)
 {
     const model::CellParameters d;
     const auto none = py::none();
-    module.def("_module_json", &moduleJson, "cells"_a, "substrings"_a, "S"_a = d.S, "Jo"_a = d.Jo, "Jph"_a = d.Jph,
+    module.def("_module", &moduleReport, "cells"_a, "substrings"_a, "S"_a = d.S, "Jo"_a = d.Jo, "Jph"_a = d.Jph,
                "Rs"_a = d.Rs, "Rsh"_a = d.Rsh, "n"_a = d.n, "T"_a = d.T, "Jo2"_a = none, "n2"_a = none, "G"_a = none,
                "Tcell"_a = none, "Eg"_a = none, "dEgdT"_a = none, "alpha"_a = none, "bypass"_a = 0.5,
                "bypass_diode"_a = none, "breakdown_factor"_a = 0.0, "breakdown_voltage"_a = -5.5,
                "breakdown_exp"_a = 3.28, "modules"_a = 1, "strings"_a = 1, "shade"_a = std::vector<ShadeRow>(),
                "operating"_a = false,
-               "The JSON of `mirelka-cli module --json`, the curve's V and I, and the cells' operating points.");
+               "The report of `mirelka-cli module --json`, the curve's V and I, and the cells' operating points.");
 }
 
 } // namespace pybindings
