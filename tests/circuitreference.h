@@ -220,18 +220,7 @@ public:
         const circuit::Bypass &b = m_p.bypass;
         const double Vt = static_cast<double>(m_diodeVt);
         const auto lead = [&](double I) {
-            // The cells' current Ic where Ic + Ib(V(Ic)) = I, by bisection.
-            const auto diode = [&](double V) { return -b.IS * std::expm1(-V / Vt); };
-            double lo = I - b.IS, hi = std::max(I, 0.0) + 1e-9;
-            while (hi + diode(cellsVoltage(cells, hi)) < I)
-                hi = 2 * hi + 1;
-            for (int i = 0; i < 200; ++i) {
-                const double mid = lo + (hi - lo) / 2;
-                if (mid <= lo || mid >= hi)
-                    break;
-                (mid + diode(cellsVoltage(cells, mid)) < I ? lo : hi) = mid;
-            }
-            const double Ic = lo + (hi - lo) / 2, h = 1e-7 * (std::fabs(Ic) + 1);
+            const double Ic = cellsCurrentBesideDiode(cells, I), h = 1e-7 * (std::fabs(Ic) + 1);
             const double r = (cellsVoltage(cells, Ic + h) - cellsVoltage(cells, Ic - h)) / (2 * h);
             return b.IS / Vt * std::exp(-cellsVoltage(cells, Ic) / Vt) * r - 1;
         };
@@ -413,6 +402,13 @@ private:
             }
             return b.kind == circuit::Bypass::Kind::Ideal ? std::max(V, -b.Vf) : V;
         }
+        return cellsVoltage(cells, cellsCurrentBesideDiode(cells, I));
+    }
+
+    // The cells' current Ic where Ic + Ib(V(Ic)) = I beside a Shockley bypass diode, by bisection.
+    double cellsCurrentBesideDiode(const std::vector<int> &cells, double I) const
+    {
+        const circuit::Bypass &b = m_p.bypass;
         const double Vt = static_cast<double>(m_diodeVt);
         const auto diode = [&](double V) { return -b.IS * std::expm1(-V / Vt); };
         double lo = I - b.IS, hi = std::max(I, 0.0) + 1e-9;
@@ -424,7 +420,7 @@ private:
                 break;
             (mid + diode(cellsVoltage(cells, mid)) < I ? lo : hi) = mid;
         }
-        return cellsVoltage(cells, lo + (hi - lo) / 2);
+        return lo + (hi - lo) / 2;
     }
 
     HP substringVoltageHP(const std::vector<int> &cells, const HP &I) const
