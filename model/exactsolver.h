@@ -173,16 +173,13 @@ double bracketedNewton(double lo, double hi, double x, Propose propose)
 }
 
 /// An equation whose solutions start from closed forms rather than brackets.
+// clang-format off
 template <class Equation>
-concept HasClosedForm = requires(const Equation &e, double v)
-{
-    {
-        e.closedFormCurrent(v)
-        } -> std::convertible_to<double>;
-    {
-        e.closedFormJunction(v)
-        } -> std::convertible_to<double>;
+concept HasClosedForm = requires(const Equation &e, double v) {
+    { e.closedFormCurrent(v) } -> std::convertible_to<double>;
+    { e.closedFormJunction(v) } -> std::convertible_to<double>;
 };
+// clang-format on
 
 /// The exact solution of one cell equation (see the top of this file for what it must give).
 template <class Equation>
@@ -418,8 +415,8 @@ private:
         }
         // dI/dV = f' / g', d2I/dV2 = f'' / g'^3, d3I/dV3 = (f''' g' - 3 Rs f''^2) / g'^5.
         const double r3 = r * r * r;
-        return {I1,       g, fp * r, j.curvature * r3, (j.third - 3 * Rs * j.curvature * j.curvature * r) * r3 * r,
-                converged};
+        const double third = (j.third - 3 * Rs * j.curvature * j.curvature * r) * r3 * r;
+        return {I1, g, fp * r, j.curvature * r3, third, converged};
     }
 
     Step polish(double V, double I, int maxSteps) const
